@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what Orvella needs to build, run and test on Debian 12 (run as root).
+set -euo pipefail
+PKGS=(
+  build-essential cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-gtk-platformtheme
+  libvlc-dev vlc-plugin-base vlc-bin
+  xvfb xauth sox fonts-dejavu-core adwaita-icon-theme
+)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

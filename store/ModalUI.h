@@ -1,0 +1,28 @@
+#pragma once
+// Everything modal the library and the commands need from the user goes through this
+// interface. The Qt layer implements it with real dialogs; tests use a scripted fake.
+// Nothing below the Qt layer opens a window itself.
+#include <string>
+
+class TAttributeList;
+
+class IModalUI {
+public:
+  virtual ~IModalUI() = default;
+
+  // A plain message box with an OK button; the text is shown exactly as given.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // An error box with an OK button (file that cannot be opened, unhandled failures).
+  virtual void ShowError(const std::string& text) = 0;
+  // The attribute chooser: one check box per entry 1.. of names. Mode 0, 1 or 2 as the
+  // chooser defines. Returns the modal result, 1 for OK, 2 for Cancel; selection is
+  // replaced by the checked names only on OK.
+  virtual int ChooseAttributes(const std::string& caption, const TAttributeList& names,
+                               std::string& selection, int mode) = 0;
+  // A question with OK and Cancel; true for OK.
+  virtual bool Confirm(const std::string& text) = 0;
+  // The folder picker; true and the chosen folder when the user confirmed one.
+  virtual bool PickFolder(const std::string& caption, std::string& folder) = 0;
+  // Lets pending window events run during a long operation.
+  virtual void ProcessEvents() = 0;
+};

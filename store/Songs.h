@@ -1,0 +1,147 @@
+#pragma once
+// The music library in memory: artists, albums and songs linked by 1-based indices,
+// the list of attribute names, the library files and the attribute routines.
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ModalUI.h"
+
+constexpr int32_t MaxSongs = 40000;
+constexpr int32_t MaxAlbumsPerArtist = 29;
+constexpr int32_t MaxSongsPerAlbum = 400;
+constexpr int32_t MaxAttributes = 600;
+
+// A capacity limit of the store ("Max Songs Exceeded", "Index out of bounds", ...).
+class ELibraryLimit : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Only ASCII letters fold; every other byte must be equal.
+bool SameName(const std::string& a, const std::string& b);
+std::string AsciiLower(std::string s);
+
+// Records are copied out by value. Index lists are 0-based vectors holding 1-based
+// indices: slot k of the design is AlbumIndices[k - 1].
+struct TArtist {
+  std::string Name;
+  std::vector<int32_t> AlbumIndices;
+  int32_t AlbumCount() const { return static_cast<int32_t>(AlbumIndices.size()); }
+};
+
+struct TAlbum {
+  std::string Name;
+  int32_t Artist = 0;
+  std::vector<int32_t> SongIndices;
+  int32_t SongCount() const { return static_cast<int32_t>(SongIndices.size()); }
+};
+
+struct TSong {
+  std::string FileName;    // full path
+  std::string Name;        // as shown in the tree, normally the file name
+  int32_t Artist = 0;
+  int32_t Album = 0;
+  std::string Attributes;  // names joined by ","
+};
+
+// Case-insensitive (ASCII) list of attribute names; entry 0 is always the empty text.
+class TAttributeList {
+public:
+  TAttributeList();
+  int32_t Count() const;                      // entries, entry 0 included
+  const std::string& operator[](int32_t i) const;
+  int32_t IndexOf(const std::string& name) const;  // -1 when absent
+  void Add(const std::string& name);          // appends, duplicates kept
+  void Clear();                               // back to just entry 0
+  const std::vector<std::string>& Items() const { return FItems; }
+private:
+  std::vector<std::string> FItems;
+  std::unordered_map<std::string, int32_t> FFirst;  // lower-cased name -> first index
+};
+
+// The one program-wide list of attribute names.
+extern TAttributeList AttributeNames;
+int32_t AttributeCount();
+void RegisterAttributeNames(const std::string& text);
+void CleanName(std::string& s);
+
+// Attribute text routines.
+int32_t AttributePos(const std::string& name, const std::string& attrText);
+void MergeAttributes(std::string& attrText, const std::string& text);
+bool AttributesMatch(const std::string& attrText, const std::string& wanted,
+                     bool emptyWantedMatches, bool matchAll);
+
+class TSongs {
+public:
+  // Reads the attribute file and the song list; ui shows the store's messages and prompts.
+  TSongs(const std::string& dataFolder, IModalUI& ui);
+  ~TSongs();
+  TSongs(const TSongs&) = delete;
+  TSongs& operator=(const TSongs&) = delete;
+
+  int32_t SongCount = 0;
+  int32_t ArtistCount = 0;
+  int32_t AlbumCount = 0;
+  const std::string& DataFolder() const { return FDataFolder; }
+
+  void SetDataFolder(const std::string& folder);
+
+  int32_t FindArtist(const std::string& name);
+  int32_t FindAlbum(int32_t artistIndex, const std::string& name);
+  int32_t FindSong(int32_t artistIndex, int32_t albumIndex, const std::string& name);
+  int32_t FindSongByNames(const std::string& artist, const std::string& album, const std::string& name);
+  int32_t FindSongByPath(const std::string& fileName) const;
+
+  int32_t AddArtist(const std::string& name);
+  int32_t AddAlbum(const std::string& name, int32_t artistIndex);
+  void AddAlbumToArtist(int32_t albumIndex, int32_t artistIndex);
+  void AddSongToAlbum(int32_t albumIndex, int32_t songIndex);
+  int32_t StoreSong(std::string artist, std::string album, std::string name,
+                    const std::string& fileName, const std::string& attributes);
+
+  // Copies of one record; index must be 1..count.
+  void GetArtist(int32_t index, TArtist& rec) const;
+  void GetAlbum(int32_t index, TAlbum& rec) const;
+  void GetSong(int32_t index, TSong& rec) const;
+  // Read-only views without a copy, for hot loops (tree fill, selection).
+  const TArtist& Artist(int32_t index) const;
+  const TAlbum& Album(int32_t index) const;
+  const TSong& Song(int32_t index) const;
+
+  std::string ExpandSongPath(const std::string& fileName) const;
+  std::string RelativeSongPath(const std::string& fileName) const;
+
+  // Library files.
+  void LoadSongs(const std::string& dataFolder);
+  void SaveSongs();
+  void LoadAttributes();
+  void SaveAttributes();
+  void Reload();
+  bool SongsLoaded() const { return FSongsLoaded; }
+  std::string SongListPath() const;   // where SongList.txt is read and written now
+  std::string AttribFilePath() const; // where AttribFile.txt is read and written now
+
+  // Attribute prompts and rename.
+  void EditSongAttributes(const std::string& artist, const std::string& album, const std::string& name);
+  void EditSongAttributesAt(int32_t index, const std::string& artist, const std::string& album);
+  void EditAlbumAttributes(const std::string& artist, const std::string& album);
+  void EditArtistAttributes(const std::string& artist);
+  void SetSongAttributes(int32_t index, const std::string& text);
+  void RenameSong(const std::string& artist, const std::string& album, const std::string& oldName,
+                  std::string newName, std::string& resultName);
+
+  IModalUI& UI() const { return FUI; }
+
+private:
+  // implementation-defined members (tables, hints, lookup indices, flags)
+  struct Impl;
+  std::unique_ptr<Impl> d;
+  std::string FDataFolder;
+  bool FSongsLoaded = false;
+  bool FAttributesLoaded = false;
+  IModalUI& FUI;
+};
