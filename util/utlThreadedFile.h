@@ -1,0 +1,94 @@
+#pragma once
+// The background file worker: one thread that carries out file commands queued as text
+// lines, oldest first. The user-interface thread queues copies and reads the pending count;
+// the copies happen here while the user goes on working.
+//
+// A command line holds up to five fields separated by "|"; field 1 names the command:
+//   CopyFile|source|target|failIfExists ("0" overwrites)|tag
+//   SafeCopy|source|target|temporary file beside the target|tag
+//   DeleteFile|path|not-before time (day number, may be empty)
+//   RenameFile|old path|new path
+//   FileTimeStamp|source|target
+// Time values are day numbers: days since 30 December 1899, local time, the fraction being
+// the time of day.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "util/utlStrFifo.h"
+
+class TutlThreadedFile {
+public:
+  // target, source folder with its trailing "/", tag
+  using TCopiedHook = std::function<void(const std::string&, const std::string&, int32_t)>;
+  using TErrorHook = std::function<void(const std::string&)>;
+
+  // Creates the queue "Actions"; the thread runs at once unless createSuspended.
+  explicit TutlThreadedFile(bool createSuspended);
+  // Finishes the line in hand, leaves the loop and drops every line still queued.
+  ~TutlThreadedFile();
+  TutlThreadedFile(const TutlThreadedFile&) = delete;
+  TutlThreadedFile& operator=(const TutlThreadedFile&) = delete;
+
+  // Starts a worker created suspended; does nothing once it runs or has been stopped.
+  void Start();
+  // Asks the thread to stop after the line in hand and waits for it; the queue is kept
+  // until destruction but nothing more is carried out. Called by the destructor.
+  void Stop();
+
+  // Queues "CopyFile|source|target|0 or 1|tag" unless exactly that line is queued already
+  // (the line being carried out included). onCopied replaces the worker's OnCopied hook.
+  // A source or target holding "|" cannot be written as a command line: nothing is queued
+  // and the result is false. Otherwise true (also when the line was queued already).
+  bool QueueCopy(const std::string& source, const std::string& target, bool failIfExists,
+                 TCopiedHook onCopied, int32_t tag);
+  // Pushes any command line as it is, for the commands other than CopyFile.
+  void QueueLine(const std::string& line);
+  // Lines waiting plus the one being carried out.
+  int32_t PendingCount() const;
+
+  void SetOnCopied(TCopiedHook hook);
+  void SetOnError(TErrorHook hook);
+
+  // True when a path can travel in a command line (holds no "|").
+  static bool PathFitsLine(std::string_view path) { return path.find('|') == std::string_view::npos; }
+  // Field number (1-based) of a "|"-separated line; an absent field reads as empty.
+  static std::string LineField(std::string_view line, int32_t number);
+  // Now as a day number, and a day number as the text a DeleteFile line carries.
+  static double NowDayNumber();
+  static std::string FormatDayNumber(double value);
+  // Reads a day number written with "." or "," as decimal separator; throws
+  // std::invalid_argument when the text is not a number.
+  static double ParseDayNumber(const std::string& text);
+
+  // Copies source to target so that target never holds a partial copy: the bytes go to a
+  // hidden temporary file beside the target, which is renamed onto it when complete (and
+  // removed on any failure). The permission bits and the modification time of the source
+  // are kept. Missing folders of the target are created. Returns false on any failure.
+  static bool CopyWholeFile(const std::string& source, const std::string& target, bool failIfExists);
+
+private:
+  void Execute();
+  // Carries out one line; false when the line was put back because it is not due yet.
+  bool Carry(const std::string& line, double startTime);
+  void DoCopy(const std::string& line, bool safe);
+  void Copied(const std::string& target, const std::string& source, const std::string& tagText);
+  void Failed(const std::string& source);
+
+  TutlStrFIFO FActions;
+  std::atomic<bool> FTerminated{false};
+  mutable std::mutex FHookLock;  // guards both hooks
+  TCopiedHook FOnCopied;
+  TErrorHook FOnError;
+  std::mutex FWakeLock;          // with FWake: the 20 ms idle wait, cut short by new work
+  std::condition_variable FWake;
+  bool FWoken = false;
+  std::mutex FThreadLock;        // Start / Stop
+  std::thread FThread;
+  bool FStarted = false;
+};
