@@ -1,0 +1,53 @@
+#include "store/qt/QtModalUI.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "store/qt/FSongSearch.h"
+#include "util/qt/utlSelectFolder.h"
+
+namespace {
+
+QString Title() {
+  QString t = QApplication::applicationDisplayName();
+  return t.isEmpty() ? QStringLiteral("Orvella") : t;
+}
+
+// Texts are shown as they are: never read as markup, blanks kept.
+int RunBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
+           QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def) {
+  QMessageBox box(icon, Title(), QString::fromStdString(text), buttons, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(def);
+  return box.exec();
+}
+
+}  // namespace
+
+void TQtModalUI::ShowMessage(const std::string& text) {
+  RunBox(FParent, QMessageBox::NoIcon, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void TQtModalUI::ShowError(const std::string& text) {
+  RunBox(FParent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+int TQtModalUI::ChooseAttributes(const std::string& caption, const TAttributeList& names,
+                                 std::string& selection, int mode) {
+  TFormSongSearch form(FParent);
+  return form.Execute(caption, names, selection, mode);
+}
+
+bool TQtModalUI::Confirm(const std::string& text) {
+  return RunBox(FParent, QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel,
+                QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+bool TQtModalUI::PickFolder(const std::string& caption, std::string& folder) {
+  QString chosen;
+  if (!SelectFolder(QString::fromStdString(caption), chosen, FParent)) return false;
+  folder = chosen.toStdString();
+  return true;
+}
+
+void TQtModalUI::ProcessEvents() { QCoreApplication::processEvents(); }

@@ -1,0 +1,55 @@
+#pragma once
+// Keeps a window's place, size and state between runs.
+//
+// A window creates its saver when it opens and deletes it when it closes:
+//   FFormSave = std::make_unique<TutlFormSave>(this, "Orvella\\FormProperties");
+// Construction restores what was stored last time; destruction stores the current
+// geometry. The file is "<last part of key>Forms.ini" in the settings folder
+// (ExeRelativePath), one section per window named after the window's objectName()
+// (or the section given), entries Top, Left, Width, Height and WindowState
+// (0 normal, 1 minimized, 2 maximized), written as plain key=value text.
+#include <QPointer>
+#include <QWidget>
+#include <string>
+
+class TutlFormSave {
+public:
+  // section: the ini section; empty means form->objectName(), or the last part of the
+  // key when the form has no name.
+  TutlFormSave(QWidget* form, const std::string& key, const std::string& section = {});
+  ~TutlFormSave();  // runs Save()
+  TutlFormSave(const TutlFormSave&) = delete;
+  TutlFormSave& operator=(const TutlFormSave&) = delete;
+
+  // Reads the geometry back; runs from the constructor.
+  void Restore();
+  // Writes the geometry; runs from the destructor. Writes nothing before Restore().
+  void Save();
+
+  const std::string& IniFile() const { return FIniFile; }
+  const std::string& Section() const { return FSection; }
+  // False for fixed-size windows: only the position is kept.
+  bool SaveSize() const { return FSaveSize; }
+
+  // "Orvella\FormMemo" -> "FormMemoForms.ini" (name only; no folder).
+  static std::string IniFileName(const std::string& key);
+
+private:
+  QPointer<QWidget> FForm;
+  bool FLoaded = false;
+  int FLoadedWidth = 0;
+  int FLoadedHeight = 0;
+  bool FSaveSize = true;
+  bool FWindowStateLoaded = false;
+  std::string FIniFile;
+  std::string FSection;
+};
+
+// Pulls a stored position back so that at least 150 pixels of the window stay on a
+// screen whose far edges are screenRight/screenBottom (exclusive). Only the far
+// edges are tested; a negative position stays.
+void PullBackOntoScreen(int& left, int& top, int screenRight, int screenBottom);
+
+// Whether a growth since the last restore of 1 to 7 pixels in both directions, taken
+// as an artefact of the window frame rather than a resize by the user.
+bool IsFrameArtefact(int loadedWidth, int loadedHeight, int width, int height);
