@@ -1,0 +1,149 @@
+#include "store/qt/FFieldName.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTableWidget>
+#include <algorithm>
+
+#include "store/Songs.h"
+#include "util/qt/utlFormSave.h"
+#include "util/qt/utlResize.h"
+
+namespace {
+constexpr int kOk = 1;
+constexpr int kCancel = 2;
+constexpr int kRowHeight = 20;
+constexpr int kNumberColumnWidth = 85;
+}  // namespace
+
+int TFormFieldName::RowCount(int attributeCount) {
+  return std::min(MaxAttributes, attributeCount + 10);
+}
+
+TFormFieldName::TFormFieldName(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FormFieldName"));
+  setWindowTitle(QStringLiteral("Configure Song Attributes"));
+
+  FGrid = new QTableWidget(0, 1, this);
+  FGrid->setObjectName(QStringLiteral("tsGrid1"));
+  FGrid->setHorizontalHeaderLabels({QString()});
+  FGrid->horizontalHeader()->setFixedHeight(kRowHeight);
+  FGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  FGrid->verticalHeader()->setFixedWidth(kNumberColumnWidth);
+  FGrid->verticalHeader()->setMinimumSectionSize(kRowHeight);
+  FGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  FGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  FGrid->setShowGrid(true);
+  FGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  FGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
+  FGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  FGrid->setTabKeyNavigation(true);
+
+  FButtonOk = new QPushButton(QStringLiteral("&Ok"), this);
+  FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
+  FButtonCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+  FButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+  for (QPushButton* b : {FButtonOk, FButtonCancel}) {
+    QSize hint = b->sizeHint();
+    b->resize(std::max(75, hint.width()), std::max(25, hint.height()));
+    b->setAutoDefault(false);
+  }
+  connect(FButtonOk, &QPushButton::clicked, this, [this] { done(kOk); });
+  connect(FButtonCancel, &QPushButton::clicked, this, [this] { done(kCancel); });
+
+  resize(412, 417);
+  move(193, 103);
+  // Key preview: the form sees Enter and Escape before the grid and its editor.
+  qApp->installEventFilter(this);
+  FFormSave = std::make_unique<TutlFormSave>(this, "Orvella\\" + objectName().toStdString());
+}
+
+TFormFieldName::~TFormFieldName() {
+  qApp->removeEventFilter(this);
+  FFormSave.reset();  // stores the place and size
+}
+
+void TFormFieldName::reject() { done(kCancel); }
+
+int TFormFieldName::Execute(TSongs& songs, TAttributeList& names) {
+  FSongs = &songs;
+  FNames = &names;
+  FRows = RowCount(names.Count() - 1);
+  FormResize();
+  FillGrid();
+  int result = exec();
+  if (result != kOk) return kCancel;
+  CollectNames();
+  FSongs->SaveAttributes();
+  return kOk;
+}
+
+void TFormFieldName::FillGrid() {
+  FGrid->clearContents();
+  FGrid->setRowCount(FRows);
+  const int count = FNames->Count() - 1;
+  for (int r = 1; r <= FRows; ++r) {
+    auto* number = new QTableWidgetItem(QString::number(r));
+    FGrid->setVerticalHeaderItem(r - 1, number);
+    QString name = r <= count ? QString::fromStdString((*FNames)[r]) : QString();
+    FGrid->setItem(r - 1, 0, new QTableWidgetItem(name));
+  }
+  if (FRows > 0) FGrid->setCurrentCell(0, 0);
+}
+
+void TFormFieldName::CollectNames() {
+  for (int r = 0; r < FGrid->rowCount(); ++r) {
+    QTableWidgetItem* item = FGrid->item(r, 0);
+    if (!item) continue;
+    RegisterAttributeNames(item->text().trimmed().toStdString());
+  }
+}
+
+void TFormFieldName::CommitEditor() {
+  // A cell being edited keeps its text in the editor until committed.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && FGrid->viewport()->isAncestorOf(focus))
+    QMetaObject::invokeMethod(FGrid, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, focus));
+}
+
+bool TFormFieldName::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && isVisible() && watched->isWidgetType()) {
+    auto* w = static_cast<QWidget*>(watched);
+    if (w == this || isAncestorOf(w)) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        CommitEditor();
+        done(kOk);
+        return true;
+      }
+      if (key->key() == Qt::Key_Escape) {
+        done(kCancel);
+        return true;
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFormFieldName::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  FormResize();
+}
+
+void TFormFieldName::FormResize() {
+  const int cw = width(), ch = height();
+  ResizeWidth(FButtonOk, 33, 0);
+  FButtonOk->move(FButtonOk->x(), ch - FButtonOk->height() - 10);
+  ResizeWidth(FButtonCancel, 66, 0);
+  FButtonCancel->move(FButtonCancel->x(), ch - FButtonCancel->height() - 10);
+
+  ResizeGridColumns(FGrid, 50, 100, {10, 90});
+  ResizeHeight(FGrid, 50, 100, nullptr, ch - FButtonOk->y() - 10);
+  FGrid->setGeometry(0, 0, cw, ch - FButtonOk->height() - 30);
+
+  // Row numbers 85 pixels wide, the names over the rest of the grid's client width.
+  FGrid->verticalHeader()->setFixedWidth(kNumberColumnWidth);
+  FGrid->setColumnWidth(0, std::max(0, FGrid->contentsRect().width() - 105));
+}

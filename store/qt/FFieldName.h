@@ -1,0 +1,50 @@
+#pragma once
+// "Configure Song Attributes": the attribute names numbered in a grid with ten empty
+// rows below them; names typed into the grid are added to the list on OK and the list
+// is saved to the attribute file. Names are only ever added.
+//   TFormFieldName form(parent);
+//   form.Execute(songs, AttributeNames);  // 1 OK, 2 Cancel
+#include <QDialog>
+#include <memory>
+
+class QPushButton;
+class QTableWidget;
+class TAttributeList;
+class TSongs;
+class TutlFormSave;
+
+class TFormFieldName : public QDialog {
+  Q_OBJECT
+public:
+  explicit TFormFieldName(QWidget* parent = nullptr);
+  ~TFormFieldName() override;
+
+  int Execute(TSongs& songs, TAttributeList& names);
+
+  // Rows shown for a list of attributeCount names: the names plus ten empty rows, at most 600.
+  static int RowCount(int attributeCount);
+
+  QTableWidget* Grid() const { return FGrid; }
+  QPushButton* ButtonOk() const { return FButtonOk; }
+  QPushButton* ButtonCancel() const { return FButtonCancel; }
+
+  void reject() override;  // Escape and the close box: Cancel
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+private:
+  void FormResize();
+  void FillGrid();
+  void CollectNames();
+  void CommitEditor();
+
+  QTableWidget* FGrid;
+  QPushButton* FButtonOk;
+  QPushButton* FButtonCancel;
+  std::unique_ptr<TutlFormSave> FFormSave;
+  TSongs* FSongs = nullptr;
+  TAttributeList* FNames = nullptr;
+  int FRows = 0;
+};
