@@ -1,0 +1,248 @@
+#include "players/vlc/FVlc.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QPalette>
+#include <QWidget>
+#include <sstream>
+#include <stdexcept>
+
+const std::string kVLCErrorCreatingPlugin = "Error Creating VLC Plugin" + std::string(11, ' ');
+const std::string kVLCErrorSettingEvents =
+    "Error VLC Setting OnMediaPlayer...." + std::string(22, ' ');
+
+namespace {
+// The player events the window listens to, in the order they are attached. End reached
+// and position changed are listened to but need no action here.
+const libvlc_event_type_t kEvents[] = {libvlc_MediaPlayerEndReached,
+                                       libvlc_MediaPlayerPositionChanged,
+                                       libvlc_MediaPlayerOpening, libvlc_MediaPlayerPlaying};
+}  // namespace
+
+TFormVLC::TFormVLC(libvlc_instance_t* instance, TVLCReport report)
+    : QMainWindow(nullptr), FReport(std::move(report)) {
+  setObjectName("FormVLC");
+  setAttribute(Qt::WA_DeleteOnClose);
+  // The program ends when its main window closes, whatever player windows are open.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setWindowTitle("VLC");
+
+  Play1 = menuBar()->addAction("Play");
+  Next1 = menuBar()->addAction("Next");
+  Pause1 = menuBar()->addAction("Pause");
+  Play1->setObjectName("Play1");
+  Next1->setObjectName("Next1");
+  Pause1->setObjectName("Pause1");
+  connect(Play1, &QAction::triggered, this, [this] { RunHandler([this] { PlayList(); }); });
+  connect(Next1, &QAction::triggered, this, [this] { RunHandler([this] { NextItem(); }); });
+  connect(Pause1, &QAction::triggered, this, [this] { RunHandler([this] { PauseList(); }); });
+
+  // The video area fills the client area below the menu, so it follows every resize.
+  FVideo = new QWidget(this);
+  FVideo->setObjectName("VideoArea");
+  FVideo->setFocusPolicy(Qt::NoFocus);
+  FVideo->setAutoFillBackground(true);
+  QPalette pal = FVideo->palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  FVideo->setPalette(pal);
+  setCentralWidget(FVideo);
+  setFocusPolicy(Qt::StrongFocus);
+
+  move(554, 111);
+  resize(1280, 726);
+  // Window place and size are not kept between runs: every player window opens at the
+  // place above. Should that change, the window's geometry saver belongs here, e.g.
+  //   FFormSave = std::make_unique<TutlFormSave>(this, "Orvella\\FormVLC");
+  // (created here, deleted in closeEvent()).
+
+  if (instance) {
+    FInstance = instance;
+    libvlc_retain(FInstance);
+  }
+  CreatePlayer();
+  show();
+}
+
+TFormVLC::~TFormVLC() {
+  ReleasePlayer();
+  if (FInstance) libvlc_release(FInstance);
+}
+
+void TFormVLC::CreatePlayer() {
+  if (FInstance) {
+    FPlayer = libvlc_media_player_new(FInstance);
+    FListPlayer = libvlc_media_list_player_new(FInstance);
+    FList = libvlc_media_list_new(FInstance);
+  }
+  if (!FPlayer || !FListPlayer || !FList) {
+    if (FListPlayer) libvlc_media_list_player_release(FListPlayer);
+    if (FPlayer) libvlc_media_player_release(FPlayer);
+    if (FList) libvlc_media_list_release(FList);
+    FListPlayer = nullptr;
+    FPlayer = nullptr;
+    FList = nullptr;
+    if (FReport) FReport(kVLCErrorCreatingPlugin);
+    return;
+  }
+  libvlc_media_list_player_set_media_player(FListPlayer, FPlayer);
+  libvlc_media_list_player_set_media_list(FListPlayer, FList);
+
+  libvlc_event_manager_t* em = libvlc_media_player_event_manager(FPlayer);
+  bool attached = em != nullptr;
+  FEventsAttached = true;
+  for (libvlc_event_type_t type : kEvents)
+    if (!em || libvlc_event_attach(em, type, &TFormVLC::OnVlcEvent, this) != 0) attached = false;
+  if (!attached && FReport) FReport(kVLCErrorSettingEvents);
+
+  // Video goes into the window's video area where the display is X11; elsewhere libvlc
+  // opens its own video window (songs have no video, so this rarely shows).
+  if (QGuiApplication::platformName() == "xcb")
+    libvlc_media_player_set_xwindow(FPlayer, static_cast<uint32_t>(FVideo->winId()));
+}
+
+void TFormVLC::ReleasePlayer() {
+  if (!FPlayer) return;
+  // Detaching waits for a callback in progress, so none can reach this window afterwards.
+  if (FEventsAttached) {
+    libvlc_event_manager_t* em = libvlc_media_player_event_manager(FPlayer);
+    for (libvlc_event_type_t type : kEvents)
+      libvlc_event_detach(em, type, &TFormVLC::OnVlcEvent, this);
+    FEventsAttached = false;
+  }
+  libvlc_media_list_player_stop(FListPlayer);
+  libvlc_media_list_player_release(FListPlayer);  // joins its thread
+  libvlc_media_player_release(FPlayer);
+  libvlc_media_list_release(FList);
+  FListPlayer = nullptr;
+  FPlayer = nullptr;
+  FList = nullptr;
+}
+
+// Runs on a libvlc thread: post, never call back into libvlc here.
+void TFormVLC::OnVlcEvent(const libvlc_event_t* event, void* opaque) {
+  auto* self = static_cast<TFormVLC*>(opaque);
+  switch (event->type) {
+    case libvlc_MediaPlayerOpening:
+    case libvlc_MediaPlayerPlaying:
+      // Opening names the medium; by Playing its tags have been read, so the title from
+      // the tags (where there is one) replaces the name.
+      QMetaObject::invokeMethod(self, [self] { self->UpdateCaption(); }, Qt::QueuedConnection);
+      break;
+    default:  // end reached, position changed: nothing to do
+      break;
+  }
+}
+
+void TFormVLC::UpdateCaption() {
+  if (!FPlayer) return;
+  libvlc_media_t* media = libvlc_media_player_get_media(FPlayer);
+  if (!media) return;
+  // libvlc gives the title tag, or else the item's name (the file-name part).
+  char* title = libvlc_media_get_meta(media, libvlc_meta_Title);
+  if (title && *title) setWindowTitle(QString::fromUtf8(title));
+  libvlc_free(title);
+  libvlc_media_release(media);
+}
+
+void TFormVLC::RequirePlayer() const {
+  if (!FPlayer) throw std::runtime_error("This VLC player window has no player.");
+}
+
+void TFormVLC::AddItem(const std::string& path, const std::string& options) {
+  RequirePlayer();
+  // libvlc turns the path into a percent-encoded file:// address itself and names the
+  // item after the file-name part of the path.
+  libvlc_media_t* media = libvlc_media_new_path(FInstance, path.c_str());
+  if (!media) throw std::runtime_error("VLC cannot open \"" + path + "\".");
+  std::istringstream words(options);
+  std::string option;
+  while (words >> option) libvlc_media_add_option(media, option.c_str());
+  libvlc_media_list_lock(FList);
+  int rc = libvlc_media_list_add_media(FList, media);
+  libvlc_media_list_unlock(FList);
+  libvlc_media_release(media);
+  if (rc != 0) throw std::runtime_error("VLC cannot add \"" + path + "\" to its play list.");
+}
+
+void TFormVLC::ClearItems() {
+  RequirePlayer();
+  // A fresh list rather than emptying the old one: the list player then also forgets
+  // its place, so the next Play starts at the first new item instead of resuming the
+  // medium it last played.
+  libvlc_media_list_t* fresh = libvlc_media_list_new(FInstance);
+  if (!fresh) throw std::runtime_error("VLC cannot make a new play list.");
+  libvlc_media_list_player_set_media_list(FListPlayer, fresh);
+  libvlc_media_list_release(FList);
+  FList = fresh;
+}
+
+void TFormVLC::PlayList() {
+  RequirePlayer();
+  libvlc_media_list_player_play(FListPlayer);
+}
+
+void TFormVLC::PauseList() {
+  RequirePlayer();
+  libvlc_media_list_player_set_pause(FListPlayer, 1);
+}
+
+void TFormVLC::StopList() {
+  RequirePlayer();
+  libvlc_media_list_player_stop(FListPlayer);
+}
+
+void TFormVLC::NextItem() {
+  RequirePlayer();
+  libvlc_media_list_player_next(FListPlayer);
+}
+
+int TFormVLC::ItemCount() const {
+  if (!FList) return 0;
+  libvlc_media_list_lock(FList);
+  int n = libvlc_media_list_count(FList);
+  libvlc_media_list_unlock(FList);
+  return n;
+}
+
+libvlc_state_t TFormVLC::State() const {
+  return FPlayer ? libvlc_media_player_get_state(FPlayer) : libvlc_NothingSpecial;
+}
+
+void TFormVLC::RunHandler(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    if (FReport) FReport(e.what());
+  }
+}
+
+void TFormVLC::keyPressEvent(QKeyEvent* event) {
+  // "n"/"N" and "p"/"P": the letter alone or with Shift, not as part of a shortcut.
+  if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_N:
+      RunHandler([this] { NextItem(); });
+      event->accept();
+      return;
+    case Qt::Key_P:
+      RunHandler([this] { PauseList(); });
+      event->accept();
+      return;
+    default:
+      QMainWindow::keyPressEvent(event);
+  }
+}
+
+void TFormVLC::closeEvent(QCloseEvent* event) {
+  // Closing is always allowed: the play list stops and the player goes; the window is
+  // then deleted (WA_DeleteOnClose).
+  ReleasePlayer();
+  event->accept();
+}
