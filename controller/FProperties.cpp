@@ -1,0 +1,108 @@
+#include "controller/FProperties.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "util/qt/utlFormSave.h"
+#include "util/qt/utlSelectFolder.h"
+
+namespace {
+constexpr int kOk = 1;
+constexpr int kCancel = 2;
+}  // namespace
+
+std::string WithoutTrailingSeparator(const std::string& folder) {
+  if (folder.size() > 1 && folder.back() == '/') return folder.substr(0, folder.size() - 1);
+  return folder;
+}
+
+TFormProperties::TFormProperties(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FormProperties"));
+  setWindowTitle(QStringLiteral("Properties"));
+
+  FLabel1 = new QLabel(QStringLiteral("Root Music Folder:"), this);
+  FLabel1->setObjectName(QStringLiteral("Label1"));
+  FLabel1->move(24, 40);
+  FEditRootMusic = new QLineEdit(this);
+  FEditRootMusic->setObjectName(QStringLiteral("EditRootMusic"));
+  FEditRootMusic->setGeometry(128, 32, 209, 21);
+  FButtonSelectRootMusicFolder = new QPushButton(QStringLiteral("..."), this);
+  FButtonSelectRootMusicFolder->setObjectName(QStringLiteral("ButtonSelectRootMusicFolder"));
+  FButtonSelectRootMusicFolder->setGeometry(344, 32, 33, 25);
+
+  FLabel2 = new QLabel(QStringLiteral("Root Export Folder:"), this);
+  FLabel2->setObjectName(QStringLiteral("Label2"));
+  FLabel2->move(22, 80);
+  FEditRootExport = new QLineEdit(this);
+  FEditRootExport->setObjectName(QStringLiteral("EditRootExport"));
+  FEditRootExport->setGeometry(128, 72, 209, 21);
+  FButtonSelectExportFolder = new QPushButton(QStringLiteral("..."), this);
+  FButtonSelectExportFolder->setObjectName(QStringLiteral("ButtonSelectExportFolder"));
+  FButtonSelectExportFolder->setGeometry(344, 72, 33, 25);
+
+  FButtonOk = new QPushButton(QStringLiteral("&Ok"), this);
+  FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
+  FButtonOk->setGeometry(128, 128, 75, 25);
+  FButtonOk->setDefault(true);
+  FButtonCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+  FButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+  FButtonCancel->setGeometry(256, 128, 75, 25);
+  for (QPushButton* b : {FButtonSelectRootMusicFolder, FButtonSelectExportFolder, FButtonCancel})
+    b->setAutoDefault(false);
+
+  for (QLabel* l : {FLabel1, FLabel2}) l->adjustSize();
+
+  setTabOrder(FEditRootMusic, FEditRootExport);
+  setTabOrder(FEditRootExport, FButtonOk);
+  setTabOrder(FButtonOk, FButtonCancel);
+  setTabOrder(FButtonCancel, FButtonSelectRootMusicFolder);
+  setTabOrder(FButtonSelectRootMusicFolder, FButtonSelectExportFolder);
+
+  connect(FButtonOk, &QPushButton::clicked, this, [this] { done(kOk); });
+  connect(FButtonCancel, &QPushButton::clicked, this, [this] { done(kCancel); });
+  connect(FButtonSelectRootMusicFolder, &QPushButton::clicked, this,
+          &TFormProperties::ButtonSelectRootMusicFolderClick);
+  connect(FButtonSelectExportFolder, &QPushButton::clicked, this,
+          &TFormProperties::ButtonSelectExportFolderClick);
+
+  // A fixed dialog frame: the saver keeps the position only.
+  setFixedSize(441, 168);
+  FFormSave = std::make_unique<TutlFormSave>(this, "Orvella\\" + objectName().toStdString());
+}
+
+TFormProperties::~TFormProperties() { FFormSave.reset(); }
+
+void TFormProperties::reject() { done(kCancel); }
+
+int TFormProperties::Execute(TProperties& props) {
+  FProps = props;
+  ShowValues();
+  int result = exec();
+  if (result != kOk) return kCancel;
+  ReadValues();
+  props = FProps;
+  return kOk;
+}
+
+void TFormProperties::ShowValues() {
+  FEditRootMusic->setText(QString::fromStdString(FProps.RootMusicFolder));
+  FEditRootExport->setText(QString::fromStdString(FProps.RootExportFolder));
+}
+
+void TFormProperties::ReadValues() {
+  FProps.RootMusicFolder = WithoutTrailingSeparator(FEditRootMusic->text().toStdString());
+  FProps.RootExportFolder = WithoutTrailingSeparator(FEditRootExport->text().toStdString());
+}
+
+void TFormProperties::ButtonSelectRootMusicFolderClick() {
+  QString folder;
+  if (SelectFolder(QStringLiteral("Select the Root Music Folder"), folder, this))
+    FEditRootMusic->setText(folder);
+}
+
+void TFormProperties::ButtonSelectExportFolderClick() {
+  QString folder;
+  if (SelectFolder(QStringLiteral("Select the Folder to Copy Songs To"), folder, this))
+    FEditRootExport->setText(folder);
+}
