@@ -1,0 +1,152 @@
+#include "controller/Maintenance.h"
+
+#include <chrono>
+
+namespace {
+
+constexpr int64_t EventsIntervalMs = 15;
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string CopyLine(const std::string& source, const std::string& target) {
+  return "Copy " + source + "  " + target;
+}
+
+// An export folder that copies can go to: set, and an absolute folder (an empty or
+// relative one would put the songs wherever the program happens to run).
+bool ExportFolderUsable(const std::string& folder) {
+  return folder != "unassigned" && !folder.empty() && folder.front() == '/';
+}
+
+}  // namespace
+
+std::string FilesToCopyText(int32_t pending) {
+  return pending > 0 ? std::to_string(pending) + " Files to Copy" : std::string();
+}
+
+TMaintenance::TMaintenance(TSongs& songs, TutlThreadedFile& worker, TProgressWindow& progress,
+                           IModalUI& ui, const std::string& rootMusicFolder,
+                           const std::string& rootExportFolder,
+                           std::vector<std::string> musicExtensions)
+    : FSongs(songs),
+      FWorker(worker),
+      FProgress(progress),
+      FUI(ui),
+      FRootMusicFolder(rootMusicFolder),
+      FRootExportFolder(rootExportFolder),
+      FMusicExtensions(std::move(musicExtensions)) {}
+
+std::string TMaintenance::BarLine(const std::string& path) {
+  return "Not copied, a name holding \"|\" cannot be queued: " + path;
+}
+
+std::string TMaintenance::ClimbLine(const std::string& path, const std::string& root) {
+  return "Skipped, the path leads out of " + root + ": " + path;
+}
+
+void TMaintenance::LetEventsRun() {
+  const int64_t now = NowMs();
+  if (FLastEvents != 0 && now - FLastEvents < EventsIntervalMs) return;
+  FLastEvents = now;
+  FUI.ProcessEvents();
+}
+
+void TMaintenance::FindNewSongs() {
+  FProgress.OpenProgressWindow(ProgressFindNew);
+  FLastEvents = 0;
+  ScanForNewSongs(FRootMusicFolder);
+  FProgress.FinishProgressWindow();
+}
+
+void TMaintenance::ScanForNewSongs(const std::string& folder) {
+  WalkMusicFiles(
+      folder, FMusicExtensions,
+      [this](const std::string& full) {
+        if (FSongs.FindSongByPath(full) == 0) FProgress.AddLine(full + " NOT found");
+      },
+      [this] {
+        if (FProgress.StopRequested()) return true;
+        LetEventsRun();
+        return false;
+      });
+}
+
+void TMaintenance::FindMissingSongs() {
+  FProgress.OpenProgressWindow(ProgressFindMissing);
+  FLastEvents = 0;
+  ListMissingSongs();
+  FProgress.FinishProgressWindow();
+}
+
+void TMaintenance::ListMissingSongs() {
+  for (int32_t i = 1; i <= FSongs.SongCount; ++i) {
+    const TSong& song = FSongs.Song(i);
+    if (!FileExists(song.FileName)) FProgress.AddLine(song.FileName + " Missing");
+    if (FProgress.StopRequested()) break;
+    LetEventsRun();
+  }
+}
+
+void TMaintenance::CopyMissingSongs() {
+  std::string sourceRoot;
+  if (!FUI.PickFolder(CaptionSourceRoot, sourceRoot)) return;
+  FProgress.OpenProgressWindow(ProgressCopyMissing);
+  FLastEvents = 0;
+  CopyMissingFrom(sourceRoot);
+  FProgress.FinishProgressWindow();
+}
+
+void TMaintenance::CopyMissingFrom(const std::string& sourceRoot) {
+  TSong song;
+  for (int32_t i = 1; i <= FSongs.SongCount; ++i) {
+    if (FProgress.StopRequested()) break;
+    FSongs.GetSong(i, song);
+    FProgress.SetTitle("Checking " + song.FileName);
+    if (!FileExists(song.FileName)) {
+      const TSongPlacement from = PlaceSong(song.FileName, FRootMusicFolder, sourceRoot);
+      if (from.Kind == TSongPlacement::ClimbsOut)
+        FProgress.AddLine(ClimbLine(song.FileName, FRootMusicFolder));
+      else if (from.Kind == TSongPlacement::Placed)
+        QueueSongCopy(from.Path, song.FileName);
+    }
+    LetEventsRun();
+  }
+}
+
+void TMaintenance::ExportSongs(int32_t artist, int32_t album, int32_t song,
+                               const TExportSelection& select,
+                               const std::function<void()>& editProperties) {
+  if (!ExportFolderUsable(FRootExportFolder)) {
+    FUI.ShowMessage(MsgSetExportFolder);
+    if (editProperties) editProperties();
+    return;
+  }
+  FLastEvents = 0;
+  if (select) select([this](const TSong& s) { ExportSong(s); }, artist, album, song);
+  FProgress.FinishProgressWindow();
+}
+
+void TMaintenance::ExportSong(const TSong& song) {
+  if (!FileExists(song.FileName)) return;
+  const TSongPlacement to = PlaceSong(song.FileName, FRootMusicFolder, FRootExportFolder);
+  if (to.Kind == TSongPlacement::Outside) return;
+  if (to.Kind == TSongPlacement::ClimbsOut) {
+    FProgress.AddLine(ClimbLine(song.FileName, FRootMusicFolder));
+    return;
+  }
+  FProgress.SetTitle("Checking " + song.FileName);
+  if (!FileExists(to.Path)) QueueSongCopy(song.FileName, to.Path);
+}
+
+void TMaintenance::QueueSongCopy(const std::string& source, const std::string& target) {
+  if (!TutlThreadedFile::PathFitsLine(source) || !TutlThreadedFile::PathFitsLine(target)) {
+    FProgress.AddLine(BarLine(TutlThreadedFile::PathFitsLine(source) ? target : source));
+    return;
+  }
+  FProgress.AddLine(CopyLine(source, target));
+  MakeFolderPart(target);
+  FWorker.QueueCopy(source, target, false, nullptr, 0);
+}

@@ -1,0 +1,140 @@
+#include "store/SongFolders.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+bool IsFolderEntry(const std::string& full, const dirent* e) {
+  if (e->d_type == DT_DIR) return true;
+  if (e->d_type != DT_UNKNOWN) return false;
+  struct stat st;
+  return ::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Returns true when the walk was asked to stop.
+bool Walk(const std::string& folder, const std::vector<std::string>& exts,
+          const std::function<void(const std::string&)>& onMusicFile,
+          const std::function<bool()>& stopRequested) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return false;
+  const std::string prefix = (!folder.empty() && folder.back() == '/') ? folder : folder + "/";
+  bool stopped = false;
+  std::string full;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name(e->d_name);
+    const bool dotEntry = name == "." || name == "..";
+    if (!dotEntry) {
+      full.assign(prefix).append(name);
+      if (IsFolderEntry(full, e)) {
+        const std::string sub = full;
+        Walk(sub, exts, onMusicFile, stopRequested);
+      } else if (HasMusicExtension(name, exts)) {
+        onMusicFile(full);
+      }
+    }
+    if (stopRequested && stopRequested()) {
+      stopped = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return stopped;
+}
+
+}  // namespace
+
+const std::vector<std::string>& ITunesMusicExtensions() {
+  static const std::vector<std::string> exts{".mp3", ".wma", ".m4a", ".m4p"};
+  return exts;
+}
+
+const std::vector<std::string>& VLCMusicExtensions() {
+  static const std::vector<std::string> exts{".mp3", ".wma", ".m4a", ".flv", ".mp4", ".m4p"};
+  return exts;
+}
+
+const std::vector<std::string>& WinampMusicExtensions() { return ITunesMusicExtensions(); }
+
+bool HasMusicExtension(std::string_view name, const std::vector<std::string>& exts) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view ext = name.substr(dot);
+  for (const auto& e : exts)
+    if (SameAscii(ext, e)) return true;
+  return false;
+}
+
+void WalkMusicFiles(const std::string& folder, const std::vector<std::string>& exts,
+                    const std::function<void(const std::string&)>& onMusicFile,
+                    const std::function<bool()>& stopRequested) {
+  Walk(folder, exts, onMusicFile, stopRequested);
+}
+
+bool BelongsToRoot(const std::string& path, const std::string& root) {
+  if (path.size() < root.size() || path.compare(0, root.size(), root) != 0) return false;
+  if (root.empty() || root.back() == '/') return true;
+  return path.size() == root.size() || path[root.size()] == '/';
+}
+
+std::string RelativePart(const std::string& path, const std::string& root) {
+  return path.size() >= root.size() ? path.substr(root.size()) : std::string();
+}
+
+bool ClimbsOut(std::string_view relative) {
+  size_t start = 0;
+  while (start <= relative.size()) {
+    size_t slash = relative.find('/', start);
+    if (slash == std::string_view::npos) slash = relative.size();
+    if (relative.substr(start, slash - start) == "..") return true;
+    start = slash + 1;
+  }
+  return false;
+}
+
+std::string PlaceUnder(const std::string& root, const std::string& relative) {
+  const bool rootSlash = !root.empty() && root.back() == '/';
+  const bool relSlash = !relative.empty() && relative.front() == '/';
+  if (rootSlash && relSlash) return root + relative.substr(1);
+  if (!rootSlash && !relSlash && !relative.empty()) return root + "/" + relative;
+  return root + relative;
+}
+
+TSongPlacement PlaceSong(const std::string& songPath, const std::string& rootMusicFolder,
+                         const std::string& otherRoot) {
+  TSongPlacement p;
+  if (!BelongsToRoot(songPath, rootMusicFolder)) return p;
+  const std::string rel = RelativePart(songPath, rootMusicFolder);
+  if (ClimbsOut(rel)) {
+    p.Kind = TSongPlacement::ClimbsOut;
+    return p;
+  }
+  p.Kind = TSongPlacement::Placed;
+  p.Path = PlaceUnder(otherRoot, rel);
+  return p;
+}
+
+bool MakeFolderPart(const std::string& filePath) {
+  const auto slash = filePath.rfind('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(filePath.substr(0, slash), ec);
+  return !ec;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Song files on disk: which files are music, the walk that finds them, and the rule that
+// places a song of the root music folder under another root (export, copy missing songs).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The music extensions of each program, in the order they are tested.
+// OViTunes, OVWinamp: .mp3 .wma .m4a .m4p; OVVLC adds .flv and .mp4.
+const std::vector<std::string>& ITunesMusicExtensions();
+const std::vector<std::string>& VLCMusicExtensions();
+const std::vector<std::string>& WinampMusicExtensions();
+
+// True when the extension of name (from its last dot, ASCII case ignored) is one of exts.
+bool HasMusicExtension(std::string_view name, const std::vector<std::string>& exts);
+
+// Depth-first walk of folder and all its subfolders, hidden entries included, in the order
+// the file system delivers them. Each entry that is not a folder and has a music extension
+// goes to onMusicFile with its full path (folder + "/" + name). After every entry
+// stopRequested is asked; when it answers true the walk of that folder ends, and every
+// enclosing folder ends at its own next check. Folders reached through a symbolic link are
+// not entered (a link may lead back up the tree). A folder that cannot be read is passed over.
+void WalkMusicFiles(const std::string& folder, const std::vector<std::string>& exts,
+                    const std::function<void(const std::string& fullPath)>& onMusicFile,
+                    const std::function<bool()>& stopRequested);
+
+// A song belongs to a root folder when its path begins with the root and the root ends
+// there at a folder boundary ("/music" holds "/music/a.mp3", not "/music2/a.mp3").
+bool BelongsToRoot(const std::string& path, const std::string& root);
+// The part of path below root, as stored (begins with "/" when root has no trailing "/").
+std::string RelativePart(const std::string& path, const std::string& root);
+// True when relative holds a ".." component, so that placing it under a root would leave it.
+bool ClimbsOut(std::string_view relative);
+// relative placed under root, with exactly one "/" between them.
+std::string PlaceUnder(const std::string& root, const std::string& relative);
+
+// Where a song of the root music folder goes under another root.
+struct TSongPlacement {
+  enum TKind {
+    Placed,      // Path holds the place under the other root
+    Outside,     // the song is not below the root music folder
+    ClimbsOut,   // its part below the root holds ".."
+  } Kind = Outside;
+  std::string Path;
+};
+TSongPlacement PlaceSong(const std::string& songPath, const std::string& rootMusicFolder,
+                         const std::string& otherRoot);
+
+// Creates every missing folder of the folder part of filePath; false when that fails.
+bool MakeFolderPart(const std::string& filePath);
+// True when a file (not a folder) is found at path, following symbolic links.
+bool FileExists(const std::string& path);
