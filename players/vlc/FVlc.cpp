@@ -170,18 +170,24 @@ void TFormVLC::AddItem(const std::string& path, const std::string& options) {
 
 void TFormVLC::ClearItems() {
   RequirePlayer();
-  // A fresh list rather than emptying the old one: the list player then also forgets
-  // its place, so the next Play starts at the first new item instead of resuming the
-  // medium it last played.
+  // A fresh list rather than emptying the old one; a song still playing goes on.
   libvlc_media_list_t* fresh = libvlc_media_list_new(FInstance);
   if (!fresh) throw std::runtime_error("VLC cannot make a new play list.");
   libvlc_media_list_player_set_media_list(FListPlayer, fresh);
   libvlc_media_list_release(FList);
   FList = fresh;
+  FListReplaced = true;
 }
 
 void TFormVLC::PlayList() {
   RequirePlayer();
+  // The list player keeps its place across a new list and would resume the medium it
+  // played last; after a clear, play starts at the first song of the new list.
+  if (FListReplaced && ItemCount() > 0) {
+    FListReplaced = false;
+    libvlc_media_list_player_play_item_at_index(FListPlayer, 0);
+    return;
+  }
   libvlc_media_list_player_play(FListPlayer);
 }
 

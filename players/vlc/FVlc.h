@@ -70,5 +70,6 @@ private:
   libvlc_media_list_player_t* FListPlayer = nullptr;
   libvlc_media_list_t* FList = nullptr;
   bool FEventsAttached = false;
+  bool FListReplaced = false;  // cleared since play last started at the top
   QWidget* FVideo = nullptr;
 };
