@@ -213,13 +213,15 @@ double TutlThreadedFile::ParseDayNumber(const std::string& text) {
 
 bool TutlThreadedFile::CopyWholeFile(const std::string& source, const std::string& target,
                                      bool failIfExists) {
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking open: a named pipe as source must not hold the worker up.
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return false;
   struct stat st;
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || (failIfExists && Exists(target))) {
     ::close(in);
     return false;
   }
+  ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
   MakeFolders(target);
   std::string tmp = FolderPart(target) + ".orvella-copy-XXXXXX";
   const int out = ::mkostemp(tmp.data(), O_CLOEXEC);

@@ -51,6 +51,8 @@ public:
   void QueueLine(const std::string& line);
   // Lines waiting plus the one being carried out.
   int32_t PendingCount() const;
+  // True once a stop has been asked (the hooks may look at it during a long copy).
+  bool Terminated() const { return FTerminated; }
 
   void SetOnCopied(TCopiedHook hook);
   void SetOnError(TErrorHook hook);

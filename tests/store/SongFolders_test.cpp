@@ -1,0 +1,144 @@
+// Music file walk and the placing of songs under another root, on real folders.
+#include "store/SongFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+TEST(SongFolders, MusicExtensionsPerEdition) {
+  struct Case { const char* name; bool itunes; bool vlc; } cases[] = {
+      {"a.mp3", true, true},   {"TRACK.MP3", true, true}, {"b.Wma", true, true},
+      {"c.m4a", true, true},   {"d.m4p", true, true},     {"e.flv", false, true},
+      {"f.MP4", false, true},  {"g.ogg", false, false},   {"mp3", false, false},
+      {"h.mp3.txt", false, false}, {".mp3", true, true},  {"i.mp3 ", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HasMusicExtension(c.name, ITunesMusicExtensions()), c.itunes) << c.name;
+    EXPECT_EQ(HasMusicExtension(c.name, WinampMusicExtensions()), c.itunes) << c.name;
+    EXPECT_EQ(HasMusicExtension(c.name, VLCMusicExtensions()), c.vlc) << c.name;
+  }
+}
+
+TEST(SongFolders, PlaceSongUnderAnotherRoot) {
+  struct Case {
+    const char* song;
+    const char* root;
+    const char* other;
+    TSongPlacement::TKind kind;
+    const char* path;
+  } cases[] = {
+      {"/music/Artist/Album/Track.mp3", "/music", "/export", TSongPlacement::Placed, "/export/Artist/Album/Track.mp3"},
+      {"/music/Artist/Album/Track.mp3", "/music/", "/export", TSongPlacement::Placed, "/export/Artist/Album/Track.mp3"},
+      {"/music/Artist/Album/Track.mp3", "/music", "/export/", TSongPlacement::Placed, "/export/Artist/Album/Track.mp3"},
+      {"/music/Artist/Album/Track.mp3", "/music/", "/export/", TSongPlacement::Placed, "/export/Artist/Album/Track.mp3"},
+      // Paths compare as the file system does: letter case counts.
+      {"/Music/Artist/Track.mp3", "/music", "/export", TSongPlacement::Outside, ""},
+      // A folder that merely begins with the root's name is not below it.
+      {"/music2/Artist/Track.mp3", "/music", "/export", TSongPlacement::Outside, ""},
+      {"/other/a.mp3", "/music", "/export", TSongPlacement::Outside, ""},
+      {"/music/../etc/a.mp3", "/music", "/export", TSongPlacement::ClimbsOut, ""},
+      {"/music/Artist/../../a.mp3", "/music", "/export", TSongPlacement::ClimbsOut, ""},
+      {"/music/Artist/..mp3", "/music", "/export", TSongPlacement::Placed, "/export/Artist/..mp3"},
+      {"/music/Art..ist/a.mp3", "/music", "/export", TSongPlacement::Placed, "/export/Art..ist/a.mp3"},
+  };
+  for (const auto& c : cases) {
+    const TSongPlacement p = PlaceSong(c.song, c.root, c.other);
+    EXPECT_EQ(p.Kind, c.kind) << c.song << " under " << c.root;
+    EXPECT_EQ(p.Path, c.path) << c.song << " under " << c.root;
+  }
+  EXPECT_EQ(RelativePart("/music/Artist/a.mp3", "/music"), "/Artist/a.mp3");
+  EXPECT_TRUE(ClimbsOut(".."));
+  EXPECT_TRUE(ClimbsOut("/a/.."));
+  EXPECT_FALSE(ClimbsOut("/a/.b/c."));
+}
+
+class WalkTest : public ::testing::Test {
+protected:
+  TempDir dir;
+  std::vector<std::string> Walk(const std::string& folder, const std::vector<std::string>& exts,
+                                std::function<bool()> stop = nullptr) {
+    std::vector<std::string> found;
+    WalkMusicFiles(folder, exts, [&](const std::string& p) { found.push_back(p); },
+                   stop ? stop : [] { return false; });
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+};
+
+TEST_F(WalkTest, FindsEveryMusicFileBelowTheFolder) {
+  const std::string root = dir.str() + "/root";
+  const std::vector<std::string> expected = {
+      dir.write("root/.hidden.mp3", "x"),
+      dir.write("root/A/.Hidden Album/x.m4a", "x"),
+      dir.write("root/A/B/TRACK.MP3", "x"),
+      dir.write("root/A/B/song.wma", "x"),
+      dir.write("root/C/D/E/F/deep.m4p", "x"),
+  };
+  dir.write("root/A/B/cover.jpg", "x");
+  dir.write("root/A/B/video.flv", "x");
+  dir.write("root/notes.mp3.txt", "x");
+  fs::create_directories(root + "/Empty");
+  fs::create_directories(root + "/folder.mp3");  // a folder is never a music file
+  // A link back up the tree is not followed.
+  fs::create_directory_symlink(root, root + "/A/loop");
+  auto sorted = expected;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(Walk(root, ITunesMusicExtensions()), sorted);
+  // The trailing "/" of a folder is not doubled.
+  EXPECT_EQ(Walk(root + "/", ITunesMusicExtensions()), sorted);
+  // The VLC program also takes .flv and .mp4.
+  auto vlc = sorted;
+  vlc.push_back(dir.file("root/A/B/video.flv"));
+  std::sort(vlc.begin(), vlc.end());
+  EXPECT_EQ(Walk(root, VLCMusicExtensions()), vlc);
+}
+
+TEST_F(WalkTest, MissingOrUnreadableFolderGivesNothing) {
+  EXPECT_TRUE(Walk(dir.str() + "/none", ITunesMusicExtensions()).empty());
+  EXPECT_TRUE(Walk("", ITunesMusicExtensions()).empty());
+  EXPECT_TRUE(Walk(dir.write("file.mp3", "x"), ITunesMusicExtensions()).empty());
+}
+
+TEST_F(WalkTest, StopEndsTheWalkAtEveryLevel) {
+  // Five levels, each with many files; a stop asked in the deepest level ends them all.
+  std::string rel = "root";
+  for (int level = 0; level < 5; ++level) {
+    for (int i = 0; i < 20; ++i) dir.write(rel + "/f" + std::to_string(i) + ".mp3", "x");
+    rel += "/L" + std::to_string(level);
+  }
+  dir.write(rel + "/last.mp3", "x");
+  int checks = 0;
+  bool stopped = false;
+  size_t foundAtStop = 0;
+  std::vector<std::string> found;
+  WalkMusicFiles(dir.file("root"), ITunesMusicExtensions(), [&](const std::string& p) { found.push_back(p); },
+                 [&] {
+                   ++checks;
+                   if (!stopped && found.size() >= 3) {
+                     stopped = true;
+                     foundAtStop = found.size();
+                   }
+                   return stopped;
+                 });
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(found.size(), foundAtStop);
+  EXPECT_LT(found.size(), 10u);
+  // Each open level asks once more after the stop and ends there.
+  EXPECT_LT(checks, 30);
+}
+
+TEST(SongFolders, FileExistsAndFolders) {
+  TempDir dir;
+  const std::string f = dir.write("a/b.mp3", "x");
+  EXPECT_TRUE(FileExists(f));
+  EXPECT_FALSE(FileExists(dir.file("a")));
+  EXPECT_FALSE(FileExists(dir.file("a/none.mp3")));
+  EXPECT_TRUE(MakeFolderPart(dir.file("x/y/z/song.mp3")));
+  EXPECT_TRUE(fs::is_directory(dir.file("x/y/z")));
+  EXPECT_FALSE(fs::exists(dir.file("x/y/z/song.mp3")));
+}
