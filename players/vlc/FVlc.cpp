@@ -6,8 +6,11 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QIcon>
+#include <QPainter>
 #include <QPalette>
 #include <QWidget>
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -21,6 +24,39 @@ namespace {
 const libvlc_event_type_t kEvents[] = {libvlc_MediaPlayerEndReached,
                                        libvlc_MediaPlayerPositionChanged,
                                        libvlc_MediaPlayerOpening, libvlc_MediaPlayerPlaying};
+// The area libvlc draws video into. Songs have no video: the area then shows the VLC
+// cone and the window's caption (what is playing) on black.
+class TVideoArea : public QWidget {
+public:
+  explicit TVideoArea(QWidget* window) : QWidget(window), FWindow(window) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const int iconSize = std::min({128, width() / 3, height() / 3});
+    const QIcon icon = QIcon::fromTheme("vlc");
+    QFont f = font();
+    f.setPointSizeF(f.pointSizeF() * 1.6);
+    p.setFont(f);
+    const int lineHeight = p.fontMetrics().height();
+    const int top = (height() - iconSize - lineHeight * 2) / 2;
+    if (!icon.isNull() && iconSize >= 16)
+      icon.paint(&p, QRect((width() - iconSize) / 2, top, iconSize, iconSize));
+    p.setPen(QColor(220, 220, 220));
+    const QString text = p.fontMetrics().elidedText(FWindow->windowTitle(), Qt::ElideRight,
+                                                     std::max(0, width() - 40));
+    p.drawText(QRect(0, top + iconSize + lineHeight / 2, width(), lineHeight),
+               Qt::AlignHCenter | Qt::AlignVCenter, text);
+  }
+
+private:
+  QWidget* FWindow;
+};
 }  // namespace
 
 TFormVLC::TFormVLC(libvlc_instance_t* instance, TVLCReport report)
@@ -42,14 +78,12 @@ TFormVLC::TFormVLC(libvlc_instance_t* instance, TVLCReport report)
   connect(Pause1, &QAction::triggered, this, [this] { RunHandler([this] { PauseList(); }); });
 
   // The video area fills the client area below the menu, so it follows every resize.
-  FVideo = new QWidget(this);
+  FVideo = new TVideoArea(this);
   FVideo->setObjectName("VideoArea");
   FVideo->setFocusPolicy(Qt::NoFocus);
-  FVideo->setAutoFillBackground(true);
-  QPalette pal = FVideo->palette();
-  pal.setColor(QPalette::Window, Qt::black);
-  FVideo->setPalette(pal);
   setCentralWidget(FVideo);
+  connect(this, &QWidget::windowTitleChanged, FVideo, qOverload<>(&QWidget::update));
+  setWindowIcon(QIcon::fromTheme("vlc"));
   setFocusPolicy(Qt::StrongFocus);
 
   move(554, 111);
