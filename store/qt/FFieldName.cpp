@@ -50,7 +50,10 @@ TFormFieldName::TFormFieldName(QWidget* parent) : QDialog(parent) {
     b->resize(std::max(75, hint.width()), std::max(25, hint.height()));
     b->setAutoDefault(false);
   }
-  connect(FButtonOk, &QPushButton::clicked, this, [this] { done(kOk); });
+  connect(FButtonOk, &QPushButton::clicked, this, [this] {
+    CommitEditor();
+    done(kOk);
+  });
   connect(FButtonCancel, &QPushButton::clicked, this, [this] { done(kCancel); });
 
   resize(412, 417);
@@ -102,10 +105,11 @@ void TFormFieldName::CollectNames() {
 }
 
 void TFormFieldName::CommitEditor() {
-  // A cell being edited keeps its text in the editor until committed.
-  QWidget* focus = QApplication::focusWidget();
-  if (focus && FGrid->viewport()->isAncestorOf(focus))
-    QMetaObject::invokeMethod(FGrid, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, focus));
+  // A cell being edited keeps its text in its editor until committed; commit it
+  // whichever way the dialog is accepted.
+  const auto editors = FGrid->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  for (QWidget* editor : editors)
+    QMetaObject::invokeMethod(FGrid, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
 }
 
 bool TFormFieldName::eventFilter(QObject* watched, QEvent* event) {
