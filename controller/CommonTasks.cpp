@@ -1,0 +1,145 @@
+#include "controller/CommonTasks.h"
+
+#include <QSettings>
+#include <QTreeWidget>
+#include <stdexcept>
+
+#include "controller/FProperties.h"
+#include "controller/Maintenance.h"
+#include "controller/ProgressWindow.h"
+#include "store/SongFolders.h"
+#include "store/qt/FFieldName.h"
+#include "store/utlTextFileRdr.h"
+#include "util/utlThreadedFile.h"
+
+namespace {
+constexpr const char* MsgErrorCreatingVLC = "Error Creating VLC Object             ";
+constexpr const char* MsgErrorFreeingPlayer = "Error Freeing Player                        ";
+
+QString ParamsFile() { return QString::fromStdString(ExeRelativePath("params.ini")); }
+}  // namespace
+
+TCommonTasks::TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFactory& makePlayer)
+    : FForm(form), FUI(ui) {
+  LoadSettings();
+  try {
+    if (makePlayer) FPlayer = makePlayer();
+  } catch (...) {
+    FPlayer.reset();
+    FUI.ShowMessage(MsgErrorCreatingVLC);
+  }
+  FSongs = std::make_unique<TSongs>(FRootMusicFolder, FUI);
+  FFileWorker = std::make_unique<TutlThreadedFile>(true);
+  FFileWorker->Start();
+  FProgress = std::make_unique<TProgressWindow>();
+  FMaintenance = std::make_unique<TMaintenance>(*FSongs, *FFileWorker, *FProgress, FUI, FRootMusicFolder,
+                                                FRootExportFolder, VLCMusicExtensions());
+}
+
+TCommonTasks::~TCommonTasks() {
+  FMaintenance.reset();
+  FProgress.reset();
+  FPlayer.reset();
+  FSongs.reset();
+  FFileWorker.reset();  // finishes the copy in hand, drops the rest
+}
+
+void TCommonTasks::Shutdown() {
+  if (FShutDown) return;
+  FShutDown = true;
+  std::exception_ptr saveError;
+  try {
+    SaveSettings();
+  } catch (...) {
+    saveError = std::current_exception();
+  }
+  try {
+    FPlayer.reset();
+  } catch (...) {
+    FUI.ShowMessage(MsgErrorFreeingPlayer);
+  }
+  if (saveError) std::rethrow_exception(saveError);
+}
+
+void TCommonTasks::LoadSettings() {
+  QSettings ini(ParamsFile(), QSettings::IniFormat);
+  FRootMusicFolder = ini.value("System/RootMusicFolder", Unassigned).toString().toStdString();
+  FRootExportFolder = ini.value("System/RootExportFolder", Unassigned).toString().toStdString();
+  bool ok = false;
+  int width = ini.value("Form/DataViewWidth").toInt(&ok);
+  if (!ok) width = FForm.ClientWidth() / 2;
+  FForm.SetTreeWidth(width);
+}
+
+void TCommonTasks::SaveSettings() {
+  QSettings ini(ParamsFile(), QSettings::IniFormat);
+  ini.setValue("System/RootMusicFolder", QString::fromStdString(FRootMusicFolder));
+  ini.setValue("System/RootExportFolder", QString::fromStdString(FRootExportFolder));
+  ini.setValue("Form/DataViewWidth", FForm.TreeWidth());
+  ini.sync();
+  if (ini.status() != QSettings::NoError)
+    throw std::runtime_error("Unable to write " + ParamsFile().toStdString());
+}
+
+void TCommonTasks::Play() {
+  if (FPlayer) FPlayer->Play();
+}
+void TCommonTasks::Pause() {
+  if (FPlayer) FPlayer->Pause();
+}
+void TCommonTasks::Stop() {
+  if (FPlayer) FPlayer->Stop();
+}
+void TCommonTasks::ClearSongs() {
+  if (FPlayer) FPlayer->ClearSongs();
+}
+std::string TCommonTasks::NowPlaying() { return FPlayer ? FPlayer->NowPlaying() : std::string(); }
+bool TCommonTasks::HasNewPlayer() const { return FPlayer && FPlayer->HasNewPlayer(); }
+void TCommonTasks::NewPlayer() {
+  if (FPlayer) FPlayer->NewPlayer();
+}
+
+void TCommonTasks::SetNowPlayingAttributes() {
+  const int32_t index = FSongs->FindSongByPath(FForm.NowPlayingCaption().toStdString());
+  if (index <= 0) return;
+  TSong song;
+  FSongs->GetSong(index, song);
+  TAlbum album;
+  TArtist artist;
+  if (song.Album >= 1 && song.Album <= FSongs->AlbumCount) FSongs->GetAlbum(song.Album, album);
+  if (song.Artist >= 1 && song.Artist <= FSongs->ArtistCount) FSongs->GetArtist(song.Artist, artist);
+  FSongs->EditSongAttributesAt(index, artist.Name, album.Name);
+}
+
+void TCommonTasks::EditProperties() {
+  const std::string previous = FRootMusicFolder;
+  TProperties props{FRootMusicFolder, FRootExportFolder};
+  TFormProperties dialog(FForm.DialogParent());
+  if (dialog.Execute(props) != 1) return;
+  FRootMusicFolder = props.RootMusicFolder;
+  FRootExportFolder = props.RootExportFolder;
+  SaveSettings();
+  if (FRootMusicFolder != previous) FSongs->LoadSongs(FRootMusicFolder);
+}
+
+void TCommonTasks::ConfigureAttributes() {
+  TFormFieldName dialog(FForm.DialogParent());
+  dialog.Execute(*FSongs, AttributeNames);
+}
+
+void TCommonTasks::FindNewSongs() { FMaintenance->FindNewSongs(); }
+void TCommonTasks::FindMissingSongs() { FMaintenance->FindMissingSongs(); }
+void TCommonTasks::CopyMissingSongs() { FMaintenance->CopyMissingSongs(); }
+
+void TCommonTasks::ExportSongs(int32_t artist, int32_t album, int32_t song) {
+  FMaintenance->ExportSongs(
+      artist, album, song,
+      [this](const std::function<void(const TSong&)>& exportSong, int32_t a, int32_t b, int32_t s) {
+        SelectSongs(true, nullptr, [&exportSong](const TSong& one, QPlainTextEdit*, QListWidget*) {
+          exportSong(one);
+        }, a, b, s);
+      },
+      [this] { EditProperties(); });
+}
+
+int32_t TCommonTasks::PendingFileCount() const { return FFileWorker ? FFileWorker->PendingCount() : 0; }

@@ -1,0 +1,148 @@
+#pragma once
+// The library controller: the one object through which the main window reaches the
+// library store, the media player, the background file worker and params.ini.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "players/PlayerAPI.h"
+#include "store/ModalUI.h"
+#include "store/Songs.h"
+
+class QListWidget;
+class QPlainTextEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class TMaintenance;
+class TProgressWindow;
+class TutlThreadedFile;
+
+// What the controller needs of the main window, and nothing more.
+class IMainFormLink {
+public:
+  virtual ~IMainFormLink() = default;
+  virtual QTreeWidget* TreeView() = 0;
+  virtual bool ByArtistChecked() const = 0;
+  virtual bool ByAlbumChecked() const = 0;
+  virtual void SetViewChecks(bool byArtist, bool byAlbum) = 0;
+  virtual QString NowPlayingCaption() const = 0;
+  virtual void RefreshTree() = 0;
+  virtual void UpdateStatusBar() = 0;
+  // Client width of the main window (the default tree width is half of it).
+  virtual int ClientWidth() const = 0;
+  virtual int TreeWidth() const = 0;
+  virtual void SetTreeWidth(int width) = 0;
+  // Parent of the dialogs the controller opens itself.
+  virtual QWidget* DialogParent() = 0;
+};
+
+// Makes the edition's player; may throw.
+using TPlayerFactory = std::function<std::unique_ptr<TPlayerAPIObj>()>;
+// The per-song action of a selection: the song, the progress window's text (export
+// only, else null) and the selection pane (null when none).
+using TSongHandler = std::function<void(const TSong& song, QPlainTextEdit* memo, QListWidget* pane)>;
+
+inline constexpr const char* Unassigned = "unassigned";
+
+class TCommonTasks {
+public:
+  TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFactory& makePlayer);
+  // Frees the player, the store and the file worker. Call Shutdown() first to save.
+  ~TCommonTasks();
+  TCommonTasks(const TCommonTasks&) = delete;
+  TCommonTasks& operator=(const TCommonTasks&) = delete;
+
+  // The orderly end: writes params.ini (raises when it cannot), then frees the player
+  // ("Error Freeing Player" + 24 blanks on failure).
+  void Shutdown();
+
+  // params.ini
+  void LoadSettings();
+  void SaveSettings();
+  void EditProperties();
+
+  // Player pass-throughs; without a player they do nothing.
+  void Play();
+  void Pause();
+  void Stop();
+  void ClearSongs();
+  std::string NowPlaying();
+  bool HasNewPlayer() const;
+  void NewPlayer();
+  void SetNowPlayingAttributes();
+  void ConfigureAttributes();
+
+  // Maintenance and export; their work is done by TMaintenance.
+  void FindNewSongs();
+  void FindMissingSongs();
+  void CopyMissingSongs();
+  void ExportSongs(int32_t artist, int32_t album, int32_t song);
+  // Copies waiting for the file worker (the one in hand included).
+  int32_t PendingFileCount() const;
+
+  // The library tree.
+  void ShowByArtist(QTreeWidget* tree);
+  void ShowByAlbum(QTreeWidget* tree);
+  bool GetSelectedSong(std::string& artist, std::string& album, std::string& song);
+  bool GetSelectedAlbum(std::string& artist, std::string& album);
+  bool GetSelectedArtist(std::string& artist);
+  void SetSelectedAttributes();
+  // Renames the selected song from oldName to the typed name; the caption the node
+  // is to show (the stored name, or oldName when the rename failed). Empty when no
+  // song node is selected.
+  std::optional<std::string> RenameSelectedSong(const std::string& oldName, const std::string& newName);
+  static int NodeLevel(const QTreeWidgetItem* node);
+
+  // Adding songs by artist folder.
+  void AddArtistFolder();
+  void ScanArtistFolder(const std::string& folder, const std::string& attributes);
+  void ScanAlbumFolder(const std::string& artistName, const std::string& albumFolder,
+                       const std::string& attributes);
+  void AddMusicFile(const std::string& artistName, const std::string& albumName,
+                    const std::string& attributes, const std::string& fullPath,
+                    const std::string& fileName);
+  static bool IsMusicFile(const std::string& path);
+
+  // Selection.
+  void SelectSongs(bool exportMode, QListWidget* pane, const TSongHandler& handler,
+                   int32_t artist, int32_t album, int32_t song);
+  void SelectForPlayer(QListWidget* pane);
+  void AddSongToPlayer(const TSong& song, QPlainTextEdit* memo, QListWidget* pane);
+  void ListSongInPane(const TSong& song, QListWidget* pane);
+  void GetSelectedScope(int32_t& artist, int32_t& album, int32_t& song);
+  static std::optional<std::vector<uint8_t>> BuildDropBlock(const QStringList& lines);
+
+  TSongs& Songs() { return *FSongs; }
+  TPlayerAPIObj* Player() { return FPlayer.get(); }
+  TutlThreadedFile& FileWorker() { return *FFileWorker; }
+  TProgressWindow& ProgressWindow() { return *FProgress; }
+  IModalUI& UI() { return FUI; }
+  IMainFormLink& Form() { return FForm; }
+  const std::string& RootMusicFolder() const { return FRootMusicFolder; }
+  const std::string& RootExportFolder() const { return FRootExportFolder; }
+  void SetRootFolders(const std::string& music, const std::string& exportFolder) {
+    FRootMusicFolder = music;
+    FRootExportFolder = exportFolder;
+  }
+
+private:
+  void FillTree(QTreeWidget* tree, bool byArtist);
+  QTreeWidgetItem* SelectedNode() const;
+
+  IMainFormLink& FForm;
+  IModalUI& FUI;
+  std::unique_ptr<TPlayerAPIObj> FPlayer;
+  std::unique_ptr<TSongs> FSongs;
+  std::string FRootMusicFolder = Unassigned;
+  std::string FRootExportFolder = Unassigned;
+  std::unique_ptr<TutlThreadedFile> FFileWorker;
+  std::unique_ptr<TProgressWindow> FProgress;
+  std::unique_ptr<TMaintenance> FMaintenance;
+  bool FShutDown = false;
+};

@@ -1,0 +1,68 @@
+// Song selection for the player (and, through its handler, for an export).
+#include <QListWidget>
+#include <chrono>
+#include <filesystem>
+
+#include "controller/CommonTasks.h"
+#include "controller/ProgressWindow.h"
+#include "controller/SongSelect.h"
+
+void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHandler& handler,
+                               int32_t artist, int32_t album, int32_t song) {
+  QPlainTextEdit* memo = nullptr;
+  TSelectionSteps steps;
+  steps.Begin = [&] {
+    if (exportMode) memo = FProgress->OpenProgressWindow("FSelectSongs");
+  };
+  steps.Collected = [&] {
+    if (exportMode) return FProgress->StopRequested();
+    FUI.ProcessEvents();
+    return false;
+  };
+  steps.Handle = [&](const TSong& s) {
+    if (handler) handler(s, memo, pane);
+  };
+  std::mt19937 rng(static_cast<std::mt19937::result_type>(
+      std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+  RunSongSelection(*FSongs, FUI, TSongScope{artist, album, song}, steps, rng);
+}
+
+void TCommonTasks::SelectForPlayer(QListWidget* pane) {
+  SelectSongs(false, pane,
+              [this](const TSong& s, QPlainTextEdit* memo, QListWidget* p) { AddSongToPlayer(s, memo, p); },
+              -1, -1, -1);
+}
+
+void TCommonTasks::AddSongToPlayer(const TSong& song, QPlainTextEdit*, QListWidget* pane) {
+  std::error_code ec;
+  if (!std::filesystem::exists(song.FileName, ec)) return;
+  if (!FPlayer) return;  // no player was made: nothing is sent, so nothing is listed
+  FPlayer->AddSong(song.FileName);
+  ListSongInPane(song, pane);
+}
+
+void TCommonTasks::ListSongInPane(const TSong& song, QListWidget* pane) {
+  if (pane) pane->addItem(QString::fromStdString(song.FileName));
+}
+
+void TCommonTasks::GetSelectedScope(int32_t& artist, int32_t& album, int32_t& song) {
+  artist = album = song = -1;
+  std::string a, b, s;
+  if (GetSelectedSong(a, b, s)) {
+    artist = FSongs->FindArtist(a);
+    album = FSongs->FindAlbum(artist, b);
+    song = FSongs->FindSong(artist, album, s);
+  } else if (GetSelectedAlbum(a, b)) {
+    artist = FSongs->FindArtist(a);
+    album = FSongs->FindAlbum(artist, b);
+  } else if (GetSelectedArtist(a)) {
+    artist = FSongs->FindArtist(a);
+  }
+}
+
+std::optional<std::vector<uint8_t>> TCommonTasks::BuildDropBlock(const QStringList& lines) {
+  std::vector<std::string> bytes;
+  bytes.reserve(static_cast<size_t>(lines.size()));
+  for (const QString& l : lines) bytes.push_back(l.toStdString());
+  return ::BuildDropBlock(bytes);
+}

@@ -1,0 +1,602 @@
+#include "controller/FMainCommon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "controller/FAbout.h"
+#include "store/utlTextFileRdr.h"
+#include "util/qt/utlFormSave.h"
+
+namespace {
+
+constexpr const char* MsgErrorFreeingTasks = "Error Freeing Common Tasks                     ";
+
+// Lets an in-place edit begin only where the main window allows it, and hands the
+// confirmed caption to the main window instead of writing it into the node.
+class TTreeEditDelegate : public QStyledItemDelegate {
+public:
+  TTreeEditDelegate(TFormMainCommon* form, QTreeWidget* tree)
+      : QStyledItemDelegate(tree), FForm(form), FTree(tree) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    if (!FForm->TreeView1Editing(FTree->itemFromIndex(index))) return nullptr;
+    return QStyledItemDelegate::createEditor(parent, option, index);
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) return;
+    QTreeWidgetItem* node = FTree->itemFromIndex(index);
+    const QString text = line->text();
+    // The rename may show messages; let the editor close first.
+    QTimer::singleShot(0, FForm, [form = FForm, tree = QPointer<QTreeWidget>(FTree), node, text] {
+      if (tree && tree->indexFromItem(node).isValid()) form->TreeView1Edited(node, text);
+    });
+  }
+
+private:
+  TFormMainCommon* FForm;
+  QTreeWidget* FTree;
+};
+
+QIcon ToolIcon(const char* themeName, QStyle::StandardPixmap fallback) {
+  return QIcon::fromTheme(themeName, QApplication::style()->standardIcon(fallback));
+}
+
+QWidget* Gap(QWidget* parent, const char* name, int width) {
+  auto* w = new QWidget(parent);
+  w->setObjectName(name);
+  w->setFixedWidth(width);
+  return w;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- selection pane
+
+TSelectionPane::TSelectionPane(TFormMainCommon* form) : QListWidget(form), FForm(form) {
+  setObjectName("SelectionPane");
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setUniformItemSizes(true);
+  setAcceptDrops(true);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDefaultDropAction(Qt::CopyAction);
+}
+
+QStringList TSelectionPane::Lines() const {
+  QStringList lines;
+  lines.reserve(count());
+  for (int i = 0; i < count(); ++i) lines.append(item(i)->text());
+  return lines;
+}
+
+QMimeData* TSelectionPane::DragData(const QStringList& lines) {
+  auto* data = new QMimeData;
+  QList<QUrl> urls;
+  for (const QString& l : lines) urls.append(QUrl::fromLocalFile(l));
+  data->setUrls(urls);
+  data->setText(lines.join('\n'));
+  if (auto block = TCommonTasks::BuildDropBlock(lines))
+    data->setData(DropBlockMime, QByteArray(reinterpret_cast<const char*>(block->data()),
+                                            static_cast<qsizetype>(block->size())));
+  return data;
+}
+
+static bool GMouseDown = false;
+static bool GDragging = false;
+
+void TSelectionPane::mousePressEvent(QMouseEvent* e) {
+  GMouseDown = true;
+  QListWidget::mousePressEvent(e);
+}
+
+void TSelectionPane::mouseMoveEvent(QMouseEvent* e) {
+  if (!GDragging && GMouseDown && (e->buttons() & Qt::LeftButton)) {
+    GDragging = true;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(DragData(Lines()));
+    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+    // The release ended the drag inside exec(); the pane never sees it.
+    GMouseDown = false;
+    GDragging = false;
+    return;
+  }
+  QListWidget::mouseMoveEvent(e);
+}
+
+void TSelectionPane::mouseReleaseEvent(QMouseEvent* e) {
+  GMouseDown = false;
+  GDragging = false;
+  QListWidget::mouseReleaseEvent(e);
+}
+
+void TSelectionPane::dragEnterEvent(QDragEnterEvent* e) { e->acceptProposedAction(); }
+void TSelectionPane::dragMoveEvent(QDragMoveEvent* e) { e->acceptProposedAction(); }
+
+void TSelectionPane::dropEvent(QDropEvent* e) {
+  FForm->SelectionPaneDragDrop(e->source());
+  e->acceptProposedAction();
+}
+
+// ---------------------------------------------------------------- main window
+
+TFormMainCommon::TFormMainCommon(IModalUI& ui, const TEdition& edition, QWidget* parent)
+    : QMainWindow(parent), FUI(ui), FEdition(edition) {
+  setObjectName("FormMain");
+  setGeometry(edition.FirstRunGeometry);
+  OpenDocument = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+  BuildMenus();
+  BuildToolBar();
+  BuildClientArea();
+
+  // FormCreate
+  LabelThreadedFile->hide();
+  FFormSave = std::make_unique<TutlFormSave>(this, edition.GeometryKey);
+  ButtonNowPlaying->setText(QString());
+  ButtonNowPlaying->hide();
+  Timer1->stop();
+  FTasks = std::make_unique<TCommonTasks>(*this, FUI, edition.MakePlayer);
+  FFirstActivate = true;
+  FTasks->ShowByArtist(TreeView1);
+  UpdateStatusBar();
+  FormResize();
+}
+
+TFormMainCommon::~TFormMainCommon() {
+  Timer1->stop();
+  try {
+    FTasks->Shutdown();
+  } catch (...) {
+    FUI.ShowMessage(MsgErrorFreeingTasks);
+  }
+  FTasks.reset();
+  FFormSave.reset();
+}
+
+void TFormMainCommon::Guarded(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const std::exception& e) {
+    FUI.ShowError(e.what());
+  } catch (...) {
+    FUI.ShowError("Unknown error");
+  }
+}
+
+void TFormMainCommon::BuildMenus() {
+  auto add = [this](QMenu* menu, QAction*& field, const char* name, const char* caption,
+                    const QKeySequence& key, std::function<void()> handler) {
+    field = menu->addAction(QString::fromUtf8(caption));
+    field->setObjectName(name);
+    if (!key.isEmpty()) field->setShortcut(key);
+    connect(field, &QAction::triggered, this, [this, handler] { Guarded(handler); });
+  };
+  QMenuBar* bar = menuBar();
+  Song1 = bar->addMenu("&File");
+  Song1->setObjectName("Song1");
+  add(Song1, SelectForPlayer, "SelectForPlayer", "Select For Player", QKeySequence("Ctrl+F"),
+      [this] { SelectForPlayerClick(); });
+  add(Song1, SelectforExport1, "SelectforExport1", "Select for Export", {}, [this] {
+    FTasks->ExportSongs(-1, -1, -1);
+  });
+  Song1->addSeparator()->setObjectName("N3");
+  add(Song1, AddbyArtistFolder1, "AddbyArtistFolder1", "Add to Library by Artist Folder",
+      QKeySequence("Ctrl+I"), [this] { AddbyArtistFolder1Click(); });
+  add(Song1, DefineAttributes1, "DefineAttributes1", "Configure Song Attributes", {},
+      [this] { FTasks->ConfigureAttributes(); });
+  Song1->addSeparator()->setObjectName("N1");
+  add(Song1, FindNewSongs1, "FindNewSongs1", "Show New Songs (file exists, but not in library)", {},
+      [this] { FTasks->FindNewSongs(); });
+  FindNewSongs1->setStatusTip("Shows files that exist, but are not in the library");
+  FindNewSongs1->setToolTip(FindNewSongs1->statusTip());
+  add(Song1, FindMissingSongs1, "FindMissingSongs1", "Show Missing Songs (in library, but missing file)",
+      {}, [this] { FTasks->FindMissingSongs(); });
+  FindMissingSongs1->setStatusTip("Shows songs that are missing the song file");
+  FindMissingSongs1->setToolTip(FindMissingSongs1->statusTip());
+  add(Song1, CopyMissingSongs1, "CopyMissingSongs1", "Copy Missing Songs From...", {},
+      [this] { FTasks->CopyMissingSongs(); });
+  Song1->addSeparator()->setObjectName("N2");
+  add(Song1, Properties1, "Properties1", "Properties", QKeySequence("Ctrl+Alt+S"),
+      [this] { FTasks->EditProperties(); });
+  add(Song1, Exit1, "Exit1", "E&xit", {}, [this] { close(); });
+  Song1->setToolTipsVisible(true);
+
+  View1 = bar->addMenu("&View");
+  View1->setObjectName("View1");
+  add(View1, ByArtist1, "ByArtist1", "By Artist", {}, [this] { ByArtist1Click(); });
+  add(View1, ByAlbum1, "ByAlbum1", "By Album", {}, [this] { ByAlbum1Click(); });
+  ByArtist1->setCheckable(true);
+  ByAlbum1->setCheckable(true);
+
+  Player1 = bar->addMenu("Player");
+  Player1->setObjectName("Player1");
+  add(Player1, Play1, "Play1", "Play", {}, [this] { FTasks->Play(); });
+  add(Player1, Pause1, "Pause1", "Pause", {}, [this] { FTasks->Pause(); });
+  add(Player1, Stop1, "Stop1", "Stop", {}, [this] { FTasks->Stop(); });
+  add(Player1, ClearSongs1, "ClearSongs1", "Clear Songs", {}, [this] { ClearSongs1Click(); });
+
+  Advanced1 = bar->addMenu("Advanced");
+  Advanced1->setObjectName("Advanced1");
+  add(Advanced1, EditDatabaseFile1, "EditDatabaseFile1", "Edit Database File (Songlist.txt)", {},
+      [this] { EditDatabaseFile1Click(); });
+  add(Advanced1, EditAttributeFile1, "EditAttributeFile1", "Edit Attribute File (AttribFile.txt)", {},
+      [this] { EditAttributeFile1Click(); });
+
+  Help1 = bar->addMenu("Help");
+  Help1->setObjectName("Help1");
+  add(Help1, Help2, "Help2", "Help", {}, [this] { Help2Click(); });
+  add(Help1, About1, "About1", "About", {}, [this] { About1Click(); });
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  add(PopupMenu1, Attributes1, "Attributes1", "Set Attributes", {}, [this] { TreeView1DblClick(); });
+  add(PopupMenu1, SelectiveAddtoPlaylist1, "SelectiveAddtoPlaylist1", "Select for Player", {},
+      [this] { SelectiveAddtoPlaylist1Click(); });
+  add(PopupMenu1, Playnow1, "Playnow1", "Clear,Add,Play now", {}, [this] { Playnow1Click(); });
+  PopupMenu1->addSeparator()->setObjectName("N6");
+  add(PopupMenu1, SelectiveExport1, "SelectiveExport1", "Select for Export", {}, [this] {
+    int32_t a, b, s;
+    FTasks->GetSelectedScope(a, b, s);
+    FTasks->ExportSongs(a, b, s);
+  });
+}
+
+void TFormMainCommon::BuildToolBar() {
+  ToolBar1 = addToolBar("ToolBar1");
+  ToolBar1->setObjectName("ToolBar1");
+  ToolBar1->setMovable(false);
+  ToolBar1->setFloatable(false);
+  ToolBar1->setIconSize(QSize(24, 24));
+  ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  auto button = [this](QAction*& field, const char* name, const QIcon& icon, const char* hint,
+                       std::function<void()> handler) {
+    field = ToolBar1->addAction(icon, QString());
+    field->setObjectName(name);
+    field->setToolTip(QString::fromUtf8(hint));  // empty: no tooltip at all
+    field->setStatusTip(QString::fromUtf8(hint));
+    connect(field, &QAction::triggered, this, [this, handler] { Guarded(handler); });
+    if (QWidget* w = ToolBar1->widgetForAction(field)) {
+      w->setObjectName(name);
+      w->setFixedWidth(41);
+    }
+  };
+  QStyle* st = QApplication::style();
+  (void)st;
+  button(ToolButtonAdd, "ToolButtonAdd", ToolIcon("list-add", QStyle::SP_FileDialogNewFolder),
+         "Add songs by Artist Folder", [this] { AddbyArtistFolder1Click(); });
+  ToolBar1->addWidget(Gap(ToolBar1, "ToolButton1", 39));
+  button(ToolButtonSelect, "ToolButtonSelect", ToolIcon("edit-find", QStyle::SP_FileDialogContentsView),
+         "Select Songs to Play", [this] { SelectForPlayerClick(); });
+  ToolBar1->addWidget(Gap(ToolBar1, "ToolButton3", 44));
+  button(ToolButtonPlay, "ToolButtonPlay", ToolIcon("media-playback-start", QStyle::SP_MediaPlay), "Play",
+         [this] { FTasks->Play(); });
+  button(ToolButtonStop, "ToolButtonStop", ToolIcon("media-playback-stop", QStyle::SP_MediaStop), "Stop",
+         [this] { FTasks->Stop(); });
+  button(ToolButtonPause, "ToolButtonPause", ToolIcon("media-playback-pause", QStyle::SP_MediaPause), "",
+         [this] { FTasks->Pause(); });
+  button(ToolButtonClear, "ToolButtonClear", ToolIcon("edit-clear", QStyle::SP_DialogResetButton),
+         "Clear Songs from Player", [this] { ToolButtonClearClick(); });
+  ToolBar1->addWidget(Gap(ToolBar1, "ToolButton2", 24));
+  ToolBar1->addWidget(Gap(ToolBar1, "ToolButton4", 19));
+  LabelThreadedFile = new QLabel(ToolBar1);
+  LabelThreadedFile->setObjectName("LabelThreadedFile");
+  QFont f("Arial");
+  f.setPixelSize(12);
+  f.setBold(true);
+  LabelThreadedFile->setFont(f);
+  LabelThreadedFile->setStyleSheet("color: red;");
+  ToolBar1->addWidget(LabelThreadedFile);
+}
+
+void TFormMainCommon::BuildClientArea() {
+  auto* client = new QWidget(this);
+  client->setObjectName("ClientArea");
+  auto* column = new QVBoxLayout(client);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  PanelNowPlaying = new QFrame(client);
+  PanelNowPlaying->setObjectName("PanelNowPlaying");
+  PanelNowPlaying->setFixedHeight(31);
+  ButtonNowPlaying = new QPushButton("Now Playing Attributes", PanelNowPlaying);
+  ButtonNowPlaying->setObjectName("ButtonNowPlaying");
+  ButtonNowPlaying->setGeometry(4, 4, 200, 24);
+  QFont bold = ButtonNowPlaying->font();
+  bold.setBold(true);
+  ButtonNowPlaying->setFont(bold);
+  ButtonNowPlaying->setToolTip("Click to set the attributes for currently playing song");
+  connect(ButtonNowPlaying, &QPushButton::clicked, this,
+          [this] { Guarded([this] { FTasks->SetNowPlayingAttributes(); }); });
+  column->addWidget(PanelNowPlaying);
+
+  Splitter1 = new QSplitter(Qt::Horizontal, client);
+  Splitter1->setObjectName("Splitter1");
+  Splitter1->setHandleWidth(17);
+  Splitter1->setChildrenCollapsible(false);
+  TreeView1 = new QTreeWidget(Splitter1);
+  TreeView1->setObjectName("TreeView1");
+  TreeView1->setHeaderHidden(true);
+  TreeView1->setColumnCount(1);
+  TreeView1->setIndentation(19);
+  TreeView1->setUniformRowHeights(true);
+  TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+  TreeView1->setDragEnabled(true);
+  TreeView1->setDragDropMode(QAbstractItemView::DragOnly);
+  TreeView1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  TreeView1->setExpandsOnDoubleClick(false);
+  TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+  TreeView1->setItemDelegate(new TTreeEditDelegate(this, TreeView1));
+  // The selection stays visible when the tree loses the focus.
+  QPalette pal = TreeView1->palette();
+  pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+  pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               pal.color(QPalette::Active, QPalette::HighlightedText));
+  TreeView1->setPalette(pal);
+  connect(TreeView1, &QTreeWidget::itemDoubleClicked, this,
+          [this] { Guarded([this] { TreeView1DblClick(); }); });
+  connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    if (QTreeWidgetItem* node = TreeView1->itemAt(pos)) TreeView1->setCurrentItem(node);
+    PopupMenu1Popup();
+    PopupMenu1->exec(TreeView1->viewport()->mapToGlobal(pos));
+  });
+
+  SelectionPane = new TSelectionPane(this);
+  SelectionPane->setParent(Splitter1);
+  Splitter1->addWidget(TreeView1);
+  Splitter1->addWidget(SelectionPane);
+  Splitter1->setStretchFactor(0, 0);
+  Splitter1->setStretchFactor(1, 1);
+  connect(Splitter1, &QSplitter::splitterMoved, this, [this] { FTreeWidth = TreeView1->width(); });
+  column->addWidget(Splitter1, 1);
+  setCentralWidget(client);
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName("StatusBar1");
+  for (int i = 0; i < 4; ++i) {
+    StatusPanels[i] = new QLabel(StatusBar1);
+    StatusPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
+    StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    StatusPanels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Four equal panels, a quarter of the client width each.
+    StatusBar1->addWidget(StatusPanels[i], 1);
+    StatusPanels[i]->installEventFilter(this);
+  }
+  StatusBar1->installEventFilter(this);
+  setStatusBar(StatusBar1);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(1500);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+// ---------------------------------------------------------------- link for the controller
+
+bool TFormMainCommon::ByArtistChecked() const { return ByArtist1->isChecked(); }
+bool TFormMainCommon::ByAlbumChecked() const { return ByAlbum1->isChecked(); }
+void TFormMainCommon::SetViewChecks(bool byArtist, bool byAlbum) {
+  ByArtist1->setChecked(byArtist);
+  ByAlbum1->setChecked(byAlbum);
+}
+QString TFormMainCommon::NowPlayingCaption() const { return ButtonNowPlaying->text(); }
+
+void TFormMainCommon::RefreshTree() {
+  if (ByArtist1->isChecked())
+    FTasks->ShowByArtist(TreeView1);
+  else
+    FTasks->ShowByAlbum(TreeView1);
+  UpdateStatusBar();
+}
+
+void TFormMainCommon::UpdateStatusBar() {
+  if (!FTasks) return;
+  const TSongs& s = FTasks->Songs();
+  StatusPanels[0]->setText(QString::asprintf("%d Artists", s.ArtistCount));
+  StatusPanels[1]->setText(QString::asprintf("%d Albums", s.AlbumCount));
+  StatusPanels[2]->setText(QString::asprintf("%d Songs", s.SongCount));
+  StatusPanels[3]->setText("Orvella");
+}
+
+int TFormMainCommon::ClientWidth() const { return width(); }
+
+int TFormMainCommon::TreeWidth() const { return FShown ? TreeView1->width() : FTreeWidth; }
+
+void TFormMainCommon::SetTreeWidth(int width) {
+  FTreeWidth = std::max(0, width);
+  Splitter1->setSizes({FTreeWidth, std::max(0, this->width() - FTreeWidth - Splitter1->handleWidth())});
+}
+
+// ---------------------------------------------------------------- window events
+
+void TFormMainCommon::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (!FShown) {
+    FShown = true;
+    Splitter1->setSizes({FTreeWidth, std::max(0, Splitter1->width() - FTreeWidth - Splitter1->handleWidth())});
+  }
+}
+
+void TFormMainCommon::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  FormResize();
+}
+
+void TFormMainCommon::FormResize() {
+  const int left = ButtonNowPlaying->x();
+  ButtonNowPlaying->resize(std::max(0, PanelNowPlaying->contentsRect().width() - 2 * left),
+                           ButtonNowPlaying->height());
+}
+
+void TFormMainCommon::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TFormMainCommon::FormActivate() {
+  if (!FFirstActivate) return;
+  FFirstActivate = false;
+  QThread::msleep(100);
+  raise();
+  Timer1->start();
+}
+
+bool TFormMainCommon::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::MouseButtonPress &&
+      (watched == StatusBar1 || std::find(std::begin(StatusPanels), std::end(StatusPanels), watched) !=
+                                    std::end(StatusPanels)))
+    UpdateStatusBar();
+  return QMainWindow::eventFilter(watched, e);
+}
+
+void TFormMainCommon::Timer1Timer() {
+  QString caption;
+  try {
+    caption = QString::fromStdString(FTasks->NowPlaying());
+  } catch (const std::exception& e) {
+    caption = "Unknown: " + QString::fromStdString(e.what());
+  } catch (...) {
+    caption = "Unknown: ";
+  }
+  ButtonNowPlaying->setText(caption);
+  ButtonNowPlaying->setVisible(!caption.isEmpty());
+
+  const int pending = FTasks->PendingFileCount();
+  if (pending == 0) {
+    if (LabelThreadedFile->isVisible()) LabelThreadedFile->hide();
+  } else {
+    LabelThreadedFile->setText(QString::number(pending) + " Files to Copy");
+    LabelThreadedFile->adjustSize();
+    if (LabelThreadedFile->isHidden()) LabelThreadedFile->show();
+  }
+}
+
+// ---------------------------------------------------------------- commands
+
+void TFormMainCommon::SelectForPlayerClick() { FTasks->SelectForPlayer(SelectionPane); }
+
+void TFormMainCommon::SelectiveAddtoPlaylist1Click() {
+  int32_t a, b, s;
+  FTasks->GetSelectedScope(a, b, s);
+  FTasks->SelectSongs(
+      false, SelectionPane,
+      [this](const TSong& song, QPlainTextEdit* memo, QListWidget* pane) {
+        FTasks->AddSongToPlayer(song, memo, pane);
+      },
+      a, b, s);
+}
+
+void TFormMainCommon::Playnow1Click() {
+  SelectionPane->clear();
+  FTasks->ClearSongs();
+  SelectiveAddtoPlaylist1Click();
+  FTasks->Play();
+}
+
+void TFormMainCommon::AddbyArtistFolder1Click() { FTasks->AddArtistFolder(); }
+void TFormMainCommon::ByArtist1Click() { FTasks->ShowByArtist(TreeView1); }
+void TFormMainCommon::ByAlbum1Click() { FTasks->ShowByAlbum(TreeView1); }
+void TFormMainCommon::TreeView1DblClick() { FTasks->SetSelectedAttributes(); }
+
+void TFormMainCommon::PopupMenu1Popup() {
+  if (QTreeWidgetItem* node = TreeView1->currentItem()) node->setSelected(true);
+}
+
+bool TFormMainCommon::TreeView1Editing(QTreeWidgetItem* node) {
+  if (!node || TCommonTasks::NodeLevel(node) != 2) return false;
+  if (node != FEditNode) {
+    FEditNode = node;
+    FEditOldName = node->text(0);
+  }
+  return true;
+}
+
+void TFormMainCommon::TreeView1Edited(QTreeWidgetItem* node, const QString& newCaption) {
+  const QString oldName = FEditNode == node ? FEditOldName : node->text(0);
+  FEditNode = nullptr;
+  try {
+    const auto result = FTasks->RenameSelectedSong(oldName.toStdString(), newCaption.toStdString());
+    node->setText(0, result ? QString::fromStdString(*result) : oldName);
+  } catch (const std::exception& e) {
+    node->setText(0, oldName);
+    FUI.ShowError(e.what());
+  }
+}
+
+void TFormMainCommon::ToolButtonClearClick() {
+  FTasks->ClearSongs();
+  SelectionPane->clear();
+}
+
+void TFormMainCommon::ClearSongs1Click() { FTasks->ClearSongs(); }
+
+void TFormMainCommon::OpenLibraryFile(const std::string& folder, const std::string& name) {
+  if (OpenDocument) OpenDocument(QString::fromStdString(folder + name));
+}
+
+void TFormMainCommon::EditDatabaseFile1Click() {
+  std::string folder = FTasks->Songs().DataFolder();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  std::error_code ec;
+  if (!std::filesystem::exists(folder + "SongList.txt", ec)) folder = SettingsFolder();
+  OpenLibraryFile(folder, "SongList.txt");
+}
+
+void TFormMainCommon::EditAttributeFile1Click() {
+  if (OpenDocument) OpenDocument(QString::fromStdString(FTasks->Songs().AttribFilePath()));
+}
+
+void TFormMainCommon::Help2Click() {
+  // The help page lies beside the program or in the docs folder of its source tree.
+  const QString name = FEdition.HelpName + ".html";
+  QDir dir(QCoreApplication::applicationDirPath());
+  for (int up = 0; up < 5; ++up) {
+    for (const QString& rel : {name, QString("docs/") + name, QString("share/orvella/") + name}) {
+      if (QFileInfo::exists(dir.filePath(rel))) {
+        if (OpenDocument) OpenDocument(dir.filePath(rel));
+        return;
+      }
+    }
+    if (!dir.cdUp()) break;
+  }
+  FUI.ShowMessage("Help page not found: " + name.toStdString());
+}
+
+void TFormMainCommon::About1Click() {
+  TFormAboutBox about(FEdition.ProductName, 6.0, this);
+  about.exec();
+}
+
+void TFormMainCommon::SelectionPaneDragDrop(QObject* source) {
+  auto* tree = qobject_cast<QTreeWidget*>(source);
+  if (!tree) return;
+  const auto selected = tree->selectedItems();
+  if (selected.isEmpty()) return;
+  SelectionPane->addItem(selected.first()->text(0));
+}

@@ -1,0 +1,182 @@
+#pragma once
+// The main window every edition shares: menus, tool bar, now-playing button, library
+// tree, selection pane, status bar and the 1.5-second timer. Each edition derives its
+// TFormMain from it, sets the caption and adds its own menu items.
+#include <QListWidget>
+#include <QMainWindow>
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "controller/CommonTasks.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TutlFormSave;
+class TFormMainCommon;
+
+// The selection pane: the songs sent to the player, one full path a line. A drag out of
+// it starts at once and carries every line (as a file list and as the drop block); a
+// tree node dropped onto it adds the node's caption.
+class TSelectionPane : public QListWidget {
+  Q_OBJECT
+public:
+  explicit TSelectionPane(TFormMainCommon* form);
+  QStringList Lines() const;
+  // The data a drag out of the pane carries for lines.
+  static QMimeData* DragData(const QStringList& lines);
+  static constexpr const char* DropBlockMime = "application/x-orvella-dropfiles";
+
+protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+
+private:
+  TFormMainCommon* FForm;
+};
+
+class TFormMainCommon : public QMainWindow, public IMainFormLink {
+  Q_OBJECT
+public:
+  struct TEdition {
+    std::string GeometryKey;   // "Orvella\\VLC", ...
+    QRect FirstRunGeometry;    // place and size before anything was saved
+    QString HelpName;          // base name of the help page ("OVVLC")
+    QString ProductName;       // "Orvella VLC Edition", shown in the About box
+    TPlayerFactory MakePlayer;
+  };
+
+  TFormMainCommon(IModalUI& ui, const TEdition& edition, QWidget* parent = nullptr);
+  ~TFormMainCommon() override;
+
+  // IMainFormLink
+  QTreeWidget* TreeView() override { return TreeView1; }
+  bool ByArtistChecked() const override;
+  bool ByAlbumChecked() const override;
+  void SetViewChecks(bool byArtist, bool byAlbum) override;
+  QString NowPlayingCaption() const override;
+  void RefreshTree() override;
+  void UpdateStatusBar() override;
+  int ClientWidth() const override;
+  int TreeWidth() const override;
+  void SetTreeWidth(int width) override;
+  QWidget* DialogParent() override { return this; }
+
+  TCommonTasks& Tasks() { return *FTasks; }
+  IModalUI& UI() { return FUI; }
+
+  // Handlers, public so that an edition and the tests can reach them.
+  void Timer1Timer();
+  void FormResize();
+  void SelectForPlayerClick();
+  void SelectiveAddtoPlaylist1Click();
+  void Playnow1Click();
+  void AddbyArtistFolder1Click();
+  void ByArtist1Click();
+  void ByAlbum1Click();
+  void TreeView1DblClick();
+  void PopupMenu1Popup();
+  // In-place editing of a tree node: whether it may begin, and its confirmation.
+  bool TreeView1Editing(QTreeWidgetItem* node);
+  void TreeView1Edited(QTreeWidgetItem* node, const QString& newCaption);
+  void ToolButtonClearClick();
+  void ClearSongs1Click();
+  void EditDatabaseFile1Click();
+  void EditAttributeFile1Click();
+  void Help2Click();
+  void About1Click();
+  void SelectionPaneDragDrop(QObject* source);
+
+  // How a file is opened in the user's associated program (tests replace it).
+  std::function<void(const QString& path)> OpenDocument;
+
+  // Controls, named as the rest of the program knows them.
+  QToolBar* ToolBar1 = nullptr;
+  QAction* ToolButtonAdd = nullptr;
+  QAction* ToolButtonSelect = nullptr;
+  QAction* ToolButtonPlay = nullptr;
+  QAction* ToolButtonStop = nullptr;
+  QAction* ToolButtonPause = nullptr;
+  QAction* ToolButtonClear = nullptr;
+  QLabel* LabelThreadedFile = nullptr;
+  QFrame* PanelNowPlaying = nullptr;
+  QPushButton* ButtonNowPlaying = nullptr;
+  QTreeWidget* TreeView1 = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  TSelectionPane* SelectionPane = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+  QLabel* StatusPanels[4] = {};
+  QTimer* Timer1 = nullptr;
+
+  QMenu* Song1 = nullptr;  // "&File"
+  QAction* SelectForPlayer = nullptr;
+  QAction* SelectforExport1 = nullptr;
+  QAction* AddbyArtistFolder1 = nullptr;
+  QAction* DefineAttributes1 = nullptr;
+  QAction* FindNewSongs1 = nullptr;
+  QAction* FindMissingSongs1 = nullptr;
+  QAction* CopyMissingSongs1 = nullptr;
+  QAction* Properties1 = nullptr;
+  QAction* Exit1 = nullptr;
+  QMenu* View1 = nullptr;
+  QAction* ByArtist1 = nullptr;
+  QAction* ByAlbum1 = nullptr;
+  QMenu* Player1 = nullptr;
+  QAction* Play1 = nullptr;
+  QAction* Pause1 = nullptr;
+  QAction* Stop1 = nullptr;
+  QAction* ClearSongs1 = nullptr;
+  QMenu* Advanced1 = nullptr;
+  QAction* EditDatabaseFile1 = nullptr;
+  QAction* EditAttributeFile1 = nullptr;
+  QMenu* Help1 = nullptr;
+  QAction* Help2 = nullptr;
+  QAction* About1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QAction* Attributes1 = nullptr;
+  QAction* SelectiveAddtoPlaylist1 = nullptr;
+  QAction* Playnow1 = nullptr;
+  QAction* SelectiveExport1 = nullptr;
+
+protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+  // Runs a command; an error it does not handle itself is reported, the window stays.
+  void Guarded(const std::function<void()>& command);
+
+private:
+  void BuildMenus();
+  void BuildToolBar();
+  void BuildClientArea();
+  void FormActivate();
+  void OpenLibraryFile(const std::string& folder, const std::string& name);
+
+  IModalUI& FUI;
+  TEdition FEdition;
+  std::unique_ptr<TutlFormSave> FFormSave;
+  std::unique_ptr<TCommonTasks> FTasks;
+  bool FFirstActivate = true;
+  bool FShown = false;
+  int FTreeWidth = 0;
+  QTreeWidgetItem* FEditNode = nullptr;
+  QString FEditOldName;
+};

@@ -1,0 +1,104 @@
+#include "controller/SongSelect.h"
+
+#include <cstring>
+#include <new>
+
+#include "util/utlIFifo.h"
+
+void DrawInRandomOrder(const std::vector<int32_t>& indices, std::mt19937& rng,
+                       const std::function<void(int32_t)>& handle) {
+  TutlIFifo bag("aSongList", true);
+  for (int32_t i : indices) bag.Push(i);
+  while (bag.Count() > 0) {
+    std::uniform_int_distribution<int32_t> pick(0, bag.Count() - 1);
+    const int32_t r = pick(rng) + 1;
+    const int32_t index = bag.Peek(r);
+    handle(index);
+    // The oldest entry takes the drawn one's place, then leaves the front.
+    bag.ChangeValue(bag.Peek(1), r);
+    bag.Pop();
+  }
+}
+
+int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
+                         const TSelectionSteps& steps, std::mt19937& rng) {
+  std::string desired;
+  std::string unwanted;
+  bool preset = false;
+  bool found = false;
+  const int32_t count = songs.SongCount;
+
+  if (scope.Narrowed()) {
+    for (int32_t i = 1; i <= count; ++i) {
+      const TSong& s = songs.Song(i);
+      if (scope.Contains(i, s)) {
+        MergeAttributes(desired, s.Attributes);
+        preset = true;
+      }
+    }
+  }
+
+  const int r1 = ui.ChooseAttributes(CaptionDesired, AttributeNames, desired, preset ? 1 : 0);
+  if (r1 == 1) {
+    // Many songs share one attribute text; merging the same text twice adds nothing.
+    const std::string* lastMerged = nullptr;
+    for (int32_t i = 1; i <= count; ++i) {
+      const TSong& s = songs.Song(i);
+      if (scope.Contains(i, s) && AttributesMatch(s.Attributes, desired, true, true)) {
+        if (!lastMerged || *lastMerged != s.Attributes) {
+          MergeAttributes(unwanted, s.Attributes);
+          lastMerged = &s.Attributes;
+        }
+        found = true;
+      }
+    }
+  }
+  if (!found) {
+    if (r1 == 1) ui.ShowMessage(MsgNoMatchingSongs);
+    return 0;
+  }
+
+  found = false;
+  const int r2 = ui.ChooseAttributes(CaptionUnwanted, AttributeNames, unwanted, 1);
+  int32_t handed = 0;
+  if (r2 == 1) {
+    if (steps.Begin) steps.Begin();
+    std::vector<int32_t> collected;
+    for (int32_t i = 1; i <= songs.SongCount; ++i) {
+      const TSong& s = songs.Song(i);
+      if (scope.Contains(i, s) && AttributesMatch(s.Attributes, desired, true, true) &&
+          !AttributesMatch(s.Attributes, unwanted, false, false)) {
+        found = true;
+        collected.push_back(i);
+        if (steps.Collected && steps.Collected()) break;
+      }
+    }
+    DrawInRandomOrder(collected, rng, [&](int32_t index) {
+      if (index < 1 || index > songs.SongCount) return;  // the library changed meanwhile
+      TSong copy;
+      songs.GetSong(index, copy);
+      ++handed;
+      if (steps.Handle) steps.Handle(copy);
+    });
+  }
+  if (!found && r2 == 1) ui.ShowMessage(MsgNoMatchingSongs);
+  return handed;
+}
+
+std::optional<std::vector<uint8_t>> BuildDropBlock(const std::vector<std::string>& lines) {
+  size_t size = 25;
+  for (const auto& l : lines) size += l.size() + 1;
+  std::vector<uint8_t> block;
+  try {
+    block.assign(size, 0);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  block[0] = 24;  // offset of the first name, a little-endian 32-bit field
+  size_t at = 24;
+  for (const auto& l : lines) {
+    std::memcpy(block.data() + at, l.data(), l.size());
+    at += l.size() + 1;
+  }
+  return block;
+}

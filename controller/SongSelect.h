@@ -1,0 +1,56 @@
+#pragma once
+// The rules of a song selection, free of any window: which songs a scope takes, the
+// desired and unwanted attribute dialogs, the bag the songs are drawn from at random,
+// and the file-drop block built from the selection pane's lines.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "store/Songs.h"
+
+// -1 at a level means no restriction there; 0 restricts to nothing (indices start at 1).
+struct TSongScope {
+  int32_t Artist = -1;
+  int32_t Album = -1;
+  int32_t Song = -1;
+
+  bool Contains(int32_t index, const TSong& song) const {
+    return (Artist < 0 || song.Artist == Artist) && (Album < 0 || song.Album == Album) &&
+           (Song < 0 || index == Song);
+  }
+  // A scope narrower than the whole library presets the desired dialog.
+  bool Narrowed() const { return Artist > 0 || Album > 0 || Song > 0; }
+};
+
+inline constexpr const char* CaptionDesired = "Select Desired Attributes (leave blank for ALL)";
+inline constexpr const char* CaptionUnwanted = "Select Unwanted Attributes";
+inline constexpr const char* MsgNoMatchingSongs = "No matching songs";
+
+// What a selection does around its passes. Every member may be empty.
+struct TSelectionSteps {
+  // Runs once both dialogs were confirmed, before the songs are collected
+  // (an export opens its progress window here).
+  std::function<void()> Begin;
+  // Runs after each collected song; returning true stops collecting.
+  std::function<bool()> Collected;
+  // Gets each collected song once, in random order.
+  std::function<void(const TSong&)> Handle;
+};
+
+// The whole selection over the store. Returns the number of songs handed over.
+// rng: the random source of the draw (seeded from the clock by the caller).
+int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
+                         const TSelectionSteps& steps, std::mt19937& rng);
+
+// Hands every index of indices to handle exactly once, in a uniformly random order,
+// drawing from a TutlIFifo named "aSongList" as the selection does.
+void DrawInRandomOrder(const std::vector<int32_t>& indices, std::mt19937& rng,
+                       const std::function<void(int32_t)>& handle);
+
+// The file-drop block (DROPFILES with single-byte names): a 24-byte header whose first
+// 32-bit field is 24, then each line followed by a zero byte, then one more zero byte.
+// Empty when the memory could not be had.
+std::optional<std::vector<uint8_t>> BuildDropBlock(const std::vector<std::string>& lines);

@@ -1,0 +1,34 @@
+#include "FMain.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "players/vlc/VLCAPIObj.h"
+
+namespace {
+TFormMainCommon::TEdition VLCEdition(IModalUI& ui, const std::vector<std::string>& options) {
+  TFormMainCommon::TEdition e;
+  e.GeometryKey = "Orvella\\VLC";
+  e.FirstRunGeometry = QRect(196, 116, 767, 480);
+  e.HelpName = "OVVLC";
+  e.ProductName = "Orvella VLC Edition";
+  e.MakePlayer = [&ui, options]() -> std::unique_ptr<TPlayerAPIObj> {
+    return std::make_unique<TVLCAPIObj>(ui, options);
+  };
+  return e;
+}
+}  // namespace
+
+TFormMain::TFormMain(IModalUI& ui, std::vector<std::string> libvlcOptions, QWidget* parent)
+    : TFormMainCommon(ui, VLCEdition(ui, libvlcOptions), parent) {
+  NewPlayer = new QAction("New Player", this);
+  NewPlayer->setObjectName("NewPlayer");
+  NewPlayer->setShortcut(QKeySequence("Ctrl+N"));
+  Song1->insertAction(Song1->actions().value(0), NewPlayer);
+  connect(NewPlayer, &QAction::triggered, this, [this] { Guarded([this] { NewPlayerClick(); }); });
+
+  setWindowTitle("Orvella VLC Edition");
+  FVLCInstalled = TVLCAPIObj::CheckInstalled(ui, libvlcOptions);
+}
+
+void TFormMain::NewPlayerClick() { Tasks().NewPlayer(); }
