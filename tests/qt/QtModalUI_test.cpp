@@ -1,0 +1,124 @@
+#include "store/qt/QtModalUI.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "store/Songs.h"
+#include "store/qt/FSongSearch.h"
+#include "support/QtTestApp.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class QtModalUITest : public ::testing::Test {
+protected:
+  QApplication& app = TestApp();  // before any widget member
+  struct Seen {
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<QMessageBox::StandardButton> buttons;
+  };
+  // Answers the next message box with the given button and records what it showed.
+  static void Answer(Seen& seen, QMessageBox::StandardButton press) {
+    WhenModal<QMessageBox>([&seen, press](QMessageBox* box) {
+      seen.text = box->text();
+      seen.format = box->textFormat();
+      seen.icon = box->icon();
+      for (QAbstractButton* b : box->buttons()) seen.buttons.push_back(box->standardButton(b));
+      QTest::mouseClick(box->button(press), Qt::LeftButton);
+    });
+  }
+  TempSettings settings;
+  QWidget owner;
+  TQtModalUI ui{&owner};
+};
+
+TEST_F(QtModalUITest, MessagesShowTheExactTextAsPlainText) {
+  const std::string text = "Unable to open file: <b>/x/SongList.txt</b>" + std::string(16, ' ');
+  Seen seen;
+  Answer(seen, QMessageBox::Ok);
+  ui.ShowMessage(text);
+  EXPECT_EQ(seen.text.toStdString(), text);
+  EXPECT_EQ(seen.format, Qt::PlainText);
+  EXPECT_EQ(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+
+  Seen error;
+  Answer(error, QMessageBox::Ok);
+  ui.ShowError("Error Freeing Player");
+  EXPECT_EQ(error.text, "Error Freeing Player");
+  EXPECT_EQ(error.icon, QMessageBox::Critical);
+}
+
+TEST_F(QtModalUITest, ConfirmIsTrueOnlyForOk) {
+  for (auto [press, expected] : {std::pair{QMessageBox::Ok, true}, std::pair{QMessageBox::Cancel, false}}) {
+    Seen seen;
+    Answer(seen, press);
+    EXPECT_EQ(ui.Confirm("Delete it?"), expected);
+    EXPECT_EQ(seen.text, "Delete it?");
+    EXPECT_TRUE(seen.buttons.contains(QMessageBox::Ok));
+    EXPECT_TRUE(seen.buttons.contains(QMessageBox::Cancel));
+  }
+}
+
+TEST_F(QtModalUITest, ChooserRunsOverTheParent) {
+  AttributeNames.Clear();
+  for (const char* n : {"Pop", "Rock", "Jazz"}) AttributeNames.Add(n);
+  QWidget* parent = nullptr;
+  WhenModal<TFormSongSearch>([&](TFormSongSearch* f) {
+    parent = f->parentWidget();
+    f->Box(1)->setChecked(true);
+    QTest::mouseClick(f->ButtonOk(), Qt::LeftButton);
+  });
+  std::string text = "Jazz";
+  EXPECT_EQ(ui.ChooseAttributes("Select Unwanted Attributes", AttributeNames, text, 2), 1);
+  EXPECT_EQ(text, "Pop,Jazz");
+  EXPECT_EQ(parent, &owner);
+  AttributeNames.Clear();
+}
+
+TEST_F(QtModalUITest, PickFolderReturnsTheChosenFolder) {
+  TempDir dir;
+  const std::string target = dir.file("Export");
+  std::filesystem::create_directories(target);
+  WhenModal<QFileDialog>([&](QFileDialog* d) {
+    d->setDirectory(QString::fromStdString(target));
+    QMetaObject::invokeMethod(d, "accept");
+  });
+  std::string folder;
+  ASSERT_TRUE(ui.PickFolder("Select Source Root Folder", folder));
+  EXPECT_EQ(folder, target);
+
+  WhenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+  std::string kept = "/was/here";
+  EXPECT_FALSE(ui.PickFolder("Select Source Root Folder", kept));
+  EXPECT_EQ(kept, "/was/here");
+}
+
+TEST_F(QtModalUITest, ProcessEventsRunsPendingEvents) {
+  bool ran = false;
+  QMetaObject::invokeMethod(&owner, [&] { ran = true; }, Qt::QueuedConnection);
+  ui.ProcessEvents();
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(QtModalUITest, ParentMayBeSetLaterAndMayGoAway) {
+  TQtModalUI late;
+  EXPECT_EQ(late.ParentWidget(), nullptr);
+  {
+    QWidget main;
+    late.SetParentWidget(&main);
+    EXPECT_EQ(late.ParentWidget(), &main);
+  }
+  EXPECT_EQ(late.ParentWidget(), nullptr);  // no dangling parent
+  Seen seen;
+  Answer(seen, QMessageBox::Ok);
+  late.ShowMessage("still works");
+  EXPECT_EQ(seen.text, "still works");
+}
+
+}  // namespace
