@@ -137,11 +137,14 @@ TEST_F(ThreadedFileTest, CopyCases) {
       ASSERT_FALSE(log.errors.empty());
       EXPECT_EQ(log.errors.back(), "ERROR! Copy " + src + " failed!");
       EXPECT_EQ(fs::exists(tgt), c.targetExists);
-      if (c.targetExists) EXPECT_EQ(ReadFileBytes(tgt), "old");
+      if (c.targetExists) {
+        EXPECT_EQ(ReadFileBytes(tgt), "old");
+      }
     }
     // No temporary file stays beside the target.
-    if (fs::exists(fs::path(tgt).parent_path()))
+    if (fs::exists(fs::path(tgt).parent_path())) {
       for (const auto& name : Entries(fs::path(tgt).parent_path())) EXPECT_EQ(name, "a.mp3");
+    }
   }
 }
 
