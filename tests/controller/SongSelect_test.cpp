@@ -1,0 +1,182 @@
+// The selection's rules without any window: scope, desired and unwanted attributes,
+// the random draw and the drop block.
+#include "controller/SongSelect.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "support/FakeModalUI.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct SongRow { const char* artist; const char* album; const char* name; const char* attrs; };
+
+class SelectionTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    songs = std::make_unique<TSongs>(music.str(), ui);
+    const SongRow rows[] = {
+        {"Band", "Live", "a.mp3", "Pop,Rock,Live"},  // 1
+        {"Band", "Live", "b.mp3", "Rock"},           // 2
+        {"Band", "Studio", "c.mp3", ""},             // 3
+        {"Solo", "First", "d.mp3", "Jazz"},          // 4
+        {"Solo", "First", "e.mp3", "Pop,Rock"},      // 5
+    };
+    for (const auto& r : rows)
+      songs->StoreSong(r.artist, r.album, r.name, music.str() + "/" + r.artist + "/" + r.album + "/" + r.name,
+                       r.attrs);
+  }
+  // Runs a selection and returns the names handed over, sorted.
+  std::vector<std::string> Run(TSongScope scope) {
+    std::vector<std::string> names;
+    TSelectionSteps steps;
+    steps.Handle = [&](const TSong& s) { names.push_back(s.Name); };
+    RunSongSelection(*songs, ui, scope, steps, rng);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  TempSettings settings;
+  TempDir music;
+  FakeModalUI ui;
+  std::unique_ptr<TSongs> songs;
+  std::mt19937 rng{42};
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(SelectionTest, DesiredAndUnwantedAttributes) {
+  struct Case { const char* desired; const char* unwanted; Names expected; };
+  const Case cases[] = {
+      {"", "", {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"}},  // blank takes every song
+      {"Rock,Pop", "", {"a.mp3", "e.mp3"}},                     // all desired names needed
+      {"Rock,Pop", "Live", {"e.mp3"}},                          // any unwanted name excludes
+      {"", "Rock", {"c.mp3", "d.mp3"}},                         // no attributes: never excluded
+      {"rock", "jazz,live", {"b.mp3", "e.mp3"}},                // names fold ASCII case
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.desired) + " / " + c.unwanted);
+    ui = FakeModalUI();
+    ui.chooserAnswers = {{1, c.desired}, {1, c.unwanted}};
+    EXPECT_EQ(Run({}), c.expected);
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(ui.chooserCalls.size(), 2u);
+    EXPECT_EQ(ui.chooserCalls[0].caption, "Select Desired Attributes (leave blank for ALL)");
+    EXPECT_EQ(ui.chooserCalls[0].mode, 0);
+    EXPECT_EQ(ui.chooserCalls[1].caption, "Select Unwanted Attributes");
+    EXPECT_EQ(ui.chooserCalls[1].mode, 1);
+  }
+}
+
+TEST_F(SelectionTest, UnwantedDialogOffersTheAttributesOfTheMatchingSongs) {
+  ui.chooserAnswers = {{1, "Rock"}, {2, ""}};
+  EXPECT_TRUE(Run({}).empty());
+  ASSERT_EQ(ui.chooserCalls.size(), 2u);
+  EXPECT_EQ(ui.chooserCalls[1].selection, "Pop,Rock,Live");
+  EXPECT_TRUE(ui.messages.empty());  // a cancelled dialog says nothing
+}
+
+TEST_F(SelectionTest, NoMatchingSongs) {
+  // Nothing matches the desired names: the message comes before any unwanted dialog.
+  ui.chooserAnswers = {{1, "Jazz,Rock"}};
+  EXPECT_TRUE(Run({}).empty());
+  EXPECT_EQ(ui.chooserCalls.size(), 1u);
+  EXPECT_EQ(ui.messages, Names{"No matching songs"});
+
+  // Every match carries an unwanted name: the message comes after the unwanted dialog.
+  ui = FakeModalUI();
+  ui.chooserAnswers = {{1, "Jazz"}, {1, "Jazz"}};
+  EXPECT_TRUE(Run({}).empty());
+  EXPECT_EQ(ui.chooserCalls.size(), 2u);
+  EXPECT_EQ(ui.messages, Names{"No matching songs"});
+
+  // The desired dialog cancelled: silence.
+  ui = FakeModalUI();
+  ui.chooserAnswers = {{2, ""}};
+  EXPECT_TRUE(Run({}).empty());
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(SelectionTest, ScopePresetsTheDesiredDialog) {
+  const int32_t band = songs->FindArtist("Band");
+  const int32_t live = songs->FindAlbum(band, "Live");
+  const int32_t b = songs->FindSong(band, live, "b.mp3");
+  struct Case { TSongScope scope; const char* preset; Names expected; };
+  const Case cases[] = {
+      {{band, -1, -1}, "Pop,Rock,Live", {"a.mp3", "b.mp3", "c.mp3"}},
+      {{band, live, -1}, "Pop,Rock,Live", {"a.mp3", "b.mp3"}},
+      {{band, live, b}, "Rock", {"b.mp3"}},
+  };
+  for (const auto& c : cases) {
+    ui = FakeModalUI();
+    ui.chooserAnswers = {{1, ""}, {1, ""}};
+    EXPECT_EQ(Run(c.scope), c.expected);
+    ASSERT_FALSE(ui.chooserCalls.empty());
+    EXPECT_EQ(ui.chooserCalls[0].selection, c.preset);
+    EXPECT_EQ(ui.chooserCalls[0].mode, 1);
+  }
+  // A name the store no longer knows gives index 0: nothing is in scope.
+  ui = FakeModalUI();
+  ui.chooserAnswers = {{1, ""}, {1, ""}};
+  EXPECT_TRUE(Run({0, -1, -1}).empty());
+  EXPECT_EQ(ui.chooserCalls[0].mode, 0);
+  EXPECT_EQ(ui.messages, Names{"No matching songs"});
+}
+
+TEST_F(SelectionTest, StepsRunAroundTheCollectingPass) {
+  ui.chooserAnswers = {{1, ""}, {1, ""}};
+  std::vector<std::string> order;
+  int collected = 0;
+  TSelectionSteps steps;
+  steps.Begin = [&] { order.push_back("begin"); };
+  steps.Collected = [&] { ++collected; return collected == 2; };  // stop after two
+  steps.Handle = [&](const TSong& s) { order.push_back(s.Name); };
+  EXPECT_EQ(RunSongSelection(*songs, ui, {}, steps, rng), 2);
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[0], "begin");
+  EXPECT_EQ(std::set<std::string>(order.begin() + 1, order.end()), (std::set<std::string>{"a.mp3", "b.mp3"}));
+}
+
+TEST(RandomDraw, EveryIndexOnceInVaryingOrder) {
+  std::vector<int32_t> indices(1200);  // more than the bag's first 500 slots
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<int32_t>(i + 1);
+  std::mt19937 rng(7);
+  std::vector<int32_t> first, second;
+  DrawInRandomOrder(indices, rng, [&](int32_t i) { first.push_back(i); });
+  DrawInRandomOrder(indices, rng, [&](int32_t i) { second.push_back(i); });
+  EXPECT_NE(first, indices);
+  EXPECT_NE(first, second);
+  std::sort(first.begin(), first.end());
+  EXPECT_EQ(first, indices);
+  // Each index lands in the first position about equally often.
+  std::map<int32_t, int> firstDrawn;
+  const std::vector<int32_t> four{1, 2, 3, 4};
+  for (int run = 0; run < 4000; ++run) {
+    bool taken = false;
+    DrawInRandomOrder(four, rng, [&](int32_t i) { if (!taken) { ++firstDrawn[i]; taken = true; } });
+  }
+  for (int32_t i : four) EXPECT_NEAR(firstDrawn[i], 1000, 150) << i;
+}
+
+TEST(DropBlock, LayoutByteForByte) {
+  struct Case { std::vector<std::string> lines; std::vector<uint8_t> tail; };
+  const Case cases[] = {
+      {{"a", "bc"}, {'a', 0, 'b', 'c', 0, 0}},
+      {{}, {0}},
+      {{"/m/x y.mp3"}, {'/', 'm', '/', 'x', ' ', 'y', '.', 'm', 'p', '3', 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const auto block = BuildDropBlock(c.lines);
+    ASSERT_TRUE(block.has_value());
+    ASSERT_EQ(block->size(), 24 + c.tail.size());
+    std::vector<uint8_t> header(24, 0);
+    header[0] = 24;
+    EXPECT_EQ(std::vector<uint8_t>(block->begin(), block->begin() + 24), header);
+    EXPECT_EQ(std::vector<uint8_t>(block->begin() + 24, block->end()), c.tail);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// The Qt modal UI for widget tests: every message is recorded instead of shown, folder
+// picks and confirmations come from queues, and the attribute chooser is either
+// answered from a queue or, when the queue is empty, shown for real (answer it with
+// WhenModal<TFormSongSearch>).
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "store/qt/QtModalUI.h"
+#include "store/Songs.h"
+
+class TestQtUI : public TQtModalUI {
+public:
+  struct ChooserCall { std::string caption; std::string selection; int mode; };
+  struct ChooserAnswer { int result; std::string selection; };
+
+  std::vector<std::string> messages;
+  std::vector<std::string> errors;
+  std::vector<ChooserCall> chooserCalls;
+  std::deque<ChooserAnswer> chooserAnswers;  // empty: the real chooser opens
+  std::vector<std::string> folderCaptions;
+  std::deque<std::string> folderAnswers;     // "" or none left: cancelled
+  std::deque<bool> confirmAnswers;
+
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void ShowError(const std::string& text) override { errors.push_back(text); }
+  int ChooseAttributes(const std::string& caption, const TAttributeList& names,
+                       std::string& selection, int mode) override {
+    chooserCalls.push_back({caption, selection, mode});
+    if (chooserAnswers.empty()) return TQtModalUI::ChooseAttributes(caption, names, selection, mode);
+    const ChooserAnswer a = chooserAnswers.front();
+    chooserAnswers.pop_front();
+    if (a.result == 1) selection = a.selection;
+    return a.result;
+  }
+  bool Confirm(const std::string&) override {
+    if (confirmAnswers.empty()) return false;
+    const bool a = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return a;
+  }
+  bool PickFolder(const std::string& caption, std::string& folder) override {
+    folderCaptions.push_back(caption);
+    if (folderAnswers.empty()) return false;
+    const std::string a = folderAnswers.front();
+    folderAnswers.pop_front();
+    if (a.empty()) return false;
+    folder = a;
+    return true;
+  }
+  // Answers the next chooser with OK and the given names.
+  void Choose(const std::string& names) { chooserAnswers.push_back({1, names}); }
+  void CancelChooser() { chooserAnswers.push_back({2, {}}); }
+  void Clear() {
+    messages.clear();
+    errors.clear();
+    chooserCalls.clear();
+    folderCaptions.clear();
+  }
+};
