@@ -130,6 +130,12 @@ TEST_F(VLCPlayerTest, FirstWindowShowsVLCUntilAMediumOpens) {
   for (QAction* a : w->menuBar()->actions()) menu << a->text();
   EXPECT_EQ(menu, QStringList({"Play", "Next", "Pause"}));
   EXPECT_TRUE(player->HasNewPlayer());
+  // The video area fills the client area below the menu, also after a resize.
+  w->resize(700, 400);
+  EXPECT_TRUE(WaitFor([&] {
+    return w->VideoArea()->width() == 700 &&
+           w->VideoArea()->height() == 400 - w->menuBar()->height();
+  })) << w->VideoArea()->width() << "x" << w->VideoArea()->height();
   EXPECT_TRUE(messages.empty());
 }
 
