@@ -1,0 +1,209 @@
+// The main window offscreen: menus, tool bar, status bar, timer, geometry and settings,
+// the selection pane's drag and drop, and the commands that only touch the window.
+#include "controller/FMainCommon.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTest>
+#include <QToolBar>
+
+#include "MainWindowFixture.h"
+#include "controller/FAbout.h"
+#include "util/utlThreadedFile.h"
+
+namespace {
+
+QStringList MenuItems(QMenu* menu) {
+  QStringList out;
+  for (QAction* a : menu->actions()) {
+    QString s = a->isSeparator() ? "-" : a->text();
+    if (!a->shortcut().isEmpty()) s += " [" + a->shortcut().toString() + "]";
+    out << s;
+  }
+  return out;
+}
+
+TEST_F(MainWindowTest, MenusCaptionsAndShortcuts) {
+  Open();
+  QStringList bar;
+  for (QAction* a : form->menuBar()->actions()) bar << a->text();
+  EXPECT_EQ(bar, (QStringList{"&File", "&View", "Player", "Advanced", "Help"}));
+  EXPECT_EQ(MenuItems(form->Song1),
+            (QStringList{"Select For Player [Ctrl+F]", "Select for Export", "-",
+                         "Add to Library by Artist Folder [Ctrl+I]", "Configure Song Attributes", "-",
+                         "Show New Songs (file exists, but not in library)",
+                         "Show Missing Songs (in library, but missing file)", "Copy Missing Songs From...", "-",
+                         "Properties [Ctrl+Alt+S]", "E&xit"}));
+  EXPECT_EQ(form->FindNewSongs1->statusTip(), "Shows files that exist, but are not in the library");
+  EXPECT_EQ(form->FindMissingSongs1->statusTip(), "Shows songs that are missing the song file");
+  EXPECT_EQ(MenuItems(form->View1), (QStringList{"By Artist", "By Album"}));
+  EXPECT_EQ(MenuItems(form->Player1), (QStringList{"Play", "Pause", "Stop", "Clear Songs"}));
+  EXPECT_EQ(MenuItems(form->Advanced1),
+            (QStringList{"Edit Database File (Songlist.txt)", "Edit Attribute File (AttribFile.txt)"}));
+  EXPECT_EQ(MenuItems(form->Help1), (QStringList{"Help", "About"}));
+  EXPECT_EQ(MenuItems(form->PopupMenu1),
+            (QStringList{"Set Attributes", "Select for Player", "Clear,Add,Play now", "-", "Select for Export"}));
+}
+
+TEST_F(MainWindowTest, ToolBarHintsAndIcons) {
+  Open();
+  const std::pair<QAction*, const char*> buttons[] = {
+      {form->ToolButtonAdd, "Add songs by Artist Folder"}, {form->ToolButtonSelect, "Select Songs to Play"},
+      {form->ToolButtonPlay, "Play"}, {form->ToolButtonStop, "Stop"}, {form->ToolButtonPause, ""},
+      {form->ToolButtonClear, "Clear Songs from Player"}};
+  for (const auto& [action, hint] : buttons) {
+    EXPECT_EQ(action->toolTip(), hint) << action->objectName().toStdString();
+    EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+  }
+  EXPECT_EQ(form->ButtonNowPlaying->toolTip(), "Click to set the attributes for currently playing song");
+}
+
+TEST_F(MainWindowTest, FirstStartDefaultsAndWhatClosingWrites) {
+  Open();
+  EXPECT_EQ(form->windowTitle(), QString());  // the edition sets its caption
+  EXPECT_EQ(form->geometry().size(), QSize(767, 480));
+  EXPECT_EQ(form->Tasks().RootMusicFolder(), "unassigned");
+  EXPECT_EQ(form->Tasks().RootExportFolder(), "unassigned");
+  EXPECT_EQ(form->TreeWidth(), 767 / 2);
+  EXPECT_TRUE(form->ByArtist1->isChecked());
+  EXPECT_FALSE(form->ByAlbum1->isChecked());
+  EXPECT_FALSE(form->ButtonNowPlaying->isVisibleTo(form.get()));
+  EXPECT_FALSE(form->LabelThreadedFile->isVisibleTo(form.get()));
+  EXPECT_FALSE(form->Timer1->isActive());
+  EXPECT_EQ(form->Timer1->interval(), 1500);
+  const QStringList panels{"0 Artists", "0 Albums", "0 Songs", "Orvella"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(form->StatusPanels[i]->text(), panels[i]);
+
+  form->show();
+  form->SetTreeWidth(300);
+  Close();
+  QSettings params(QString::fromStdString(settings.folder() + "params.ini"), QSettings::IniFormat);
+  EXPECT_EQ(params.value("System/RootMusicFolder").toString(), "unassigned");
+  EXPECT_EQ(params.value("System/RootExportFolder").toString(), "unassigned");
+  EXPECT_EQ(params.value("Form/DataViewWidth").toInt(), 300);
+  QSettings geometry(QString::fromStdString(settings.folder() + "VLCForms.ini"), QSettings::IniFormat);
+  EXPECT_EQ(geometry.value("FormMain/Width").toInt(), 767);
+  EXPECT_EQ(geometry.value("FormMain/Height").toInt(), 480);
+
+  // The next start takes both back.
+  Open();
+  EXPECT_EQ(form->TreeWidth(), 300);
+  EXPECT_EQ(form->geometry().size(), QSize(767, 480));
+}
+
+TEST_F(MainWindowTest, UnwritableSettingsAreReportedAtClose) {
+  Open();
+  std::filesystem::create_directories(settings.folder() + "params.ini");  // a folder, not a file
+  Close();
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Error Freeing Common Tasks                     "});
+  // The geometry is still stored.
+  EXPECT_TRUE(std::filesystem::exists(settings.folder() + "VLCForms.ini"));
+}
+
+TEST_F(MainWindowTest, TimerShowsNowPlayingAndFilesToCopy) {
+  Open();
+  form->Timer1Timer();
+  // Before any medium opens the player names itself.
+  EXPECT_EQ(form->ButtonNowPlaying->text(), "VLC");
+  EXPECT_TRUE(form->ButtonNowPlaying->isVisibleTo(form.get()));
+  EXPECT_FALSE(form->LabelThreadedFile->isVisibleTo(form.get()));
+
+  // Three deletions not due for a day stay queued.
+  const std::string later = TutlThreadedFile::FormatDayNumber(TutlThreadedFile::NowDayNumber() + 1);
+  for (int i = 0; i < 3; ++i)
+    form->Tasks().FileWorker().QueueLine("DeleteFile|" + music.str() + "/none" + std::to_string(i) + "|" + later);
+  form->Timer1Timer();
+  EXPECT_EQ(form->LabelThreadedFile->text(), "3 Files to Copy");
+  EXPECT_TRUE(form->LabelThreadedFile->isVisibleTo(form.get()));
+}
+
+TEST_F(MainWindowTest, FirstActivationStartsTheTimer) {
+  Open();
+  form->show();
+  form->activateWindow();
+  for (int i = 0; i < 300 && !form->Timer1->isActive(); ++i) QTest::qWait(10);
+  EXPECT_TRUE(form->Timer1->isActive());
+}
+
+TEST_F(MainWindowTest, StatusBarClickRecounts) {
+  WriteParams(music.str());
+  Open();
+  form->Tasks().Songs().StoreSong("A", "B", "c.mp3", music.str() + "/A/B/c.mp3", "");
+  EXPECT_EQ(form->StatusPanels[2]->text(), "0 Songs");
+  QTest::mouseClick(form->StatusPanels[0], Qt::LeftButton);
+  EXPECT_EQ(form->StatusPanels[0]->text(), "1 Artists");
+  EXPECT_EQ(form->StatusPanels[2]->text(), "1 Songs");
+}
+
+TEST_F(MainWindowTest, PaneDropsTreeCaptionsAndDragsItsLines) {
+  WriteParams(music.str());
+  const std::string song = Song("Band/Live/a.mp3");
+  Open();
+  form->Tasks().Songs().StoreSong("Band", "Live", "a.mp3", song, "");
+  form->RefreshTree();
+  form->SelectionPane->addItem(QString::fromStdString(song));
+
+  // Only a tree with a selected node adds anything: its caption, not a path.
+  form->SelectionPaneDragDrop(form->TreeView1);
+  EXPECT_EQ(PaneLines().size(), 1);
+  Select({"Band", "Live"});
+  form->SelectionPaneDragDrop(form->TreeView1);
+  form->SelectionPaneDragDrop(form->SelectionPane);
+  form->SelectionPaneDragDrop(nullptr);
+  EXPECT_EQ(PaneLines(), (QStringList{QString::fromStdString(song), "Live"}));
+
+  std::unique_ptr<QMimeData> data(TSelectionPane::DragData(PaneLines()));
+  ASSERT_EQ(data->urls().size(), 2);
+  EXPECT_EQ(data->urls()[0].toLocalFile().toStdString(), song);
+  const QByteArray block = data->data(TSelectionPane::DropBlockMime);
+  const QByteArray expected = QByteArray(1, 24) + QByteArray(23, 0) + QByteArray::fromStdString(song) +
+                              QByteArray(1, 0) + "Live" + QByteArray(2, 0);
+  EXPECT_EQ(block, expected);
+}
+
+TEST_F(MainWindowTest, ClearCommands) {
+  WriteParams(music.str());
+  Open();
+  form->SelectionPane->addItems({"x", "y"});
+  form->ClearSongs1->trigger();  // the player's list only
+  EXPECT_EQ(PaneLines().size(), 2);
+  form->ToolButtonClear->trigger();  // the player's list and the pane
+  EXPECT_TRUE(PaneLines().isEmpty());
+}
+
+TEST_F(MainWindowTest, LibraryFilesOpenInTheUsersProgram) {
+  WriteParams(music.str());
+  music.write("SongList.txt", "");
+  Open();
+  QStringList opened;
+  form->OpenDocument = [&](const QString& p) { opened << p; };
+  form->EditDatabaseFile1->trigger();
+  form->EditAttributeFile1->trigger();
+  ASSERT_EQ(opened.size(), 2);
+  EXPECT_EQ(opened[0].toStdString(), music.str() + "/SongList.txt");
+  EXPECT_EQ(opened[1].toStdString(), form->Tasks().Songs().AttribFilePath());
+  std::filesystem::remove(music.str() + "/SongList.txt");
+  form->EditDatabaseFile1->trigger();
+  EXPECT_EQ(opened[2].toStdString(), settings.folder() + "SongList.txt");
+}
+
+TEST_F(MainWindowTest, AboutBoxNamesTheEdition) {
+  Open();
+  QString product, version;
+  WhenModal<TFormAboutBox>([&](TFormAboutBox* about) {
+    product = about->LabelProductName()->text();
+    version = about->LabelVersion()->text();
+    about->OKButton()->click();
+  });
+  form->About1->trigger();
+  EXPECT_EQ(product, "Orvella VLC Edition");
+  EXPECT_EQ(version, "Version 6.00");
+}
+
+}  // namespace

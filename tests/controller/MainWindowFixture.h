@@ -1,0 +1,113 @@
+#pragma once
+// A main window of the VLC edition's shape on a temporary settings folder and music
+// tree, with a real libvlc player (no sound, no video) that also records what it is sent.
+#include <QAction>
+#include <QApplication>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "controller/FMainCommon.h"
+#include "players/vlc/VLCAPIObj.h"
+#include "support/QtTestApp.h"
+#include "support/TempDir.h"
+#include "support/TestQtUI.h"
+
+class RecordingVLC : public TVLCAPIObj {
+public:
+  RecordingVLC(IModalUI& ui, std::vector<std::string>& sent)
+      : TVLCAPIObj(ui, {"--aout=dummy", "--no-video", "--quiet"}), FSent(sent) {}
+  void AddSong(const std::string& fileName) override {
+    FSent.push_back(fileName);
+    TVLCAPIObj::AddSong(fileName);
+  }
+  void ClearSongs() override {
+    FSent.clear();
+    TVLCAPIObj::ClearSongs();
+  }
+private:
+  std::vector<std::string>& FSent;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override { TestApp(); }
+  void TearDown() override { Close(); }
+
+  static TFormMainCommon::TEdition Edition(IModalUI& ui, std::vector<std::string>& sent) {
+    TFormMainCommon::TEdition e;
+    e.GeometryKey = "Orvella\\VLC";
+    e.FirstRunGeometry = QRect(196, 116, 767, 480);
+    e.HelpName = "OVVLC";
+    e.ProductName = "Orvella VLC Edition";
+    e.MakePlayer = [&ui, &sent]() -> std::unique_ptr<TPlayerAPIObj> {
+      return std::make_unique<RecordingVLC>(ui, sent);
+    };
+    return e;
+  }
+  TFormMainCommon& Open() {
+    form = std::make_unique<TFormMainCommon>(ui, Edition(ui, sent));
+    ui.SetParentWidget(form.get());
+    return *form;
+  }
+  void Close() {
+    form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // The tiny audio file every song is a copy of.
+  std::string Sound() {
+    const std::string wav = music.str() + "/.tone.wav";
+    if (!std::filesystem::exists(wav)) {
+      const std::string cmd = "sox -q -n -r 8000 -c 1 '" + wav + "' synth 0.05 sine 440";
+      if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "sox failed";
+    }
+    return wav;
+  }
+  std::string Song(const std::string& rel) {
+    const auto p = music.path() / rel;
+    std::filesystem::create_directories(p.parent_path());
+    std::filesystem::copy_file(Sound(), p, std::filesystem::copy_options::overwrite_existing);
+    return p.string();
+  }
+  void WriteParams(const std::string& root) {
+    settings.dir().write("Orvella/params.ini",
+                         "[System]\nRootMusicFolder=" + root + "\nRootExportFolder=unassigned\n");
+  }
+  // Top-level captions of the tree, in order.
+  QStringList Captions(QTreeWidgetItem* parent = nullptr) {
+    QStringList out;
+    QTreeWidget* t = form->TreeView1;
+    const int n = parent ? parent->childCount() : t->topLevelItemCount();
+    for (int i = 0; i < n; ++i) out << (parent ? parent->child(i) : t->topLevelItem(i))->text(0);
+    return out;
+  }
+  QTreeWidgetItem* Node(const QStringList& path) {
+    QTreeWidgetItem* node = nullptr;
+    for (const QString& caption : path) {
+      QTreeWidgetItem* next = nullptr;
+      const int n = node ? node->childCount() : form->TreeView1->topLevelItemCount();
+      for (int i = 0; i < n && !next; ++i) {
+        QTreeWidgetItem* c = node ? node->child(i) : form->TreeView1->topLevelItem(i);
+        if (c->text(0) == caption) next = c;
+      }
+      if (!next) return nullptr;
+      node = next;
+    }
+    return node;
+  }
+  void Select(const QStringList& path) {
+    QTreeWidgetItem* node = Node(path);
+    ASSERT_NE(node, nullptr) << path.join("/").toStdString();
+    form->TreeView1->setCurrentItem(node);
+  }
+  QStringList PaneLines() { return form->SelectionPane->Lines(); }
+
+  TempSettings settings;
+  TempDir music;
+  TestQtUI ui;
+  std::vector<std::string> sent;
+  std::unique_ptr<TFormMainCommon> form;
+};
