@@ -225,6 +225,18 @@ TEST_F(VLCPlayerTest, KeysNAndPAndMenuPlay) {
   EXPECT_TRUE(StateBecomes(*player, libvlc_Paused));
 }
 
+// A file VLC cannot play does not stop the play list.
+TEST_F(VLCPlayerTest, UnplayableFileIsSkipped) {
+  const std::string bad = dir->write("not a song.ogg", std::string(4000, 'x'));
+  auto player = MakePlayer();
+  player->AddSong(bad);
+  player->AddSong(File("two.ogg"));
+  player->Play();
+  EXPECT_TRUE(CaptionBecomes(*player, "Second Song"));
+  EXPECT_TRUE(StateBecomes(*player, libvlc_Playing));
+  EXPECT_TRUE(messages.empty());
+}
+
 // "Clear, Add, Play now" while a song plays: Play must start the new list, not resume
 // the song that was cleared away.
 TEST_F(VLCPlayerTest, ClearThenAddAndPlayStartsTheNewSongs) {
