@@ -59,7 +59,8 @@ void TFormAboutBox::showEvent(QShowEvent* e) {
   QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
   if (screen) {
     QRect area = screen->availableGeometry();
-    move(area.center() - rect().center());
+    const QRect frame = frameGeometry();
+    move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
   }
   QDialog::showEvent(e);
 }
