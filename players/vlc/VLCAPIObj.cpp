@@ -31,7 +31,12 @@ void MessageBox(const std::string& text) {
 TVLCAPIObj::TVLCAPIObj(TVLCReport report, std::vector<std::string> libvlcOptions)
     : FReport(report ? std::move(report) : TVLCReport(&MessageBox)) {
   FInstance = NewInstance(libvlcOptions);
-  NewPlayer();
+  try {
+    NewPlayer();
+  } catch (...) {
+    if (FInstance) libvlc_release(FInstance);
+    throw;
+  }
 }
 
 TVLCAPIObj::TVLCAPIObj(IModalUI& ui, std::vector<std::string> libvlcOptions)
@@ -53,7 +58,8 @@ TVLCAPIObj::~TVLCAPIObj() {
       Report(kVLCErrorFormClose);
     }
   }
-  // Each window held its own reference; this is the last one.
+  // The windows have let go of theirs; with this last reference libvlc shuts down and
+  // joins its threads.
   if (FInstance) libvlc_release(FInstance);
 }
 
