@@ -1,0 +1,184 @@
+#include "controller/utlUniqueInstance.h"
+
+#include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "support/QtTestApp.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Points XDG_RUNTIME_DIR at a private temporary folder, so the tests never meet a
+// running copy of the program.
+class RuntimeDir {
+public:
+  RuntimeDir() {
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    old_ = old ? old : "";
+    had_ = old != nullptr;
+    setenv("XDG_RUNTIME_DIR", dir_.str().c_str(), 1);
+  }
+  ~RuntimeDir() {
+    if (had_) setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+  }
+  std::string str() const { return dir_.str(); }
+private:
+  TempDir dir_;
+  std::string old_;
+  bool had_ = false;
+};
+
+// Answers the refusal message and keeps its text.
+void AnswerRefusal(QString& text) {
+  WhenModal<QMessageBox>([&text](QMessageBox* box) {
+    text = box->text();
+    box->accept();
+  });
+}
+
+// Fails (and closes the box) if any message appears where none should.
+class NoMessage {
+public:
+  NoMessage() {
+    QObject::connect(&timer_, &QTimer::timeout, [] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        ADD_FAILURE() << "unexpected dialog";
+        w->close();
+      }
+    });
+    timer_.start(20);
+  }
+private:
+  QTimer timer_;
+};
+
+class UniqueInstance : public ::testing::Test {
+protected:
+  void SetUp() override { TestApp(); }
+  RuntimeDir runtime;
+};
+
+TEST_F(UniqueInstance, FirstStartListensInTheRuntimeFolder) {
+  NoMessage none;
+  TutlUniqueInstance guard;
+  EXPECT_EQ(guard.ServerPath().toStdString(), runtime.str() + "/OrvellaSemaphore");
+  EXPECT_TRUE(guard.IsFirstInstance());
+  EXPECT_TRUE(std::filesystem::exists(guard.ServerPath().toStdString()));
+  auto perms = std::filesystem::status(guard.ServerPath().toStdString()).permissions();
+  EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
+}
+
+TEST_F(UniqueInstance, SecondStartIsRefusedAndRaisesTheFirst) {
+  TutlUniqueInstance first;
+  ASSERT_TRUE(first.IsFirstInstance());
+  QWidget mainWindow;
+  mainWindow.show();
+  mainWindow.setWindowState(Qt::WindowMinimized);
+  first.SetMainWindow(&mainWindow);
+
+  QString text;
+  AnswerRefusal(text);
+  TutlUniqueInstance second;
+  EXPECT_FALSE(second.IsFirstInstance());
+  EXPECT_EQ(text, "Application is currently running");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return first.RaiseRequests() == 1; }, 5000));
+  EXPECT_FALSE(mainWindow.windowState() & Qt::WindowMinimized);
+  EXPECT_TRUE(mainWindow.isVisible());
+}
+
+TEST_F(UniqueInstance, RaiseBeforeTheMainWindowExistsIsKept) {
+  TutlUniqueInstance first;
+  ASSERT_TRUE(first.IsFirstInstance());
+  QString text;
+  AnswerRefusal(text);
+  TutlUniqueInstance second;
+  EXPECT_FALSE(second.IsFirstInstance());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.RaiseRequests() == 1; }, 5000));
+  QWidget mainWindow;  // created later and still hidden
+  first.SetMainWindow(&mainWindow);
+  EXPECT_TRUE(mainWindow.isVisible());
+}
+
+TEST_F(UniqueInstance, AfterTheFirstEndsTheNextStartRuns) {
+  NoMessage none;
+  auto first = std::make_unique<TutlUniqueInstance>();
+  ASSERT_TRUE(first->IsFirstInstance());
+  const std::string path = first->ServerPath().toStdString();
+  first.reset();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  TutlUniqueInstance next;
+  EXPECT_TRUE(next.IsFirstInstance());
+}
+
+TEST_F(UniqueInstance, NameLeftByACrashIsTakenOver) {
+  NoMessage none;
+  TutlUniqueInstance guard;
+  // A bound socket file nobody listens on, as a killed instance leaves it.
+  const std::string path = guard.ServerPath().toStdString();
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  close(fd);
+  ASSERT_TRUE(std::filesystem::exists(path));
+
+  EXPECT_TRUE(guard.IsFirstInstance());
+  // and it really serves: a later start is refused
+  QString text;
+  AnswerRefusal(text);
+  TutlUniqueInstance later;
+  EXPECT_FALSE(later.IsFirstInstance());
+}
+
+TEST_F(UniqueInstance, SecondProcessIsRefused) {
+  TutlUniqueInstance first;
+  ASSERT_TRUE(first.IsFirstInstance());
+  QWidget mainWindow;
+  first.SetMainWindow(&mainWindow);
+
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("ORVELLA_GUARD_CHILD", "1");
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+              {"--gtest_filter=UniqueInstanceChild.SecondStart"});
+  ASSERT_TRUE(child.waitForStarted(10000));
+  bool ended = QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 60000);
+  if (!ended) {
+    child.kill();  // our own child, by its handle
+    child.waitForFinished(5000);
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return first.RaiseRequests() == 1; }, 5000));
+  EXPECT_TRUE(mainWindow.isVisible());
+}
+
+// The second process of SecondProcessIsRefused; does nothing in a normal run.
+TEST(UniqueInstanceChild, SecondStart) {
+  if (!std::getenv("ORVELLA_GUARD_CHILD")) GTEST_SKIP() << "runs only as the second process";
+  TestApp();
+  QString text;
+  AnswerRefusal(text);
+  TutlUniqueInstance guard;
+  EXPECT_FALSE(guard.IsFirstInstance());
+  EXPECT_EQ(text, "Application is currently running");
+}
+
+}  // namespace
