@@ -123,7 +123,6 @@ TEST_F(UniqueInstance, AfterTheFirstEndsTheNextStartRuns) {
 }
 
 TEST_F(UniqueInstance, NameLeftByACrashIsTakenOver) {
-  NoMessage none;
   TutlUniqueInstance guard;
   // A bound socket file nobody listens on, as a killed instance leaves it.
   const std::string path = guard.ServerPath().toStdString();
@@ -136,7 +135,10 @@ TEST_F(UniqueInstance, NameLeftByACrashIsTakenOver) {
   close(fd);
   ASSERT_TRUE(std::filesystem::exists(path));
 
-  EXPECT_TRUE(guard.IsFirstInstance());
+  {
+    NoMessage none;
+    EXPECT_TRUE(guard.IsFirstInstance());
+  }
   // and it really serves: a later start is refused
   QString text;
   AnswerRefusal(text);
