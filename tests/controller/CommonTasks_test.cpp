@@ -1,0 +1,385 @@
+// The library controller through the real main window, offscreen: a user sets the root
+// music folder, adds artist folders, reads the tree in both views, tags songs, albums
+// and artists, renames a song in the tree, configures attributes and selects songs for
+// the VLC player.
+#include "controller/CommonTasks.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <set>
+
+#include "MainWindowFixture.h"
+#include "controller/FProperties.h"
+#include "store/qt/FFieldName.h"
+#include "store/qt/FSongSearch.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+Strings Sorted(Strings v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+class LibraryFlowTest : public MainWindowTest {
+protected:
+  // Band/Live/{b.mp3, a.mp3, notes.txt}, Band/Studio/c.wav, Band/d.WMA, Band/Live/CD1/x.mp3,
+  // Solo/Alone/e.mp3
+  void MakeTree() {
+    paths = {Song("Band/Live/b.mp3"), Song("Band/Live/a.mp3"), Song("Band/Studio/c.wav"),
+             Song("Band/d.WMA"), Song("Solo/Alone/e.mp3")};
+    music.write("Band/Live/notes.txt", "x");
+    Song("Band/Live/CD1/x.mp3");
+  }
+  // Adds one artist folder with the given attributes, answering the dialogs.
+  void AddFolder(const std::string& artist, const std::string& attributes) {
+    ui.folderAnswers.push_back(music.str() + "/" + artist);
+    ui.Choose(attributes);
+    form->AddbyArtistFolder1->trigger();
+  }
+  // Every song's attribute text by name, read back from the saved song list.
+  std::string SavedList() { return ReadFileBytes(form->Tasks().Songs().SongListPath()); }
+  const TSong& StoredSong(const std::string& artist, const std::string& album, const std::string& name) {
+    TSongs& s = form->Tasks().Songs();
+    return s.Song(s.FindSongByNames(artist, album, name));
+  }
+  Strings paths;
+};
+
+TEST_F(LibraryFlowTest, SetRootThenAddArtistFolderAndReadTheTree) {
+  MakeTree();
+  Open();
+  // No root music folder yet: the command asks for it with the Properties dialog and stops.
+  WhenModal<TFormProperties>([&](TFormProperties* d) {
+    d->EditRootMusic()->setText(QString::fromStdString(music.str() + "/"));
+    d->ButtonOk()->click();
+  });
+  form->AddbyArtistFolder1->trigger();
+  EXPECT_EQ(ui.messages, Strings{"Please set the root music folder"});
+  EXPECT_TRUE(ui.folderCaptions.empty());
+  EXPECT_EQ(form->Tasks().RootMusicFolder(), music.str());
+  QSettings params(QString::fromStdString(settings.folder() + "params.ini"), QSettings::IniFormat);
+  EXPECT_EQ(params.value("System/RootMusicFolder").toString().toStdString(), music.str());
+
+  // The artist folder, with two attributes ticked in the real chooser.
+  ui.Clear();
+  ui.folderAnswers.push_back(music.str() + "/Band");
+  int chooserMode = -1;
+  QString chooserTitle;
+  WhenModal<TFormSongSearch>([&](TFormSongSearch* d) {
+    chooserTitle = d->windowTitle();
+    for (int i = 1; i <= d->BoxCount(); ++i) {
+      if (d->Box(i)->text() == "Rock" || d->Box(i)->text() == "Jazz") d->Box(i)->setChecked(true);
+      if (d->Box(i)->isChecked() && d->Box(i)->text() != "Rock" && d->Box(i)->text() != "Jazz") chooserMode = 99;
+    }
+    d->ButtonOk()->click();
+  });
+  form->AddbyArtistFolder1->trigger();
+  EXPECT_EQ(ui.folderCaptions, Strings{"Select the Artist Folder"});
+  EXPECT_EQ(chooserTitle, "Select Attributes of Songs");
+  EXPECT_NE(chooserMode, 99);  // mode 0: nothing ticked beforehand
+  EXPECT_EQ(ui.messages, Strings{"Unexpected Folder in Album: CD1"});
+
+  // a.mp3, b.mp3 in Live, c.wav in Studio, d.WMA in "Unknown"; notes.txt and CD1 left out.
+  TSongs& s = form->Tasks().Songs();
+  EXPECT_EQ(s.SongCount, 4);
+  EXPECT_EQ(StoredSong("Band", "Unknown", "d.WMA").FileName, music.str() + "/Band/d.WMA");
+  EXPECT_EQ(StoredSong("Band", "Live", "a.mp3").Attributes, "Rock,Jazz");
+  EXPECT_NE(SavedList().find("a.mp3"), std::string::npos);  // saved at once
+  EXPECT_EQ(form->StatusPanels[0]->text(), "1 Artists");
+  EXPECT_EQ(form->StatusPanels[1]->text(), "3 Albums");
+  EXPECT_EQ(form->StatusPanels[2]->text(), "4 Songs");
+
+  // By Artist: artist / album / song, each level sorted.
+  EXPECT_TRUE(form->ByArtist1->isChecked());
+  EXPECT_EQ(Captions(), QStringList{"Band"});
+  EXPECT_EQ(Captions(Node({"Band"})), (QStringList{"Live", "Studio", "Unknown"}));
+  EXPECT_EQ(Captions(Node({"Band", "Live"})), (QStringList{"a.mp3", "b.mp3"}));
+
+  // Running it again adds nothing and keeps the first attributes.
+  ui.Clear();
+  AddFolder("Band", "Pop");
+  EXPECT_EQ(s.SongCount, 4);
+  EXPECT_EQ(StoredSong("Band", "Live", "a.mp3").Attributes, "Rock,Jazz");
+
+  AddFolder("Solo", "");
+  EXPECT_EQ(StoredSong("Solo", "Alone", "e.mp3").Attributes, "");
+
+  // By Album: album / its one artist / song.
+  form->ByAlbum1->trigger();
+  EXPECT_TRUE(form->ByAlbum1->isChecked());
+  EXPECT_FALSE(form->ByArtist1->isChecked());
+  EXPECT_EQ(Captions(), (QStringList{"Alone", "Live", "Studio", "Unknown"}));
+  for (int i = 0; i < form->TreeView1->topLevelItemCount(); ++i)
+    EXPECT_EQ(form->TreeView1->topLevelItem(i)->childCount(), 1);
+  EXPECT_EQ(Captions(Node({"Live", "Band"})), (QStringList{"a.mp3", "b.mp3"}));
+}
+
+TEST_F(LibraryFlowTest, AddCommandRefusals) {
+  MakeTree();
+  WriteParams(music.str());
+  Open();
+  struct Case { std::string folder; Strings messages; bool chooser; };
+  const Case cases[] = {
+      {"", {}, false},                                            // picker cancelled
+      {music.str(), {"You must select the folder"}, false},       // the root itself
+      {music.str() + "/", {"You must select the folder"}, false},
+      {music.str() + "/Band", {}, true},                          // chooser cancelled below
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    ui.Clear();
+    ui.folderAnswers = {c.folder};
+    ui.CancelChooser();
+    form->AddbyArtistFolder1->trigger();
+    ui.chooserAnswers.clear();
+    EXPECT_EQ(ui.messages, c.messages);
+    EXPECT_EQ(ui.chooserCalls.size(), c.chooser ? 1u : 0u);
+    EXPECT_EQ(form->Tasks().Songs().SongCount, 0);
+  }
+}
+
+TEST_F(LibraryFlowTest, MusicExtensions) {
+  struct Case { const char* name; bool music; };
+  const Case cases[] = {{"a.mp3", true},  {"a.MP3", true},   {"b.wma", true},  {"c.midi", true},
+                        {"d.aac", true},  {"e.m4p", true},   {"f.ogg", false}, {"g.flac", false},
+                        {"noext", false}, {"dir.mp3/x", false}, {".mp3", true}};
+  for (const auto& c : cases) EXPECT_EQ(TCommonTasks::IsMusicFile(c.name), c.music) << c.name;
+}
+
+TEST_F(LibraryFlowTest, AttributePromptsOfSongAlbumAndArtist) {
+  MakeTree();
+  WriteParams(music.str());
+  Open();
+  AddFolder("Band", "Rock");
+  ui.Clear();
+  struct Case { QStringList node; bool byAlbum; const char* caption; int mode; const char* selection; };
+  const Case cases[] = {
+      {{"Band", "Live", "a.mp3"}, false, "Band Live a.mp3 Attributes", 2, "Rock"},
+      {{"Band", "Live"}, false, "Select Attributes of Album", 0, ""},
+      {{"Band"}, false, "Select Attributes of Artist", 0, ""},
+      {{"Live"}, true, "Select Attributes of Album", 0, ""},
+      {{"Live", "Band"}, true, "Select Attributes of Artist", 0, ""},
+      {{"Live", "Band", "b.mp3"}, true, "Band Live b.mp3 Attributes", 2, "Rock"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    c.byAlbum ? form->ByAlbum1Click() : form->ByArtist1Click();
+    Select(c.node);
+    ui.CancelChooser();
+    form->TreeView1DblClick();
+    ASSERT_EQ(ui.chooserCalls.size(), 1u);
+    EXPECT_EQ(ui.chooserCalls[0].caption, c.caption);
+    EXPECT_EQ(ui.chooserCalls[0].mode, c.mode);
+    EXPECT_EQ(ui.chooserCalls[0].selection, c.selection);
+    ui.Clear();
+  }
+
+  // OK on the song prompt replaces the song's names; album and artist prompts add.
+  form->ByArtist1Click();
+  Select({"Band", "Live", "a.mp3"});
+  ui.Choose("Jazz");
+  form->Attributes1->trigger();
+  EXPECT_EQ(StoredSong("Band", "Live", "a.mp3").Attributes, "Jazz");
+  Select({"Band", "Live"});
+  ui.Choose("Pop");
+  form->Attributes1->trigger();
+  EXPECT_EQ(StoredSong("Band", "Live", "a.mp3").Attributes, "Jazz,Pop");
+  EXPECT_EQ(StoredSong("Band", "Live", "b.mp3").Attributes, "Rock,Pop");
+  EXPECT_EQ(StoredSong("Band", "Studio", "c.wav").Attributes, "Rock");
+  Select({"Band"});
+  ui.Choose("Metal");
+  form->Attributes1->trigger();
+  EXPECT_EQ(StoredSong("Band", "Studio", "c.wav").Attributes, "Rock,Metal");
+  EXPECT_NE(SavedList().find("Rock,Metal"), std::string::npos);
+
+  // No node selected: nothing opens.
+  form->TreeView1->clearSelection();
+  ui.Clear();
+  form->TreeView1DblClick();
+  EXPECT_TRUE(ui.chooserCalls.empty());
+}
+
+TEST_F(LibraryFlowTest, NowPlayingButtonOpensTheSongPrompt) {
+  MakeTree();
+  WriteParams(music.str());
+  Open();
+  AddFolder("Band", "Rock");
+  ui.Clear();
+  form->ButtonNowPlaying->setText("VLC");  // not a library path: nothing happens
+  form->ButtonNowPlaying->click();
+  EXPECT_TRUE(ui.chooserCalls.empty());
+  form->ButtonNowPlaying->setText(QString::fromStdString(music.str() + "/Band/Live/b.mp3"));
+  ui.Choose("Pop");
+  form->ButtonNowPlaying->click();
+  ASSERT_EQ(ui.chooserCalls.size(), 1u);
+  EXPECT_EQ(ui.chooserCalls[0].caption, "Band Live b.mp3 Attributes");
+  EXPECT_EQ(ui.chooserCalls[0].mode, 2);
+  EXPECT_EQ(StoredSong("Band", "Live", "b.mp3").Attributes, "Pop");
+}
+
+// Edits a node in place as a user does: the editor opens, the text is typed, Enter.
+bool EditInPlace(QTreeWidget* tree, QTreeWidgetItem* node, const QString& text) {
+  tree->setCurrentItem(node);
+  tree->editItem(node, 0);
+  auto* editor = tree->viewport()->findChild<QLineEdit*>();
+  if (!editor) return false;
+  editor->setText(text);
+  QTest::keyClick(editor, Qt::Key_Return);
+  // The editor commits, then the rename runs, each from the event queue.
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return true;
+}
+
+TEST_F(LibraryFlowTest, RenameASongInTheTree) {
+  MakeTree();
+  WriteParams(music.str());
+  Open();
+  form->show();
+  AddFolder("Band", "Rock");
+  ui.Clear();
+
+  // Only song nodes can be edited, in either view.
+  EXPECT_FALSE(EditInPlace(form->TreeView1, Node({"Band"}), "X"));
+  EXPECT_FALSE(EditInPlace(form->TreeView1, Node({"Band", "Live"}), "X"));
+
+  ASSERT_TRUE(EditInPlace(form->TreeView1, Node({"Band", "Live", "a.mp3"}), "Opening"));
+  const std::string renamed = music.str() + "/Band/Live/Opening.mp3";
+  EXPECT_EQ(ui.messages, Strings{"a.mp3 -> Opening.mp3 Filename: " + renamed});
+  EXPECT_TRUE(std::filesystem::exists(renamed));
+  EXPECT_FALSE(std::filesystem::exists(music.str() + "/Band/Live/a.mp3"));
+  EXPECT_NE(Node({"Band", "Live", "Opening.mp3"}), nullptr);
+  EXPECT_EQ(StoredSong("Band", "Live", "Opening.mp3").FileName, renamed);
+  EXPECT_NE(SavedList().find("Opening.mp3"), std::string::npos);
+
+  struct Case { const char* typed; std::string message; };
+  const Case failures[] = {
+      {"../Escape", "Name edit failed!  Unable to rename the file"},  // would leave its folder
+      {"b", "Name edit failed!  Unable to rename the file"},          // another song's name
+  };
+  for (const auto& c : failures) {
+    ui.Clear();
+    ASSERT_TRUE(EditInPlace(form->TreeView1, Node({"Band", "Live", "Opening.mp3"}), c.typed));
+    EXPECT_EQ(ui.messages, Strings{c.message}) << c.typed;
+    EXPECT_NE(Node({"Band", "Live", "Opening.mp3"}), nullptr) << c.typed;
+    EXPECT_TRUE(std::filesystem::exists(renamed));
+  }
+  EXPECT_TRUE(std::filesystem::exists(music.str() + "/Band/Live/b.mp3"));
+
+  // The file is gone: the node keeps its name.
+  ui.Clear();
+  std::filesystem::remove(renamed);
+  form->ByAlbum1Click();
+  ASSERT_TRUE(EditInPlace(form->TreeView1, Node({"Live", "Band", "Opening.mp3"}), "Intro"));
+  EXPECT_EQ(ui.messages, Strings{"Name edit failed!  File does not exist"});
+  EXPECT_NE(Node({"Live", "Band", "Opening.mp3"}), nullptr);
+}
+
+TEST_F(LibraryFlowTest, ConfigureSongAttributes) {
+  WriteParams(music.str());
+  Open();
+  WhenModal<TFormFieldName>([](TFormFieldName* d) {
+    QTableWidget* g = d->Grid();
+    for (int r = 0; r < g->rowCount(); ++r)
+      if (g->item(r, 0) && g->item(r, 0)->text().isEmpty()) {
+        g->item(r, 0)->setText("Dance Floor");
+        break;
+      }
+    d->ButtonOk()->click();
+  });
+  form->DefineAttributes1->trigger();
+  EXPECT_GT(AttributeNames.IndexOf("Dance Floor"), 0);
+  EXPECT_NE(ReadFileBytes(form->Tasks().Songs().AttribFilePath()).find("Dance Floor"), std::string::npos);
+}
+
+TEST_F(LibraryFlowTest, SelectForPlayerSendsEachExistingFileOnce) {
+  MakeTree();
+  WriteParams(music.str());
+  Open();
+  AddFolder("Band", "Rock");
+  AddFolder("Solo", "Jazz");
+  std::filesystem::remove(music.str() + "/Band/Studio/c.wav");  // missing: neither sent nor listed
+  ui.Clear();
+
+  ui.Choose("");
+  ui.Choose("");
+  form->SelectForPlayer->trigger();  // Ctrl+F
+  ASSERT_EQ(ui.chooserCalls.size(), 2u);
+  EXPECT_EQ(ui.chooserCalls[0].caption, "Select Desired Attributes (leave blank for ALL)");
+  EXPECT_EQ(ui.chooserCalls[0].mode, 0);
+  EXPECT_EQ(ui.chooserCalls[1].selection, "Rock,Jazz");
+  const Strings existing{music.str() + "/Band/Live/a.mp3", music.str() + "/Band/Live/b.mp3",
+                         music.str() + "/Band/d.WMA", music.str() + "/Solo/Alone/e.mp3"};
+  EXPECT_EQ(Sorted(sent), existing);
+  Strings listed;
+  for (const QString& l : PaneLines()) listed.push_back(l.toStdString());
+  EXPECT_EQ(listed, sent);  // the pane lists exactly what was sent, in that order
+  auto* player = dynamic_cast<TVLCAPIObj*>(form->Tasks().Player());
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->CurrentWindow()->ItemCount(), 4);
+
+  // The tool button does the same and appends; unwanted Jazz leaves the Band songs.
+  ui.Choose("");
+  ui.Choose("Jazz");
+  form->ToolButtonSelect->trigger();
+  EXPECT_EQ(PaneLines().size(), 7);
+  EXPECT_EQ(Sorted(Strings(sent.begin() + 4, sent.end())),
+            (Strings{existing[0], existing[1], existing[2]}));
+}
+
+TEST_F(LibraryFlowTest, PopupSelectionScopes) {
+  MakeTree();
+  WriteParams(music.str());
+  Open();
+  AddFolder("Band", "Rock");
+  AddFolder("Solo", "Jazz");
+  Select({"Band", "Live", "a.mp3"});
+  form->ByArtist1Click();  // rebuilds: nothing selected
+  const std::string a = music.str() + "/Band/Live/a.mp3", b = music.str() + "/Band/Live/b.mp3";
+  struct Case { QStringList node; bool byAlbum; Strings expected; };
+  const Case cases[] = {
+      {{"Band", "Live", "a.mp3"}, false, {a}},
+      {{"Band", "Live"}, false, {a, b}},
+      {{"Live"}, true, {a, b}},
+      {{"Solo"}, false, {music.str() + "/Solo/Alone/e.mp3"}},
+      {{"Live", "Band"}, true,
+       {a, b, music.str() + "/Band/Studio/c.wav", music.str() + "/Band/d.WMA"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.node.join("/").toStdString());
+    c.byAlbum ? form->ByAlbum1Click() : form->ByArtist1Click();
+    Select(c.node);
+    ui.Clear();
+    ui.Choose("");
+    ui.Choose("");
+    form->SelectionPane->addItem("kept");
+    form->Playnow1->trigger();  // empties the pane and the player, selects, plays
+    ASSERT_EQ(ui.chooserCalls.size(), 2u);
+    EXPECT_EQ(ui.chooserCalls[0].mode, 1);  // only the scope's attributes offered
+    EXPECT_EQ(ui.chooserCalls[0].selection, c.node.first() == "Solo" ? "Jazz" : "Rock");
+    EXPECT_EQ(Sorted(sent), Sorted(c.expected));
+    EXPECT_EQ(PaneLines().size(), static_cast<int>(c.expected.size()));
+    EXPECT_FALSE(PaneLines().contains("kept"));
+  }
+
+  // "Select for Player" appends to what the pane holds.
+  form->ByArtist1Click();
+  Select({"Band", "Live", "b.mp3"});
+  ui.Clear();
+  ui.Choose("");
+  ui.Choose("");
+  form->SelectiveAddtoPlaylist1->trigger();
+  EXPECT_EQ(PaneLines().size(), 5);
+  EXPECT_EQ(PaneLines().last().toStdString(), b);
+}
+
+}  // namespace
