@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <utility>
 
 #include "util/qt/utlFormSave.h"
 #include "util/qt/utlSelectFolder.h"
@@ -51,7 +53,13 @@ TFormProperties::TFormProperties(QWidget* parent) : QDialog(parent) {
   for (QPushButton* b : {FButtonSelectRootMusicFolder, FButtonSelectExportFolder, FButtonCancel})
     b->setAutoDefault(false);
 
-  for (QLabel* l : {FLabel1, FLabel2}) l->adjustSize();
+  // The labels end just left of their edits and sit level with them, whatever the
+  // width of the system font.
+  for (auto [label, edit] : {std::pair{FLabel1, FEditRootMusic}, std::pair{FLabel2, FEditRootExport}}) {
+    label->adjustSize();
+    label->move(std::max(0, edit->x() - 6 - label->width()),
+                edit->y() + (edit->height() - label->height()) / 2);
+  }
 
   setTabOrder(FEditRootMusic, FEditRootExport);
   setTabOrder(FEditRootExport, FButtonOk);
