@@ -97,6 +97,7 @@ bool TProgressWindow::StopRequested() {
 }
 
 void TProgressWindow::FinishProgressWindow() {
+  FlushLines();
   if (FMemoForm) {
     if (FCancelled) {
       FreeWindow();
@@ -110,7 +111,17 @@ void TProgressWindow::FinishProgressWindow() {
 }
 
 void TProgressWindow::AddLine(const std::string& line) {
-  if (FMemo) FMemo->appendPlainText(QString::fromStdString(line));
+  if (!FMemo) return;
+  if (FHasPending) FPendingLines += QLatin1Char('\n');
+  FPendingLines += QString::fromStdString(line);
+  FHasPending = true;
+}
+
+void TProgressWindow::FlushLines() {
+  if (!FHasPending) return;
+  if (FMemo) FMemo->appendPlainText(FPendingLines);
+  FPendingLines.clear();
+  FHasPending = false;
 }
 
 void TProgressWindow::SetTitle(const std::string& title) {
@@ -130,6 +141,8 @@ void TProgressWindow::ProgressWindowClose(bool& accept) {
   if (FCancelled) {
     // The window goes for good; it is deleted once its close event has been handled.
     accept = true;
+    FPendingLines.clear();
+    FHasPending = false;
     FMemoFormSave.reset();
     if (FMemoForm) FMemoForm->deleteLater();
     FMemoForm = nullptr;
@@ -145,6 +158,8 @@ void TProgressWindow::ProgressButtonClick() {
 }
 
 void TProgressWindow::FreeWindow() {
+  FPendingLines.clear();
+  FHasPending = false;
   if (!FMemoForm) return;
   FMemoFormSave.reset();
   QWidget* form = FMemoForm;
@@ -159,5 +174,6 @@ void TProgressWindow::PumpEvents(bool always) {
   const auto now = std::chrono::steady_clock::now();
   if (!always && now - FLastPump < PumpInterval) return;
   FLastPump = now;
+  FlushLines();
   QCoreApplication::processEvents();
 }

@@ -44,8 +44,11 @@ public:
   // the user had stopped the operation. The stop flag is set afterwards.
   void FinishProgressWindow();
 
-  // Adds one line to the text box (nothing when no window exists).
+  // Adds one line to the text box (nothing when no window exists). Lines reach the text
+  // box in batches, each time events run and when the operation finishes.
   void AddLine(const std::string& line);
+  // Puts the lines added since the last batch into the text box.
+  void FlushLines();
   // The window's title (nothing when no window exists).
   void SetTitle(const std::string& title);
 
@@ -58,7 +61,10 @@ public:
   // State, for the owner and for tests.
   bool Cancelled() const { return FCancelled; }
   QWidget* Form() const { return FMemoForm; }
-  QPlainTextEdit* Memo() const { return FMemo; }
+  QPlainTextEdit* Memo() {
+    FlushLines();
+    return FMemo;
+  }
   QPushButton* CancelButton() const { return FCancelButton; }
   TButtonResult ButtonResult() const { return FButtonResult; }
 
@@ -76,4 +82,6 @@ private:
   std::unique_ptr<TutlFormSave> FMemoFormSave;
   TButtonResult FButtonResult = ResultCancel;
   std::chrono::steady_clock::time_point FLastPump{};
+  QString FPendingLines;  // joined by line feeds
+  bool FHasPending = false;
 };

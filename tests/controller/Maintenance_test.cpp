@@ -31,7 +31,7 @@ bool WaitForIdle(TutlThreadedFile& worker) {
   return true;
 }
 
-std::vector<std::string> SortedLines(const TProgressWindow& p) {
+std::vector<std::string> SortedLines(TProgressWindow& p) {
   std::vector<std::string> lines;
   if (!p.Memo()) return lines;
   const QString text = p.Memo()->toPlainText();
