@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "players/PlayerAPI.h"
@@ -145,4 +146,12 @@ private:
   std::unique_ptr<TProgressWindow> FProgress;
   std::unique_ptr<TMaintenance> FMaintenance;
   bool FShutDown = false;
+  // While a selection runs, the lines for the pane gather here and reach it in batches
+  // (whenever window events run, and at the end), which keeps a large selection fast.
+  QListWidget* FPaneBatchTarget = nullptr;
+  QStringList FPaneBatch;
+  void FlushPaneBatch();
+  // Whether each collected song's file exists, looked up at once before a selection for
+  // the player hands its songs over; empty outside such a selection.
+  std::unordered_map<std::string, bool> FKnownFiles;
 };

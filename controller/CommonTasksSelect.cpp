@@ -14,17 +14,52 @@ void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHa
   steps.Begin = [&] {
     if (exportMode) memo = FProgress->OpenProgressWindow("FSelectSongs");
   };
+  // Pending window events run between the collected songs, at most every 20 ms so that
+  // a pass over a large library stays fast.
+  auto lastEvents = std::chrono::steady_clock::now();
   steps.Collected = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastEvents < std::chrono::milliseconds(20)) return false;
+    lastEvents = now;
     if (exportMode) return FProgress->StopRequested();
+    FlushPaneBatch();
     FUI.ProcessEvents();
     return false;
   };
+  if (!exportMode) {
+    steps.Prepare = [this](const std::vector<int32_t>& collected) {
+      std::vector<std::string> paths;
+      paths.reserve(collected.size());
+      for (int32_t i : collected) paths.push_back(FSongs->Song(i).FileName);
+      const std::vector<char> exist = FilesExist(paths);
+      FKnownFiles.reserve(paths.size());
+      for (size_t k = 0; k < paths.size(); ++k) FKnownFiles.emplace(std::move(paths[k]), exist[k] != 0);
+    };
+  }
   steps.Handle = [&](const TSong& s) {
     if (handler) handler(s, memo, pane);
   };
   std::mt19937 rng(static_cast<std::mt19937::result_type>(
       std::chrono::high_resolution_clock::now().time_since_epoch().count()));
-  RunSongSelection(*FSongs, FUI, TSongScope{artist, album, song}, steps, rng);
+  QListWidget* const outerTarget = FPaneBatchTarget;
+  FlushPaneBatch();
+  FPaneBatchTarget = pane;
+  try {
+    RunSongSelection(*FSongs, FUI, TSongScope{artist, album, song}, steps, rng);
+  } catch (...) {
+    FlushPaneBatch();
+    FPaneBatchTarget = outerTarget;
+    FKnownFiles.clear();
+    throw;
+  }
+  FlushPaneBatch();
+  FPaneBatchTarget = outerTarget;
+  FKnownFiles.clear();
+}
+
+void TCommonTasks::FlushPaneBatch() {
+  if (FPaneBatchTarget && !FPaneBatch.isEmpty()) FPaneBatchTarget->addItems(FPaneBatch);
+  FPaneBatch.clear();
 }
 
 void TCommonTasks::SelectForPlayer(QListWidget* pane) {
@@ -34,15 +69,20 @@ void TCommonTasks::SelectForPlayer(QListWidget* pane) {
 }
 
 void TCommonTasks::AddSongToPlayer(const TSong& song, QPlainTextEdit*, QListWidget* pane) {
-  std::error_code ec;
-  if (!std::filesystem::exists(song.FileName, ec)) return;
+  const auto known = FKnownFiles.find(song.FileName);
+  const bool exists = known != FKnownFiles.end() ? known->second : FilesExist({song.FileName})[0] != 0;
+  if (!exists) return;
   if (!FPlayer) return;  // no player was made: nothing is sent, so nothing is listed
   FPlayer->AddSong(song.FileName);
   ListSongInPane(song, pane);
 }
 
 void TCommonTasks::ListSongInPane(const TSong& song, QListWidget* pane) {
-  if (pane) pane->addItem(QString::fromStdString(song.FileName));
+  if (!pane) return;
+  if (pane == FPaneBatchTarget)
+    FPaneBatch.append(QString::fromStdString(song.FileName));
+  else
+    pane->addItem(QString::fromStdString(song.FileName));
 }
 
 void TCommonTasks::GetSelectedScope(int32_t& artist, int32_t& album, int32_t& song) {

@@ -1,7 +1,12 @@
 #include "controller/SongSelect.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cstring>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "util/utlIFifo.h"
 
@@ -73,6 +78,7 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
         if (steps.Collected && steps.Collected()) break;
       }
     }
+    if (steps.Prepare) steps.Prepare(collected);
     DrawInRandomOrder(collected, rng, [&](int32_t index) {
       if (index < 1 || index > songs.SongCount) return;  // the library changed meanwhile
       TSong copy;
@@ -83,6 +89,47 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
   }
   if (!found && r2 == 1) ui.ShowMessage(MsgNoMatchingSongs);
   return handed;
+}
+
+namespace {
+bool IsFileAt(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+}  // namespace
+
+std::vector<char> FilesExist(const std::vector<std::string>& paths) {
+  std::vector<char> result(paths.size(), 0);
+  // Paths by folder.
+  std::unordered_map<std::string, std::vector<size_t>> byFolder;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const auto slash = paths[i].rfind('/');
+    if (slash == std::string::npos || slash + 1 == paths[i].size()) {
+      result[i] = IsFileAt(paths[i]);
+      continue;
+    }
+    byFolder[paths[i].substr(0, slash + 1)].push_back(i);
+  }
+  for (const auto& [folder, members] : byFolder) {
+    if (members.size() < 4) {  // a listing only pays off for several files
+      for (size_t i : members) result[i] = IsFileAt(paths[i]);
+      continue;
+    }
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) continue;  // a folder that cannot be listed holds no file we can play
+    std::unordered_map<std::string, unsigned char> entries;
+    while (const dirent* e = ::readdir(dir)) entries.emplace(e->d_name, e->d_type);
+    ::closedir(dir);
+    for (size_t i : members) {
+      const auto it = entries.find(paths[i].substr(folder.size()));
+      if (it == entries.end()) continue;
+      if (it->second == DT_REG)
+        result[i] = 1;
+      else if (it->second == DT_LNK || it->second == DT_UNKNOWN)
+        result[i] = IsFileAt(paths[i]);  // follow the link, or ask when the listing cannot tell
+    }
+  }
+  return result;
 }
 
 std::optional<std::vector<uint8_t>> BuildDropBlock(const std::vector<std::string>& lines) {

@@ -36,6 +36,8 @@ struct TSelectionSteps {
   std::function<void()> Begin;
   // Runs after each collected song; returning true stops collecting.
   std::function<bool()> Collected;
+  // Gets the collected indices once, before the first song is handed over.
+  std::function<void(const std::vector<int32_t>& collected)> Prepare;
   // Gets each collected song once, in random order.
   std::function<void(const TSong&)> Handle;
 };
@@ -49,6 +51,11 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
 // drawing from a TutlIFifo named "aSongList" as the selection does.
 void DrawInRandomOrder(const std::vector<int32_t>& indices, std::mt19937& rng,
                        const std::function<void(int32_t)>& handle);
+
+// For each path, whether a file (not a folder) is found there, symbolic links followed.
+// Files sharing a folder are looked up in one listing of it, which is much cheaper than
+// one lookup a file when a selection sends thousands of songs.
+std::vector<char> FilesExist(const std::vector<std::string>& paths);
 
 // The file-drop block (DROPFILES with single-byte names): a 24-byte header whose first
 // 32-bit field is 24, then each line followed by a zero byte, then one more zero byte.

@@ -180,3 +180,28 @@ TEST(DropBlock, LayoutByteForByte) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FilesExist, FilesOnlyLinksFollowed) {
+  TempDir dir;
+  std::vector<std::string> paths;
+  std::vector<char> expected;
+  auto add = [&](const std::string& p, bool exists) { paths.push_back(p); expected.push_back(exists); };
+  // Enough files in one folder that it is listed rather than asked file by file.
+  for (int i = 0; i < 6; ++i) add(dir.write("a/" + std::to_string(i) + ".mp3", "x"), true);
+  std::filesystem::create_directories(dir.file("a/folder.mp3"));
+  add(dir.file("a/folder.mp3"), false);
+  std::filesystem::create_symlink(dir.file("a/0.mp3"), dir.file("a/link.mp3"));
+  add(dir.file("a/link.mp3"), true);
+  std::filesystem::create_symlink(dir.file("a/gone.mp3"), dir.file("a/dangling.mp3"));
+  add(dir.file("a/dangling.mp3"), false);
+  add(dir.file("a/missing.mp3"), false);
+  add(dir.file("a/0.MP3"), false);  // names compare exactly
+  add(dir.write("b/one.mp3", "x"), true);  // a folder with one file
+  add(dir.file("nofolder/x.mp3"), false);
+  add("relative.mp3", false);
+  EXPECT_EQ(FilesExist(paths), expected);
+}
+
+}  // namespace
