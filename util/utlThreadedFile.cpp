@@ -69,13 +69,19 @@ bool WriteAll(int fd, const char* p, size_t n) {
 }
 
 // Copies every byte of in to out: in-kernel where the file systems allow it, else through
-// a buffer.
-bool CopyBytes(int in, int out) {
-  bool kernel = true;
+// a buffer. size: the source's size when opened; a source that grows meanwhile is copied
+// as far as it had come.
+bool CopyBytes(int in, int out, off_t size) {
+  bool kernel = size > 0;  // a size of 0 may also be a file that does not tell its size
+  off_t done = 0;
   for (;;) {
     if (kernel) {
-      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-      if (n > 0) continue;
+      if (done >= size) return true;
+      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(size - done), 0);
+      if (n > 0) {
+        done += n;
+        continue;
+      }
       if (n == 0) return true;
       if (errno == EINTR) continue;
       if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP &&
@@ -217,19 +223,24 @@ bool TutlThreadedFile::CopyWholeFile(const std::string& source, const std::strin
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return false;
   struct stat st;
+  // (O_NONBLOCK has no effect on the reads of a regular file.)
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || (failIfExists && Exists(target))) {
     ::close(in);
     return false;
   }
-  ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
-  MakeFolders(target);
-  std::string tmp = FolderPart(target) + ".orvella-copy-XXXXXX";
-  const int out = ::mkostemp(tmp.data(), O_CLOEXEC);
+  const std::string pattern = FolderPart(target) + ".orvella-copy-XXXXXX";
+  std::string tmp = pattern;
+  int out = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (out < 0 && errno == ENOENT) {  // the target's folders are made only when missing
+    MakeFolders(target);
+    tmp = pattern;
+    out = ::mkostemp(tmp.data(), O_CLOEXEC);
+  }
   if (out < 0) {
     ::close(in);
     return false;
   }
-  bool ok = CopyBytes(in, out);
+  bool ok = CopyBytes(in, out, st.st_size);
   if (ok) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::fchmod(out, st.st_mode & 07777);
@@ -309,7 +320,8 @@ void TutlThreadedFile::DoCopy(const std::string& line, bool safe) {
   const std::string field4 = LineField(line, 4);
   bool ok;
   if (!safe) {
-    ClearReadOnly(target);
+    // A read-only target needs no change of its rights: the finished copy replaces the
+    // file by a rename in its folder.
     ok = CopyWholeFile(source, target, field4 != "0");
   } else {
     // Through the named temporary file; the target is replaced only by a complete copy.
