@@ -334,6 +334,7 @@ void TFormMainCommon::BuildClientArea() {
   ButtonNowPlaying->setToolTip("Click to set the attributes for currently playing song");
   connect(ButtonNowPlaying, &QPushButton::clicked, this,
           [this] { Guarded([this] { FTasks->SetNowPlayingAttributes(); }); });
+  PanelNowPlaying->installEventFilter(this);  // the button follows the panel's width
   column->addWidget(PanelNowPlaying);
 
   Splitter1 = new QSplitter(Qt::Horizontal, client);
@@ -468,6 +469,7 @@ void TFormMainCommon::FormActivate() {
 }
 
 bool TFormMainCommon::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == PanelNowPlaying && e->type() == QEvent::Resize) FormResize();
   if (e->type() == QEvent::MouseButtonPress &&
       (watched == StatusBar1 || std::find(std::begin(StatusPanels), std::end(StatusPanels), watched) !=
                                     std::end(StatusPanels)))
