@@ -151,7 +151,8 @@ private:
   QListWidget* FPaneBatchTarget = nullptr;
   QStringList FPaneBatch;
   void FlushPaneBatch();
-  // Whether each collected song's file exists, looked up at once before a selection for
-  // the player hands its songs over; empty outside such a selection.
-  std::unordered_map<std::string, bool> FKnownFiles;
+  // Whether each collected song's file exists (by song index), looked up at once before a
+  // selection for the player hands its songs over, and the index being handed over.
+  std::vector<char> FKnownFiles;
+  int32_t FHandingIndex = 0;
 };

@@ -32,12 +32,14 @@ void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHa
       paths.reserve(collected.size());
       for (int32_t i : collected) paths.push_back(FSongs->Song(i).FileName);
       const std::vector<char> exist = FilesExist(paths);
-      FKnownFiles.reserve(paths.size());
-      for (size_t k = 0; k < paths.size(); ++k) FKnownFiles.emplace(std::move(paths[k]), exist[k] != 0);
+      FKnownFiles.assign(static_cast<size_t>(FSongs->SongCount) + 1, 2);  // 2: not looked up
+      for (size_t k = 0; k < collected.size(); ++k) FKnownFiles[static_cast<size_t>(collected[k])] = exist[k];
     };
   }
-  steps.Handle = [&](const TSong& s) {
+  steps.Handle = [&](int32_t index, const TSong& s) {
+    FHandingIndex = index;
     if (handler) handler(s, memo, pane);
+    FHandingIndex = 0;
   };
   std::mt19937 rng(static_cast<std::mt19937::result_type>(
       std::chrono::high_resolution_clock::now().time_since_epoch().count()));
@@ -69,8 +71,10 @@ void TCommonTasks::SelectForPlayer(QListWidget* pane) {
 }
 
 void TCommonTasks::AddSongToPlayer(const TSong& song, QPlainTextEdit*, QListWidget* pane) {
-  const auto known = FKnownFiles.find(song.FileName);
-  const bool exists = known != FKnownFiles.end() ? known->second : FilesExist({song.FileName})[0] != 0;
+  const size_t at = static_cast<size_t>(FHandingIndex);
+  const bool looked = FHandingIndex > 0 && at < FKnownFiles.size() && FKnownFiles[at] != 2 &&
+                      FSongs->Song(FHandingIndex).FileName == song.FileName;
+  const bool exists = looked ? FKnownFiles[at] != 0 : FilesExist({song.FileName})[0] != 0;
   if (!exists) return;
   if (!FPlayer) return;  // no player was made: nothing is sent, so nothing is listed
   FPlayer->AddSong(song.FileName);

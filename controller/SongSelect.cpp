@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -84,7 +85,7 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
       TSong copy;
       songs.GetSong(index, copy);
       ++handed;
-      if (steps.Handle) steps.Handle(copy);
+      if (steps.Handle) steps.Handle(index, copy);
     });
   }
   if (!found && r2 == 1) ui.ShowMessage(MsgNoMatchingSongs);
@@ -96,6 +97,8 @@ bool IsFileAt(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+void LookUpFolder(const std::string& folder, const std::vector<size_t>& members,
+                  const std::vector<std::string>& paths, std::vector<char>& result);
 }  // namespace
 
 std::vector<char> FilesExist(const std::vector<std::string>& paths) {
@@ -110,13 +113,35 @@ std::vector<char> FilesExist(const std::vector<std::string>& paths) {
     }
     byFolder[paths[i].substr(0, slash + 1)].push_back(i);
   }
-  for (const auto& [folder, members] : byFolder) {
+  std::vector<const std::pair<const std::string, std::vector<size_t>>*> folders;
+  folders.reserve(byFolder.size());
+  for (const auto& f : byFolder) folders.push_back(&f);
+  // Each folder writes only its own members' results, so the folders can be shared out.
+  auto lookUp = [&](size_t first, size_t step) {
+    for (size_t k = first; k < folders.size(); k += step) {
+      const auto& [folder, members] = *folders[k];
+      LookUpFolder(folder, members, paths, result);
+    }
+  };
+  const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                          folders.size() / 64 + 1);
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < std::min<size_t>(threads, 8); ++t) helpers.emplace_back(lookUp, t, std::min<size_t>(threads, 8));
+  lookUp(0, std::min<size_t>(threads, 8));
+  for (auto& h : helpers) h.join();
+  return result;
+}
+
+namespace {
+void LookUpFolder(const std::string& folder, const std::vector<size_t>& members,
+                  const std::vector<std::string>& paths, std::vector<char>& result) {
+  {
     if (members.size() < 4) {  // a listing only pays off for several files
       for (size_t i : members) result[i] = IsFileAt(paths[i]);
-      continue;
+      return;
     }
     DIR* dir = ::opendir(folder.c_str());
-    if (!dir) continue;  // a folder that cannot be listed holds no file we can play
+    if (!dir) return;  // a folder that cannot be listed holds no file we can play
     std::unordered_map<std::string, unsigned char> entries;
     while (const dirent* e = ::readdir(dir)) entries.emplace(e->d_name, e->d_type);
     ::closedir(dir);
@@ -129,8 +154,8 @@ std::vector<char> FilesExist(const std::vector<std::string>& paths) {
         result[i] = IsFileAt(paths[i]);  // follow the link, or ask when the listing cannot tell
     }
   }
-  return result;
 }
+}  // namespace
 
 std::optional<std::vector<uint8_t>> BuildDropBlock(const std::vector<std::string>& lines) {
   size_t size = 25;

@@ -38,8 +38,8 @@ struct TSelectionSteps {
   std::function<bool()> Collected;
   // Gets the collected indices once, before the first song is handed over.
   std::function<void(const std::vector<int32_t>& collected)> Prepare;
-  // Gets each collected song once, in random order.
-  std::function<void(const TSong&)> Handle;
+  // Gets each collected song (its index and a copy) once, in random order.
+  std::function<void(int32_t index, const TSong&)> Handle;
 };
 
 // The whole selection over the store. Returns the number of songs handed over.

@@ -34,7 +34,7 @@ protected:
   std::vector<std::string> Run(TSongScope scope) {
     std::vector<std::string> names;
     TSelectionSteps steps;
-    steps.Handle = [&](const TSong& s) { names.push_back(s.Name); };
+    steps.Handle = [&](int32_t, const TSong& s) { names.push_back(s.Name); };
     RunSongSelection(*songs, ui, scope, steps, rng);
     std::sort(names.begin(), names.end());
     return names;
@@ -133,7 +133,7 @@ TEST_F(SelectionTest, StepsRunAroundTheCollectingPass) {
   TSelectionSteps steps;
   steps.Begin = [&] { order.push_back("begin"); };
   steps.Collected = [&] { ++collected; return collected == 2; };  // stop after two
-  steps.Handle = [&](const TSong& s) { order.push_back(s.Name); };
+  steps.Handle = [&](int32_t, const TSong& s) { order.push_back(s.Name); };
   EXPECT_EQ(RunSongSelection(*songs, ui, {}, steps, rng), 2);
   ASSERT_EQ(order.size(), 3u);
   EXPECT_EQ(order[0], "begin");
