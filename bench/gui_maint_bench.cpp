@@ -181,7 +181,7 @@ void BM_Export(benchmark::State& state) {
       TSelectionSteps steps;
       steps.Begin = [&] { progress.OpenProgressWindow(ProgressSelectSongs); };
       steps.Collected = [&] { return progress.StopRequested(); };
-      steps.Handle = exportSong;
+      steps.Handle = [&exportSong](int32_t, const TSong& song) { exportSong(song); };
       std::mt19937 rng(1);
       RunSongSelection(*t.exportLibrary, t.ui, TSongScope{a, b, s}, steps, rng);
     };

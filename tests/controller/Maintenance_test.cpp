@@ -75,7 +75,7 @@ protected:
       TSelectionSteps steps;
       steps.Begin = [this] { progress.OpenProgressWindow(ProgressSelectSongs); };
       steps.Collected = [this] { return progress.StopRequested(); };
-      steps.Handle = exportSong;
+      steps.Handle = [&exportSong](int32_t, const TSong& song) { exportSong(song); };
       std::mt19937 rng(7);
       RunSongSelection(*songs, ui, TSongScope{a, b, s}, steps, rng);
     };
