@@ -17,6 +17,7 @@
 
 #include "MainWindowFixture.h"
 #include "controller/FProperties.h"
+#include "controller/ProgressWindow.h"
 #include "store/qt/FFieldName.h"
 #include "store/qt/FSongSearch.h"
 
@@ -380,6 +381,31 @@ TEST_F(LibraryFlowTest, PopupSelectionScopes) {
   form->SelectiveAddtoPlaylist1->trigger();
   EXPECT_EQ(PaneLines().size(), 5);
   EXPECT_EQ(PaneLines().last().toStdString(), b);
+}
+
+TEST_F(LibraryFlowTest, SelectForExportCopiesTheChosenSongs) {
+  MakeTree();
+  TempDir exportRoot;
+  settings.dir().write("Orvella/params.ini", "[System]\nRootMusicFolder=" + music.str() +
+                                                 "\nRootExportFolder=" + exportRoot.str() + "\n");
+  Open();
+  AddFolder("Band", "Rock");
+  AddFolder("Solo", "Jazz");
+  Select({"Band", "Live"});
+  ui.Clear();
+  ui.Choose("");
+  ui.Choose("");
+  form->SelectiveExport1->trigger();  // the album's songs only
+  EXPECT_EQ(ui.chooserCalls.size(), 2u);
+  EXPECT_EQ(ui.chooserCalls[0].mode, 1);
+  EXPECT_TRUE(PaneLines().isEmpty());  // an export lists nothing in the pane
+  EXPECT_TRUE(sent.empty());
+  const std::string a = exportRoot.str() + "/Band/Live/a.mp3", b = exportRoot.str() + "/Band/Live/b.mp3";
+  for (int i = 0; i < 500 && !(std::filesystem::exists(a) && std::filesystem::exists(b)); ++i) QTest::qWait(10);
+  EXPECT_TRUE(std::filesystem::exists(a));
+  EXPECT_TRUE(std::filesystem::exists(b));
+  EXPECT_FALSE(std::filesystem::exists(exportRoot.str() + "/Solo"));
+  form->Tasks().ProgressWindow().FinishProgressWindow();
 }
 
 }  // namespace
