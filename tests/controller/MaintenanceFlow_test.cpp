@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -60,8 +61,9 @@ protected:
         return !form->LabelThreadedFile->isVisibleTo(form.get());
       }
       // While copies wait, the label counts them.
-      if (form->LabelThreadedFile->isVisibleTo(form.get()))
+      if (form->LabelThreadedFile->isVisibleTo(form.get())) {
         EXPECT_TRUE(form->LabelThreadedFile->text().endsWith(" Files to Copy"));
+      }
       std::this_thread::sleep_for(5ms);
     }
     return false;
@@ -79,14 +81,30 @@ protected:
 }  // namespace
 
 TEST_F(MaintenanceFlowTest, SelectForExportFromTheMenuAndThePopUp) {
+  // Hold the worker on a failing line first, so that the export's copies wait behind it.
+  TutlThreadedFile& worker = form->Tasks().FileWorker();
+  std::atomic<bool> held{false}, release{false};
+  worker.SetOnError([&](const std::string&) {
+    held = true;
+    while (!release) std::this_thread::sleep_for(1ms);
+  });
+  worker.QueueLine("CopyFile|" + music.str() + "/none.mp3|" + Exported("none.mp3") + "|0|0");
+  for (int i = 0; i < 5000 && !held; ++i) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(held);
+
   AnswerSelection();
   form->SelectforExport1->trigger();
+  form->Timer1Timer();
+  EXPECT_EQ(form->LabelThreadedFile->text(), "5 Files to Copy");
+  EXPECT_TRUE(form->LabelThreadedFile->isVisibleTo(form.get()));
+  release = true;
   ASSERT_NE(Progress().Form(), nullptr);
   EXPECT_EQ(Progress().Form()->objectName(), "FSelectSongs");
   EXPECT_EQ(Progress().Form()->windowTitle(), "Completed");
   EXPECT_EQ(Progress().CancelButton()->text(), "Done");
   EXPECT_EQ(Lines().size(), 4u);
   EXPECT_TRUE(CopiesDone());
+  worker.SetOnError(nullptr);
   for (const char* rel : {"Abba/Gold/1.mp3", "Abba/Gold/2.mp3", "Abba/Arrival/3.mp3", "Queen/Jazz/4.mp3"})
     EXPECT_EQ(ReadFileBytes(Exported(rel)), std::string("bytes of ") + rel) << rel;
 
