@@ -57,6 +57,8 @@ QPlainTextEdit* TProgressWindow::OpenProgressWindow(const std::string& name) {
   if (!FMemoForm) {
     auto* form = new TProgressForm(*this);
     form->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Closing the main window ends the program even while a report is still on screen.
+    form->setAttribute(Qt::WA_QuitOnClose, false);
     QRect screen(0, 0, 1024, 768);
     if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry();
     form->resize(screen.width() / 2, screen.height() / 2);
