@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -137,7 +138,12 @@ public:
   IModalUI& UI() const { return FUI; }
 
 private:
-  // implementation-defined members (tables, hints, lookup indices, flags)
+  int32_t StoreSongNames(std::string_view artist, std::string_view album, std::string_view name,
+                         std::string_view fileName, std::string_view attributes);
+  void LoadSongLine(std::string_view line);
+  std::string LibraryFilePath(const char* name) const;
+
+  // record tables, lookup indices, flags
   struct Impl;
   std::unique_ptr<Impl> d;
   std::string FDataFolder;

@@ -3,6 +3,7 @@
 // and the settings-folder path helper.
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,9 +12,16 @@ class IModalUI;
 class TutlTextFileRdr {
 public:
   // Never throws for a file that cannot be opened; when not quiet and ui is given, the
-  // user is told "Unable to open file: " + name + 16 blanks.
+  // user is told "Unable to open file: " + name + 16 blanks. A folder cannot be opened.
   TutlTextFileRdr(const std::string& fileName, bool quiet, IModalUI* ui = nullptr);
   ~TutlTextFileRdr();
+  TutlTextFileRdr(const TutlTextFileRdr&) = delete;
+  TutlTextFileRdr& operator=(const TutlTextFileRdr&) = delete;
+  // The next line without its line end; false (line unchanged) when the file is not open
+  // or at its end. A line ends at LF; every CR is dropped from the line (a CR LF pair ends
+  // a line, a lone CR does not), except in a file without any LF, whose lines end at CR.
+  // A Ctrl-Z at the start of a line ends the file. Throws std::runtime_error
+  // ("Unable to read file: " + name) when reading fails after the file was opened.
   bool ReadLine(std::string& line);
   bool Opened() const { return FOpened; }
 
@@ -24,11 +32,21 @@ public:
   static bool FieldByNumber(std::string_view s, int32_t number, std::string_view separators,
                             std::string& field);
 private:
+  bool Fill();
+  bool TakeLine(std::string& line, const char* p, size_t n);
+  bool NextCrOnlyLine(std::string& line);
+
   bool FQuiet;
   std::string FFileName;
-  std::ifstream FFile;
+  int FFd = -1;
+  std::unique_ptr<char[]> FBuf;  // one block of the file
+  size_t FPos = 0, FLen = 0;     // unread part of the block: [FPos, FLen)
   bool FOpened = false;
   bool FAtEnd = false;
+  bool FSawLineFeed = false;
+  bool FCrOnly = false;          // the file holds no LF: its lines end at CR
+  std::string FRest;             // CR-only file: its whole text, FRestPos onwards unread
+  size_t FRestPos = 0;
 };
 
 // The per-user settings folder ($XDG_CONFIG_HOME/Orvella/, default ~/.config/Orvella/),

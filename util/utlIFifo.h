@@ -18,6 +18,8 @@ public:
   int32_t Count() const;
   int32_t Capacity() const;
 private:
+  // The queue's lock for one operation, taken only when the queue was created thread-safe.
+  std::unique_lock<std::recursive_mutex> Guard() const;
   std::vector<int32_t> FItems;
   std::string FName;
   bool FThreadSafe;

@@ -1,0 +1,313 @@
+#include "Songs.h"
+
+#include <algorithm>
+
+#include "SongsImpl.h"
+#include "utlTextFileRdr.h"
+
+// ---------------------------------------------------------------------------------------
+// Names
+
+bool SameName(const std::string& a, const std::string& b) { return SameNameView(a, b); }
+
+std::string AsciiLower(std::string s) {
+  for (char& c : s) c = AsciiLowerChar(c);
+  return s;
+}
+
+void CleanName(std::string& s) {
+  const std::string_view t = TrimView(s);
+  if (t.size() != s.size()) s = std::string(t);
+  std::replace(s.begin(), s.end(), ',', ' ');
+}
+
+// ---------------------------------------------------------------------------------------
+// Attribute names
+
+TAttributeList AttributeNames;
+
+TAttributeList::TAttributeList() { Clear(); }
+
+int32_t TAttributeList::Count() const { return static_cast<int32_t>(FItems.size()); }
+
+const std::string& TAttributeList::operator[](int32_t i) const { return FItems.at(static_cast<size_t>(i)); }
+
+int32_t TAttributeList::IndexOf(const std::string& name) const {
+  const auto it = FFirst.find(AsciiLower(name));
+  return it == FFirst.end() ? -1 : it->second;
+}
+
+void TAttributeList::Add(const std::string& name) {
+  FFirst.emplace(AsciiLower(name), Count());
+  FItems.push_back(name);
+}
+
+void TAttributeList::Clear() {
+  FItems.assign(1, std::string());
+  FFirst.clear();
+  FFirst.emplace(std::string(), 0);
+}
+
+int32_t AttributeCount() { return AttributeNames.Count() - 1; }
+
+void RegisterAttributeNames(const std::string& text) {
+  size_t start = 0;
+  std::string_view f;
+  while (NextFieldView(text, start, ",", f)) {
+    const std::string name(f);
+    if (AttributeNames.IndexOf(name) < 0) AttributeNames.Add(name);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Attribute texts
+
+namespace {
+int32_t AttributePosView(std::string_view name, std::string_view attrText) {
+  const std::string_view l = TrimView(attrText);
+  const size_t n = name.size();
+  if (n == 0) return 0;
+  // A whole item begins at the start or after a comma and ends at the end or before one.
+  for (size_t p = 0; p + n <= l.size();) {
+    if ((p + n == l.size() || l[p + n] == ',') && SameNameView(l.substr(p, n), name))
+      return static_cast<int32_t>(p + 1);
+    const size_t comma = l.find(',', p);
+    if (comma == std::string_view::npos) break;
+    p = comma + 1;
+  }
+  return 0;
+}
+}  // namespace
+
+int32_t AttributePos(const std::string& name, const std::string& attrText) {
+  return AttributePosView(name, attrText);
+}
+
+void MergeAttribute(std::string& attrText, std::string_view f) {
+  if (f.empty()) return;  // a name is never empty: "Rock,,Pop" merges as "Rock,Pop"
+  const std::string name(f);
+  if (AttributeNames.IndexOf(name) < 0) AttributeNames.Add(name);
+  if (AttributePosView(f, attrText) == 0) {
+    if (!attrText.empty()) attrText += ',';
+    attrText += f;
+  }
+}
+
+void MergeAttributes(std::string& attrText, const std::string& text) {
+  const std::string source = text;  // attrText and text may be one string
+  size_t start = 0;
+  std::string_view f;
+  while (NextFieldView(source, start, ",", f)) MergeAttribute(attrText, f);
+}
+
+bool AttributesMatch(const std::string& attrText, const std::string& wanted, bool emptyWantedMatches,
+                     bool matchAll) {
+  if (emptyWantedMatches && wanted.empty()) return true;
+  if (wanted.empty() || attrText.empty()) return false;
+  size_t start = 0;
+  std::string_view f;
+  while (NextFieldView(wanted, start, ",", f)) {
+    const bool has = AttributePosView(f, attrText) > 0;
+    if (matchAll && !has) return false;
+    if (!matchAll && has) return true;
+  }
+  return matchAll;
+}
+
+// ---------------------------------------------------------------------------------------
+// The store
+
+namespace {
+[[noreturn]] void OutOfBounds() { throw ELibraryLimit("Index out of bounds"); }
+
+bool IsWindowsAbsolute(std::string_view f) {
+  const bool drive = f.size() >= 2 && f[1] == ':' &&
+                     ((f[0] >= 'A' && f[0] <= 'Z') || (f[0] >= 'a' && f[0] <= 'z'));
+  return drive || f.starts_with("\\\\");
+}
+
+// Replaces every from in s[start..] by to.
+void ReplaceFrom(std::string& s, size_t start, char from, char to) {
+  for (size_t i = start; (i = s.find(from, i)) != std::string::npos; ++i) s[i] = to;
+}
+
+// Lists song at the end of album (artist: the album's artist name), which must not list it
+// yet. The 400th song is listed and raises; later ones only raise.
+void ListSong(TAlbum& album, int32_t song, const std::string& artist) {
+  if (album.SongCount() < MaxSongsPerAlbum) album.SongIndices.push_back(song);
+  if (album.SongCount() >= MaxSongsPerAlbum)
+    throw ELibraryLimit("Max Songs per Album: " + artist + " " + album.Name);
+}
+
+}  // namespace
+
+void ExpandPathInto(std::string& out, std::string_view fileName, const std::string& dataFolder,
+                    std::string_view root) {
+  if (dataFolder.empty() || fileName.starts_with('/') || IsWindowsAbsolute(fileName) ||
+      fileName.starts_with(dataFolder)) {
+    out.assign(fileName);
+    return;
+  }
+  // The stored form below the root: "\" between the parts, the first one included.
+  out.assign(root);
+  out += fileName;
+  ReplaceFrom(out, root.size(), '\\', '/');
+}
+
+void AppendRelativePath(std::string& out, std::string_view fileName, const std::string& dataFolder,
+                        std::string_view root) {
+  // Below the root (at a folder boundary) and without "\" or an empty first part in the
+  // part below it: "\" + that part with "\" between its parts. Anything else: as it is.
+  if (!dataFolder.empty() && fileName.size() > root.size() + 1 && fileName.starts_with(root) &&
+      fileName[root.size()] == '/' && fileName[root.size() + 1] != '/') {
+    const std::string_view rest = fileName.substr(root.size());
+    if (rest.find('\\') == std::string_view::npos) {
+      const size_t from = out.size();
+      out += rest;
+      ReplaceFrom(out, from, '/', '\\');
+      return;
+    }
+  }
+  out += fileName;
+}
+
+TSongs::TSongs(const std::string& dataFolder, IModalUI& ui) : d(std::make_unique<Impl>()), FUI(ui) {
+  AttributeNames.Clear();
+  SetDataFolder(dataFolder);
+  LoadAttributes();
+  LoadSongs(dataFolder);
+}
+
+TSongs::~TSongs() { AttributeNames.Clear(); }
+
+void TSongs::SetDataFolder(const std::string& folder) {
+  FDataFolder = folder;
+  std::string_view root = folder;
+  while (!root.empty() && root.back() == '/') root.remove_suffix(1);
+  d->Root = std::string(root);
+}
+
+int32_t TSongs::FindArtist(const std::string& name) { return d->FindArtist(name); }
+
+int32_t TSongs::FindAlbum(int32_t artistIndex, const std::string& name) {
+  return d->FindAlbum(artistIndex, name);
+}
+
+int32_t TSongs::FindSong(int32_t artistIndex, int32_t albumIndex, const std::string& name) {
+  return d->FindSong(artistIndex, albumIndex, name);
+}
+
+int32_t TSongs::FindSongByNames(const std::string& artist, const std::string& album,
+                                const std::string& name) {
+  const int32_t a = d->FindArtist(artist);
+  return d->FindSong(a, d->FindAlbum(a, album), name);
+}
+
+int32_t TSongs::FindSongByPath(const std::string& fileName) const { return d->FindPath(fileName); }
+
+int32_t TSongs::AddArtist(const std::string& name) {
+  int32_t i = d->FindArtist(name);
+  if (!i) i = ArtistCount = d->NewArtist(name, NameHash(name));
+  return i;
+}
+
+int32_t TSongs::AddAlbum(const std::string& name, int32_t artistIndex) {
+  if (artistIndex < 1 || artistIndex > ArtistCount) OutOfBounds();
+  int32_t i = d->FindAlbum(artistIndex, name);
+  if (!i) i = AlbumCount = d->NewAlbum(name, artistIndex, NameHash(name, artistIndex));
+  AddAlbumToArtist(i, artistIndex);
+  return i;
+}
+
+void TSongs::AddAlbumToArtist(int32_t albumIndex, int32_t artistIndex) {
+  if (artistIndex < 1 || artistIndex > ArtistCount || albumIndex < 1 || albumIndex > AlbumCount)
+    OutOfBounds();
+  std::vector<int32_t>& list = d->Artists[artistIndex - 1].AlbumIndices;
+  if (std::find(list.begin(), list.end(), albumIndex) != list.end()) return;
+  if (static_cast<int32_t>(list.size()) + 1 >= MaxAlbumsPerArtist + 1) OutOfBounds();
+  list.push_back(albumIndex);
+}
+
+void TSongs::AddSongToAlbum(int32_t albumIndex, int32_t songIndex) {
+  if (albumIndex < 1 || albumIndex > AlbumCount || songIndex < 1 || songIndex > SongCount)
+    OutOfBounds();
+  TAlbum& album = d->Albums[albumIndex - 1];
+  const std::vector<int32_t>& list = album.SongIndices;
+  if (std::find(list.begin(), list.end(), songIndex) == list.end())
+    ListSong(album, songIndex, d->Artists[album.Artist - 1].Name);
+}
+
+int32_t TSongs::StoreSong(std::string artist, std::string album, std::string name,
+                          const std::string& fileName, const std::string& attributes) {
+  CleanName(artist);
+  CleanName(album);
+  CleanName(name);
+  return StoreSongNames(artist, album, name, fileName, attributes);
+}
+
+// StoreSong with the names already clean.
+int32_t TSongs::StoreSongNames(std::string_view artist, std::string_view album, std::string_view name,
+                               std::string_view fileName, std::string_view attributes) {
+  if (SongCount >= MaxSongs) {
+    const int32_t a = d->FindArtist(artist);
+    const int32_t s = d->FindSong(a, d->FindAlbum(a, album), name);
+    if (s) return s;
+    throw ELibraryLimit("Max Songs Exceeded");
+  }
+  int32_t a = d->FindArtist(artist);  // AddArtist and AddAlbum, on the clean names
+  if (!a) a = ArtistCount = d->NewArtist(artist, NameHash(artist));
+  int32_t b = d->FindAlbum(a, album);
+  if (!b) b = AlbumCount = d->NewAlbum(album, a, NameHash(album, a));
+  AddAlbumToArtist(b, a);
+
+  const uint32_t songHash = NameHash(name);
+  int32_t s = d->FindSong(a, b, name, songHash);
+  if (s) {
+    AddSongToAlbum(b, s);
+    return s;
+  }
+  TSong& song = d->NewSong();
+  ExpandPathInto(song.FileName, fileName, FDataFolder, d->Root);
+  song.Name.assign(name);
+  song.Artist = a;
+  song.Album = b;
+  song.Attributes.assign(attributes);
+  s = SongCount = d->SongsUsed;
+  d->AlbumSongs[b - 1].Insert(songHash, s);
+  d->IndexPath(song.FileName, s);
+  if (!attributes.empty()) RegisterAttributeNames(song.Attributes);
+  if (SongCount >= MaxSongs) throw ELibraryLimit("Max Songs Exceeded");
+  ListSong(d->Albums[b - 1], s, d->Artists[a - 1].Name);  // a new song: not listed yet
+  return s;
+}
+
+void TSongs::GetArtist(int32_t index, TArtist& rec) const { rec = Artist(index); }
+void TSongs::GetAlbum(int32_t index, TAlbum& rec) const { rec = Album(index); }
+void TSongs::GetSong(int32_t index, TSong& rec) const { rec = Song(index); }
+
+const TArtist& TSongs::Artist(int32_t index) const {
+  if (index < 1 || index > ArtistCount) OutOfBounds();
+  return d->Artists[index - 1];
+}
+
+const TAlbum& TSongs::Album(int32_t index) const {
+  if (index < 1 || index > AlbumCount) OutOfBounds();
+  return d->Albums[index - 1];
+}
+
+const TSong& TSongs::Song(int32_t index) const {
+  if (index < 1 || index > SongCount) OutOfBounds();
+  return d->Songs[index - 1];
+}
+
+std::string TSongs::ExpandSongPath(const std::string& fileName) const {
+  std::string r;
+  ExpandPathInto(r, fileName, FDataFolder, d->Root);
+  return r;
+}
+
+std::string TSongs::RelativeSongPath(const std::string& fileName) const {
+  std::string r;
+  AppendRelativePath(r, fileName, FDataFolder, d->Root);
+  return r;
+}

@@ -1,0 +1,137 @@
+// The attribute prompts and the rename of a song and its file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "Songs.h"
+#include "SongsImpl.h"
+
+namespace {
+// Renames from to to unless to exists; never replaces a file.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+  // A file system without it: a hard link never replaces either.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    if (::unlink(from.c_str()) == 0) return true;
+    ::unlink(to.c_str());
+    return false;
+  }
+  if (errno == EEXIST) return false;
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0 || errno != ENOENT) return false;
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// name with the extension of model: name's own one replaced, or model's appended; when model
+// has none, name's is removed.
+std::string WithExtensionOf(std::string_view name, std::string_view model) {
+  const size_t own = ExtensionPos(name), other = ExtensionPos(model);
+  std::string r(name.substr(0, own));
+  if (other != std::string_view::npos) r += model.substr(other);
+  return r;
+}
+
+bool HasControlCharacter(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) < ' ') return true;
+  return false;
+}
+}  // namespace
+
+void TSongs::EditSongAttributes(const std::string& artist, const std::string& album, const std::string& name) {
+  const int32_t s = FindSongByNames(artist, album, name);
+  if (s > 0) EditSongAttributesAt(s, artist, album);
+}
+
+void TSongs::EditSongAttributesAt(int32_t index, const std::string& artist, const std::string& album) {
+  if (index < 1 || index > SongCount) return;
+  TSong& song = d->Songs[index - 1];
+  std::string selection = song.Attributes;
+  const std::string caption = artist + " " + album + " " + song.Name + " Attributes";
+  if (FUI.ChooseAttributes(caption, AttributeNames, selection, 2) != 1) return;
+  song.Attributes = selection;
+  SaveSongs();
+}
+
+void TSongs::EditAlbumAttributes(const std::string& artist, const std::string& album) {
+  std::string chosen;
+  if (FUI.ChooseAttributes("Select Attributes of Album", AttributeNames, chosen, 0) != 1) return;
+  const int32_t a = d->FindArtist(artist), b = d->FindAlbum(a, album);
+  for (int32_t i = 0; i < SongCount; ++i) {
+    TSong& s = d->Songs[i];
+    if (s.Artist == a && s.Album == b) MergeAttributes(s.Attributes, chosen);
+  }
+  SaveSongs();
+}
+
+void TSongs::EditArtistAttributes(const std::string& artist) {
+  std::string chosen;
+  if (FUI.ChooseAttributes("Select Attributes of Artist", AttributeNames, chosen, 0) != 1) return;
+  const int32_t a = d->FindArtist(artist);
+  for (int32_t i = 0; i < SongCount; ++i) {
+    TSong& s = d->Songs[i];
+    if (s.Artist == a) MergeAttributes(s.Attributes, chosen);
+  }
+  SaveSongs();
+}
+
+void TSongs::SetSongAttributes(int32_t index, const std::string& text) {
+  if (index < 1 || index > SongCount) return;
+  d->Songs[index - 1].Attributes = text;
+}
+
+void TSongs::RenameSong(const std::string& artist, const std::string& album, const std::string& oldName,
+                        std::string newName, std::string& resultName) {
+  resultName = oldName;
+  CleanName(newName);  // a comma in a name would split its line in the song list
+  newName = WithExtensionOf(newName, oldName);
+  const int32_t s = FindSongByNames(artist, album, oldName);
+  if (s <= 0 || s > SongCount) {
+    FUI.ShowMessage("Name edit failed!  Name not found");
+    return;
+  }
+  TSong& song = d->Songs[s - 1];
+  std::error_code ec;
+  if (!std::filesystem::exists(song.FileName, ec)) {
+    FUI.ShowMessage("Name edit failed!  File does not exist");
+    return;
+  }
+  // A song named without an extension (taken from a tag, not from its file) keeps the
+  // extension of its file.
+  const size_t slash = song.FileName.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : song.FileName.substr(0, slash + 1);
+  std::string fileName = newName;
+  if (ExtensionPos(oldName) == std::string_view::npos) {
+    const std::string_view oldFile = std::string_view(song.FileName).substr(folder.size());
+    const size_t ext = ExtensionPos(oldFile);
+    if (ext != std::string_view::npos) fileName += oldFile.substr(ext);
+  }
+  const std::string newPath = folder + fileName;
+  // The file stays in its folder, replaces no other file, and the album keeps one song of
+  // each name; a name without control characters keeps its line in the song list whole.
+  const int32_t sameName = d->FindSong(song.Artist, song.Album, newName);
+  const bool ok = !newName.empty() && ExtensionPos(newName) != 0 &&  // a name before the extension
+                  fileName != "." && fileName != ".." &&
+                  fileName.find('/') == std::string::npos && !HasControlCharacter(newName) &&
+                  (sameName == 0 || sameName == s) &&
+                  (newPath == song.FileName || RenameNoReplace(song.FileName, newPath));
+  if (!ok) {
+    FUI.ShowMessage("Name edit failed!  Unable to rename the file");
+    return;
+  }
+  TIndexTable& albumSongs = d->AlbumSongs[song.Album - 1];
+  albumSongs.Erase(NameHash(song.Name), s);
+  d->UnindexPath(song.FileName, s);
+  song.Name = newName;
+  song.FileName = newPath;
+  albumSongs.Insert(NameHash(song.Name), s);
+  d->IndexPath(song.FileName, s);
+  resultName = newName;
+  FUI.ShowMessage(oldName + " -> " + newName + " Filename: " + newPath);
+  SaveSongs();
+}

@@ -1,0 +1,363 @@
+// The library files: SongList.txt (with SongList.bak) and AttribFile.txt.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+#include "Songs.h"
+#include "SongsImpl.h"
+#include "utlTextFileRdr.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* const SongListName = "SongList.txt";
+const char* const SongListBackupName = "SongList.bak";
+const char* const AttribFileName = "AttribFile.txt";
+const char* const DefaultAttributes[] = {"Pop", "Rock", "Metal", "New Age", "Easy Listening", "Classical", "Jazz"};
+constexpr int32_t LastFieldRead = 4 + MaxAttributes;  // artist, album, song, file, attributes
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+// A file name beside path for a file being written, unique to this process.
+std::string TemporaryName(const std::string& path) { return path + ".new" + std::to_string(::getpid()); }
+
+// A file written completely beside its target under a temporary name, then put in the
+// target's place by one rename, so that the target is either the old file or the new one.
+// The new file takes the old one's permissions; a symbolic link is followed, not replaced.
+class TReplacingFile {
+public:
+  explicit TReplacingFile(std::string target) : FTarget(std::move(target)) {
+    for (int depth = 0; depth < 16 && fs::is_symlink(FTarget, FEc); ++depth) {
+      const fs::path link = fs::read_symlink(FTarget, FEc);
+      if (FEc) break;
+      FTarget = (link.is_absolute() ? link : fs::path(FTarget).parent_path() / link).string();
+    }
+  }
+  ~TReplacingFile() {
+    if (FFd >= 0) ::close(FFd);
+    if (!FTemp.empty() && !FCommitted) ::unlink(FTemp.c_str());
+  }
+  TReplacingFile(const TReplacingFile&) = delete;
+  TReplacingFile& operator=(const TReplacingFile&) = delete;
+
+  const std::string& Target() const { return FTarget; }
+
+  // Creates the temporary file; false when that fails or the target is write-protected.
+  bool Open() {
+    struct stat st;
+    const bool existed = ::stat(FTarget.c_str(), &st) == 0;
+    if (existed && ::access(FTarget.c_str(), W_OK) != 0) return false;
+    for (int attempt = 0; attempt < 100 && FFd < 0; ++attempt) {
+      FTemp = TemporaryName(FTarget) + "-" + std::to_string(attempt);
+      FFd = ::open(FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (FFd < 0 && errno != EEXIST) break;
+    }
+    if (FFd < 0) {
+      FTemp.clear();
+      return false;
+    }
+    if (existed) ::fchmod(FFd, st.st_mode & 07777);
+    return true;
+  }
+
+  bool Write(std::string_view data) {
+    while (!data.empty()) {
+      const ssize_t n = ::write(FFd, data.data(), data.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  }
+
+  bool Commit() {
+    const bool ok = ::fsync(FFd) == 0;
+    const bool closed = ::close(FFd) == 0;
+    FFd = -1;
+    if (!ok || !closed || ::rename(FTemp.c_str(), FTarget.c_str()) != 0) return false;
+    FCommitted = true;
+    return true;
+  }
+
+private:
+  std::string FTarget, FTemp;
+  std::error_code FEc;
+  int FFd = -1;
+  bool FCommitted = false;
+};
+
+// backup := a copy of the file at current, through a temporary name so that the old backup
+// is replaced in one step and never written into.
+void CopyBackup(const std::string& current, const std::string& backup) {
+  std::error_code ec;
+  const std::string temp = TemporaryName(backup);
+  if (fs::copy_file(current, temp, fs::copy_options::overwrite_existing, ec) && !ec &&
+      ::rename(temp.c_str(), backup.c_str()) == 0)
+    return;
+  ::unlink(temp.c_str());
+}
+
+// backup := the file at current as it is now, preferably as a second name (hard link) of
+// that file: a save never writes into the file but replaces it, so the backup keeps the old
+// bytes without copying them. Returns whether it made a link.
+bool MakeBackup(const std::string& current, const std::string& backup) {
+  const std::string temp = TemporaryName(backup);
+  ::unlink(temp.c_str());
+  if (::link(current.c_str(), temp.c_str()) == 0) {
+    if (::rename(temp.c_str(), backup.c_str()) == 0) return true;
+    ::unlink(temp.c_str());
+  }
+  CopyBackup(current, backup);
+  return false;
+}
+
+// Whether the stored file field f would read back cut short or not at all: the reader ends
+// the field at the first comma before which it has an extension, drops a line whose field
+// never gets one, skips blanks at its start and takes a leading '"' as a quoted field.
+bool NeedsQuotes(std::string_view f) {
+  if (f.empty() || f.front() == '"' || f.front() == ' ') return true;
+  for (size_t comma = f.find(','); comma != std::string_view::npos; comma = f.find(',', comma + 1)) {
+    const size_t ext = ExtensionPos(f.substr(0, comma));
+    if (ext != std::string_view::npos) return true;
+  }
+  return ExtensionPos(f) == std::string_view::npos;
+}
+
+// Reads a quoted file field ("..." with "" for a quote) starting at line[from]; on success
+// end gets the position after the closing quote, which is the end of the line or a comma.
+bool ReadQuotedField(std::string_view line, size_t from, std::string& file, size_t& end) {
+  file.clear();
+  size_t i = from + 1;
+  for (;;) {
+    const size_t q = line.find('"', i);
+    if (q == std::string_view::npos) return false;
+    file.append(line.substr(i, q - i));
+    if (q + 1 < line.size() && line[q + 1] == '"') {
+      file += '"';
+      i = q + 2;
+      continue;
+    }
+    end = q + 1;
+    return end == line.size() || line[end] == ',';
+  }
+}
+}  // namespace
+
+std::string TSongs::LibraryFilePath(const char* name) const {
+  if (!FDataFolder.empty()) {
+    std::string inRoot = d->Root + "/" + name;
+    if (Exists(inRoot)) return inRoot;
+  }
+  return ExeRelativePath(name);
+}
+
+std::string TSongs::SongListPath() const { return LibraryFilePath(SongListName); }
+std::string TSongs::AttribFilePath() const { return LibraryFilePath(AttribFileName); }
+
+void TSongs::LoadSongs(const std::string& dataFolder) {
+  SetDataFolder(dataFolder);
+  d->Clear();
+  SongCount = ArtistCount = AlbumCount = 0;
+  FSongsLoaded = false;
+
+  const std::string path = SongListPath();
+  const bool exists = Exists(path);
+  // A missing song list is an empty library; one that exists but cannot be read is reported
+  // and is never written over (SaveSongs refuses).
+  TutlTextFileRdr reader(path, !exists, &FUI);
+  if (!reader.Opened() && exists) return;
+  // Room for the songs at once (a line takes at least a dozen bytes): growing the table
+  // step by step would need more memory at its peak.
+  std::error_code ec;
+  const uintmax_t size = exists ? fs::file_size(path, ec) : 0;
+  if (!ec) d->Songs.reserve(static_cast<size_t>(std::min<uintmax_t>(MaxSongs, size / 12 + 1)));
+  try {
+    std::string line;
+    while (reader.ReadLine(line)) LoadSongLine(line);
+    FSongsLoaded = true;
+  } catch (const ELibraryLimit& e) {
+    FUI.ShowMessage(e.what());
+  } catch (const std::exception& e) {  // the file could not be read to its end
+    FUI.ShowError(e.what());
+  }
+}
+
+// One line of SongList.txt: "artist, album, song, file[, attribute]...". The file field
+// may hold commas: it ends at the first comma before which it has an extension, or it is
+// quoted. A line without a complete file field stores nothing.
+void TSongs::LoadSongLine(std::string_view line) {
+  const size_t len = line.size();
+  std::string_view artist, album, song, field;
+  size_t start = 0, sepPos = 0, from = 0;
+  size_t scanned = 0;  // the file candidate line[from, scanned) has been looked at
+  char lastMark = 0;   // its last "." or path separator ('/' for any), 0 when none
+  bool joining = false;
+  int32_t current = 0;
+  std::string quoted;
+  for (int32_t n = 1; n <= LastFieldRead;) {
+    if (n == 4 && !joining && from < len && line[from] == '"') {
+      size_t end;
+      if (ReadQuotedField(line, from, quoted, end)) {
+        current = StoreSongNames(TrimView(artist), TrimView(album), TrimView(song), quoted, {});
+        n = 5;
+        if (end == len) break;
+        start = end;
+        while (start + 2 < len && line[start + 1] == ' ') ++start;
+        ++start;
+        continue;
+      }
+    }
+    if (!NextFieldView(line, start, ",", field, &sepPos)) break;
+    if (n == 4) {
+      // The candidate is line[from, sepPos): the field itself, or while joining, the text
+      // from the file field's start up to the comma that ended this field.
+      if (!joining) {
+        scanned = from;
+        lastMark = 0;
+      }
+      // It has an extension when its last "." comes after its last separator. Only the part
+      // added since the last look is scanned, backwards: a long line costs linear time.
+      for (size_t i = sepPos; i > scanned;) {
+        const char c = line[--i];
+        if (c == '.' || IsPathSeparator(c)) {
+          lastMark = c == '.' ? '.' : '/';
+          break;
+        }
+      }
+      scanned = sepPos;
+      if (lastMark == '.') {
+        current = StoreSongNames(TrimView(artist), TrimView(album), TrimView(song),
+                                 line.substr(from, sepPos - from), {});
+        joining = false;
+        n = 5;
+      } else {
+        joining = true;
+      }
+      continue;
+    }
+    switch (n) {
+      case 1: artist = field; break;
+      case 2: album = field; break;
+      case 3: song = field; from = start; break;
+      default: MergeAttribute(d->Songs[current - 1].Attributes, TrimView(field)); break;
+    }
+    ++n;
+  }
+}
+
+void TSongs::SaveSongs() {
+  if (!FSongsLoaded) {  // also after a load that stopped early or could not read the file
+    FUI.ShowMessage("Song Database not saved");
+    return;
+  }
+  const std::string path = SongListPath();
+  TReplacingFile file(path);
+  // A backup that cannot be made leaves the former one, if any.
+  const std::string backup = (fs::path(path).parent_path() / SongListBackupName).string();
+  const bool linked = Exists(file.Target()) && MakeBackup(file.Target(), backup);
+  bool ok = file.Open();
+  int32_t unreadable = 0;  // songs whose line holds a line break
+  std::string firstUnreadable;
+  std::string buf;
+  constexpr size_t Chunk = 256 * 1024;
+  buf.reserve(Chunk + 4096);
+  for (int32_t i = 0; ok && i < SongCount; ++i) {
+    const TSong& s = d->Songs[i];
+    const size_t lineStart = buf.size();
+    buf += d->Artists[s.Artist - 1].Name;
+    buf += ", ";
+    buf += d->Albums[s.Album - 1].Name;
+    buf += ", ";
+    buf += s.Name;
+    buf += ", ";
+    const size_t fileStart = buf.size();
+    AppendRelativePath(buf, s.FileName, FDataFolder, d->Root);
+    if (NeedsQuotes(std::string_view(buf).substr(fileStart))) {
+      const std::string stored = buf.substr(fileStart);
+      buf.resize(fileStart);
+      buf += '"';
+      for (char c : stored) {
+        if (c == '"') buf += '"';
+        buf += c;
+      }
+      buf += '"';
+    }
+    if (!s.Attributes.empty()) {
+      buf += ", ";
+      buf += s.Attributes;
+    }
+    const std::string_view text = std::string_view(buf).substr(lineStart);
+    if ((text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos) &&
+        unreadable++ == 0)
+      firstUnreadable = s.FileName;
+    buf += "\r\n";
+    if (buf.size() >= Chunk) {
+      ok = file.Write(buf);
+      buf.clear();
+    }
+  }
+  ok = ok && file.Write(buf) && file.Commit();
+  if (!ok) {
+    // The song list stays as it was: its backup must not be a second name for it any more.
+    if (linked) CopyBackup(file.Target(), backup);
+    FUI.ShowMessage("Unable to create database.  Backup file is: SongList.bak");
+    return;
+  }
+  if (unreadable)
+    FUI.ShowMessage("Song Database saved, but " + std::to_string(unreadable) +
+                    " song(s) have a line break in a name or file name and will not read back as "
+                    "saved, the first: " + firstUnreadable);
+}
+
+void TSongs::LoadAttributes() {
+  const std::string path = AttribFilePath();
+  const bool exists = Exists(path);
+  TutlTextFileRdr reader(path, !exists, &FUI);
+  d->AttribFileUnreadable = exists && !reader.Opened();
+  AttributeNames.Clear();
+  try {
+    std::string line;
+    int32_t count = 0;
+    while (reader.ReadLine(line)) {
+      const std::string_view name = TrimView(line);
+      if (name.empty()) continue;
+      if (++count > MaxAttributes) {
+        FUI.ShowMessage("Currently only " + std::to_string(MaxAttributes) + " Attributes Supported");
+        break;
+      }
+      AttributeNames.Add(std::string(name));
+    }
+  } catch (const std::exception& e) {
+    d->AttribFileUnreadable = true;  // read in part: never written over
+    FUI.ShowError(e.what());
+  }
+  if (AttributeCount() == 0)
+    for (const char* name : DefaultAttributes) AttributeNames.Add(name);
+  FAttributesLoaded = true;
+}
+
+void TSongs::SaveAttributes() {
+  if (!FAttributesLoaded || d->AttribFileUnreadable) {
+    FUI.ShowMessage("Attributes not saved");
+    return;
+  }
+  std::string text;
+  for (int32_t i = 1; i <= AttributeCount(); ++i) {
+    text += AttributeNames[i];
+    text += "\r\n";
+  }
+  TReplacingFile file(AttribFilePath());
+  if (file.Open() && file.Write(text)) file.Commit();  // a failure is dropped silently
+}
+
+void TSongs::Reload() {
+  LoadAttributes();
+  LoadSongs(FDataFolder);
+}

@@ -1,0 +1,377 @@
+// SongList.txt, SongList.bak and AttribFile.txt: where they live, their format, and what a
+// load or a save does with good and bad input.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "StoreFixture.h"
+#include "store/Songs.h"
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+using SongFiles = StoreTest;
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> r;
+  for (const auto& e : fs::directory_iterator(folder)) r.push_back(e.path().filename().string());
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+TEST_F(SongFiles, SavedLibraryReadsBackTheSame) {
+  TSongs& s = Open();
+  s.StoreSong("Nightfall Quartet", "Blue Harbour", "03 Lanterns.mp3",
+              root + "/Nightfall Quartet/Blue Harbour/03 Lanterns.mp3", "Jazz,Easy Listening");
+  s.StoreSong("  Caf\xc3\xa9  Noir ", "\xe6\x97\xa5\xe6\x9c\xac", "01, Intro.mp3", root + "/Cafe/x/01, Intro.mp3", "");
+  s.StoreSong("Vol", "Vol. 1, Live", "x.mp3", root + "/Vol/Vol. 1, Live/x.mp3", "Rock");
+  s.StoreSong("Dots", "A", "a.b", root + "/Dots/A.x/a.b,c.d", "");
+  s.StoreSong("NoExt", "A", "README", root + "/NoExt/A/README", "Pop");
+  s.StoreSong("NoExt", "B", "x", root + "/NoExt/B.d/x", "");
+  s.StoreSong("Other", "Outside", "b.mp3", "/elsewhere/b, c.mp3", "");
+  s.StoreSong("Back", "A", "a.mp3", root + "/Back\\slash/a.mp3", "");
+  s.StoreSong("Prefix", "A", "x.mp3", root + "2/x.mp3", "");
+  s.StoreSong("Windows", "A", "b.mp3", "E:\\Other\\b.mp3", "");
+  s.StoreSong("Blank", "A", "t.mp3", root + "/Blank/A/ t.mp3 ", "");
+  s.StoreSong("Quote", "A", "q.mp3", root + "/Quote/\"q\".mp3", "");
+  s.StoreSong("Many", "A", "m.mp3", root + "/Many/A/m.mp3", "Rock,Jazz,Pop,New Thing");
+  s.StoreSong("Nul\0Byte"s, "A", "n.mp3", root + "/Nul/n.mp3", "");
+  s.StoreSong("Bytes \xff\xfe", "\xc3", "C\x80.mp3", root + "/\xff/\xc3.mp3", "");
+  s.StoreSong("Nightfall Quartet", "Blue Harbour", "04 Tide.mp3",
+              root + "/Nightfall Quartet/Blue Harbour/04 Tide.mp3", "");
+  const std::string before = Dump(s);
+  s.SaveSongs();
+  EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+  EXPECT_EQ(s.SongListPath(), SettingsFile("SongList.txt"));
+
+  const std::string text = ReadFileBytes(SettingsFile("SongList.txt"));
+  EXPECT_TRUE(text.starts_with(
+      "Nightfall Quartet, Blue Harbour, 03 Lanterns.mp3, \\Nightfall Quartet\\Blue Harbour\\03 Lanterns.mp3, "
+      "Jazz,Easy Listening\r\n"
+      "Caf\xc3\xa9  Noir, \xe6\x97\xa5\xe6\x9c\xac, 01  Intro.mp3, \\Cafe\\x\\01, Intro.mp3\r\n"
+      // A field the extension rule would cut is quoted.
+      "Vol, Vol. 1  Live, x.mp3, \"\\Vol\\Vol. 1, Live\\x.mp3\", Rock\r\n"))
+      << text;
+  EXPECT_NE(text.find("Other, Outside, b.mp3, /elsewhere/b, c.mp3\r\n"), std::string::npos);
+  EXPECT_NE(text.find(", " + root + "/Back\\slash/a.mp3\r\n"), std::string::npos);  // stored absolute
+  EXPECT_NE(text.find("Windows, A, b.mp3, E:\\Other\\b.mp3\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Many, A, m.mp3, \\Many\\A\\m.mp3, Rock,Jazz,Pop,New Thing\r\n"), std::string::npos);
+
+  AttributeNames.Clear();
+  TSongs& again = Open();
+  EXPECT_EQ(Dump(again), before);
+  EXPECT_GE(AttributeNames.IndexOf("New Thing"), 1);
+  EXPECT_TRUE(ui.messages.empty());
+  // A second save of what was read writes the same bytes.
+  again.SaveSongs();
+  EXPECT_EQ(ReadFileBytes(SettingsFile("SongList.txt")), text);
+}
+
+TEST_F(SongFiles, WindowsSongListReadsAndWritesBackUnchanged) {
+  const std::string windows =
+      "Nightfall Quartet, Blue Harbour, 03 Lanterns.mp3, \\Nightfall Quartet\\Blue Harbour\\03 Lanterns.mp3, "
+      "Jazz,Easy Listening\r\n"
+      "Nightfall Quartet, Live Rooms, 01 Dawn  Reprise.mp3, E:\\Other\\01 Dawn, Reprise.mp3\r\n";
+  WriteSongList(windows);
+  TSongs& s = Open();
+  EXPECT_EQ(Dump(s),
+            "Nightfall Quartet | Blue Harbour | 03 Lanterns.mp3 | " + root +
+                "/Nightfall Quartet/Blue Harbour/03 Lanterns.mp3 | Jazz,Easy Listening\n"
+                "Nightfall Quartet | Live Rooms | 01 Dawn  Reprise.mp3 | E:\\Other\\01 Dawn, Reprise.mp3 | \n");
+  EXPECT_EQ(s.ArtistCount, 1);
+  EXPECT_EQ(s.AlbumCount, 2);
+  s.SaveSongs();
+  EXPECT_EQ(ReadFileBytes(RootFile("SongList.txt")), windows);
+  EXPECT_EQ(ReadFileBytes(RootFile("SongList.bak")), windows);
+}
+
+TEST_F(SongFiles, LinesAsTheReaderSplitsThem) {
+  struct Case { std::string line, dump; } cases[] = {
+      {"A, B, C, \\A\\B\\01, Intro.mp3, Rock", "A | B | C | ~/A/B/01, Intro.mp3 | Rock\n"},
+      {"A, B, C, \\A\\B\\01, Intro.mp3", "A | B | C | ~/A/B/01, Intro.mp3 | \n"},
+      {"A, B, C", ""},
+      {"A, B, C, \\A\\B\\Track", ""},
+      {"A, B, C, \\A.x\\Track, Rock", ""},
+      {"", ""},
+      {"   ", ""},
+      {"  A ,  B  ,C  ,   \\x.mp3  , Rock ,  Pop ", "A | B | C | ~/x.mp3   | Rock,Pop\n"},
+      {"A, B, C, \\1.mp3, Rock\nA, B, c, \\2.mp3, Jazz,rock", "A | B | C | ~/1.mp3 | Rock,Jazz\n"},
+      {"A, B, C, \\1.mp3, , Rock,,Jazz,", "A | B | C | ~/1.mp3 | Rock,Jazz\n"},
+      {"A, B, C, \"\\A\\Vol. 1, Live\\x.mp3\", Rock", "A | B | C | ~/A/Vol. 1, Live/x.mp3 | Rock\n"},
+      {"A, B, C, \"\\A\\say \"\"hi\"\".mp3\"", "A | B | C | ~/A/say \"hi\".mp3 | \n"},
+      {"A, B, C, \"\\A\\no ext\"", "A | B | C | ~/A/no ext | \n"},
+      {"A, B, C, \"\\x.mp3\" junk, Rock", "A | B | C | ~\"/x.mp3\" junk | Rock\n"},  // not a quoted field
+      {"A, B, C, /abs/x.mp3", "A | B | C | /abs/x.mp3 | \n"},
+      {"A, B, C, C:\\x.mp3", "A | B | C | C:\\x.mp3 | \n"},
+      {"A, B, C, x:y, z.mp3",  // a drive path
+       "A | B | C | x:y, z.mp3 | \n"},
+      {", , , \\x.mp3", " |  |  | ~/x.mp3 | \n"},
+  };
+  for (const auto& c : cases) {
+    WriteSongList(c.line);
+    TSongs& s = Open();
+    std::string expected = c.dump;
+    for (size_t p; (p = expected.find("| ~")) != std::string::npos;) expected.replace(p, 3, "| " + root);
+    EXPECT_EQ(Dump(s), expected) << c.line;
+    EXPECT_TRUE(s.SongsLoaded());
+  }
+}
+
+TEST_F(SongFiles, ALineCarriesAtMost600Attributes) {
+  std::string line = "A, B, C, \\x.mp3";
+  for (int i = 1; i <= 700; ++i) line += ", n" + std::to_string(i);
+  WriteSongList(line + "\r\nA, B, D, \\y.mp3, Rock\r\n");
+  TSongs& s = Open();
+  ASSERT_EQ(s.SongCount, 2);
+  const std::string& attrs = s.Song(1).Attributes;
+  EXPECT_EQ(std::count(attrs.begin(), attrs.end(), ','), 599);
+  EXPECT_TRUE(attrs.ends_with(",n600"));
+  EXPECT_EQ(s.Song(2).Attributes, "Rock");
+}
+
+TEST_F(SongFiles, SaveWritesFourOrFiveFields) {
+  TSongs& s = Open();
+  s.StoreSong("A", "B", "C.mp3", root + "/A/B/C.mp3", "");
+  s.StoreSong("A", "B", "D.mp3", root + "/A/B/D.mp3", "Rock,Jazz");
+  s.SaveSongs();
+  EXPECT_EQ(ReadFileBytes(SettingsFile("SongList.txt")),
+            "A, B, C.mp3, \\A\\B\\C.mp3\r\nA, B, D.mp3, \\A\\B\\D.mp3, Rock,Jazz\r\n");
+  EXPECT_FALSE(fs::exists(SettingsFile("SongList.bak")));  // nothing to back up yet
+  s.SaveSongs();
+  EXPECT_EQ(ReadFileBytes(SettingsFile("SongList.bak")), ReadFileBytes(SettingsFile("SongList.txt")));
+}
+
+TEST_F(SongFiles, EmptyLibrarySavesAnEmptyFile) {
+  TSongs& s = Open();
+  s.SaveSongs();
+  EXPECT_TRUE(fs::exists(SettingsFile("SongList.txt")));
+  EXPECT_EQ(ReadFileBytes(SettingsFile("SongList.txt")), "");
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(SongFiles, TheRootFolderFileWinsAndGetsItsBackup) {
+  const std::string old = "A, B, C, \\A\\B\\C.mp3\r\n";
+  WriteSongList(old);
+  dir.write(fs::relative(SettingsFile("SongList.txt"), dir.path()).string(), "Z, Z, Z, \\z.mp3\r\n");
+  TSongs& s = Open();
+  EXPECT_EQ(s.SongListPath(), RootFile("SongList.txt"));
+  ASSERT_EQ(s.SongCount, 1);
+  EXPECT_EQ(s.Artist(1).Name, "A");
+  s.StoreSong("A", "B", "D", root + "/A/B/D.mp3", "");
+  s.SaveSongs();
+  EXPECT_EQ(ReadFileBytes(RootFile("SongList.bak")), old);
+  EXPECT_EQ(ReadFileBytes(RootFile("SongList.txt")), old + "A, B, D, \\A\\B\\D.mp3\r\n");
+  EXPECT_EQ(ReadFileBytes(SettingsFile("SongList.txt")), "Z, Z, Z, \\z.mp3\r\n");
+  EXPECT_FALSE(fs::exists(SettingsFile("SongList.bak")));
+  // No temporary file is left behind.
+  EXPECT_EQ(FolderEntries(root), (std::vector<std::string>{"SongList.bak", "SongList.txt"}));
+}
+
+TEST_F(SongFiles, LoadSongsFromAnotherRootUsesItsFiles) {
+  WriteSongList("A, B, C, \\c.mp3\r\n");
+  dir.write("Other/SongList.txt", "X, Y, Z, \\z.mp3\r\n");
+  TSongs& s = Open();
+  s.LoadSongs(dir.str() + "/Other");
+  EXPECT_EQ(s.DataFolder(), dir.str() + "/Other");
+  EXPECT_EQ(Dump(s), "X | Y | Z | " + dir.str() + "/Other/z.mp3 | \n");
+  s.LoadSongs(dir.str() + "/Nowhere");  // no song list there nor in the settings folder
+  EXPECT_EQ(s.SongCount, 0);
+  EXPECT_TRUE(s.SongsLoaded());
+}
+
+TEST_F(SongFiles, SymbolicLinkToTheSongListIsFollowed) {
+  const std::string real = dir.write("Elsewhere/SongList.txt", "A, B, C, \\c.mp3\r\n");
+  fs::create_symlink(real, RootFile("SongList.txt"));
+  TSongs& s = Open();
+  ASSERT_EQ(s.SongCount, 1);
+  s.StoreSong("A", "B", "D", root + "/d.mp3", "");
+  s.SaveSongs();
+  EXPECT_TRUE(fs::is_symlink(RootFile("SongList.txt")));
+  EXPECT_EQ(ReadFileBytes(real), "A, B, C, \\c.mp3\r\nA, B, D, \\d.mp3\r\n");
+}
+
+struct LimitCase { const char* name; std::function<std::string(int)> line; int lines; std::string message; int32_t songs; };
+
+TEST_F(SongFiles, ALoadThatHitsALimitKeepsWhatItReadAndRefusesToSave) {
+  const LimitCase cases[] = {
+      {"songs", [](int i) { return "Artist " + std::to_string(i / 4000) + ", Album " + std::to_string(i / 200 % 20) +
+                                   ", Song " + std::to_string(i) + ", \\" + std::to_string(i) + ".mp3"; },
+       MaxSongs + 5, "Max Songs Exceeded", MaxSongs},
+      {"albums", [](int i) { return "A, Album " + std::to_string(i) + ", S, \\" + std::to_string(i) + ".mp3"; },
+       35, "Index out of bounds", 29},
+      {"album songs", [](int i) { return "A, B, S" + std::to_string(i) + ", \\" + std::to_string(i) + ".mp3"; },
+       410, "Max Songs per Album: A B", 400},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    for (int i = 0; i < c.lines; ++i) text += c.line(i) + "\r\n";
+    WriteSongList(text);
+    ui.messages.clear();
+    TSongs& s = Open();
+    EXPECT_EQ(ui.messages, std::vector<std::string>{c.message}) << c.name;
+    EXPECT_EQ(s.SongCount, c.songs) << c.name;
+    EXPECT_FALSE(s.SongsLoaded());
+    s.SaveSongs();
+    EXPECT_EQ(ui.messages.back(), "Song Database not saved");
+    EXPECT_EQ(ReadFileBytes(RootFile("SongList.txt")), text);
+    EXPECT_FALSE(fs::exists(RootFile("SongList.bak")));
+  }
+}
+
+TEST_F(SongFiles, ASongListThatCannotBeReadIsNeverWrittenOver) {
+  fs::create_directories(RootFile("SongList.txt"));  // there, but no text file
+  TSongs& s = Open();
+  EXPECT_EQ(ui.errors, std::vector<std::string>{"Unable to open file: " + RootFile("SongList.txt") + std::string(16, ' ')});
+  EXPECT_EQ(s.SongCount, 0);
+  EXPECT_FALSE(s.SongsLoaded());
+  s.StoreSong("A", "B", "C", root + "/c.mp3", "");
+  s.SaveSongs();
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Song Database not saved"});
+  EXPECT_TRUE(fs::is_directory(RootFile("SongList.txt")));
+}
+
+TEST_F(SongFiles, AFailedSaveLeavesTheFormerFileUntouched) {
+  const std::string old = "A, B, C, \\c.mp3\r\n";
+  WriteSongList(old);
+  TSongs& s = Open();
+  for (int i = 0; i < 300; ++i) s.StoreSong("Artist", "Album", "Song " + std::to_string(i), root + "/s" + std::to_string(i) + ".mp3", "");
+  // Files may not grow beyond 4 KiB: the new song list cannot be written completely.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  s.SaveSongs();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to create database.  Backup file is: SongList.bak"});
+  EXPECT_EQ(ReadFileBytes(RootFile("SongList.txt")), old);
+  EXPECT_EQ(ReadFileBytes(RootFile("SongList.bak")), old);
+  EXPECT_EQ(FolderEntries(root), (std::vector<std::string>{"SongList.bak", "SongList.txt"}));
+  s.SaveSongs();  // room again
+  EXPECT_EQ(ui.messages.size(), 1u);
+  AttributeNames.Clear();
+  EXPECT_EQ(Open().SongCount, 301);
+}
+
+TEST_F(SongFiles, AWriteProtectedSongListIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes any file";
+  const std::string old = "A, B, C, \\c.mp3\r\n";
+  WriteSongList(old);
+  fs::permissions(RootFile("SongList.txt"), fs::perms::owner_read);
+  TSongs& s = Open();
+  s.SaveSongs();
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to create database.  Backup file is: SongList.bak"});
+  EXPECT_EQ(ReadFileBytes(RootFile("SongList.txt")), old);
+}
+
+TEST_F(SongFiles, SaveFailsWhenTheSettingsFolderCannotHoldIt) {
+  TSongs& s = Open();
+  fs::remove_all(settings.folder());
+  settings.dir().write("Orvella", "a file where the folder should be");
+  s.SaveSongs();
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to create database.  Backup file is: SongList.bak"});
+}
+
+TEST_F(SongFiles, BadInputLoadsWhatItCanAndReadsBackAfterASave) {
+  std::string big(1 << 20, 'x');
+  std::string attrs;
+  for (int i = 0; attrs.size() < (1u << 20); ++i) attrs += ",name" + std::to_string(i);
+  std::string noExtension;
+  while (noExtension.size() < (1u << 20)) noExtension += "\\a,";
+  struct Case { const char* name; std::string bytes; int32_t songs; } cases[] = {
+      {"CR only", "A, B, C, \\1.mp3\rA, B, D, \\2.mp3\r", 2},
+      {"Ctrl-Z", "A, B, C, \\1.mp3\r\n\x1A\r\nA, B, D, \\2.mp3\r\n", 1},
+      {"NUL bytes", "A\0B, x\0, y, \\z\0.mp3\n\0\n, \0, \0, \0.\n"s, 2},
+      {"invalid UTF-8", "\xff\xfe, \xc3, C\x80, \\\xff.mp3\r\n\xc3\x28, a, b, \\\xe2\x82.mp3\n", 2},
+      {"blank and short lines", "\r\n\r\nA\r\nA, B\r\nA, B, C\r\n,,,\r\nA, B, C, \\c.mp3\r\n  \r\n", 1},
+      {"1 MiB artist", big + ", B, C, \\c.mp3\nA, B, C, \\d.mp3\n", 2},
+      {"1 MiB of attributes", "A, B, C, \\c.mp3" + attrs + "\nA, B, D, \\d.mp3\n", 2},
+      {"1 MiB file field without extension", "A, B, C, " + noExtension + "\nA, B, D, \\d.mp3\n", 1},
+  };
+  for (const auto& c : cases) {
+    WriteSongList(c.bytes);
+    AttributeNames.Clear();
+    ui.messages.clear();
+    TSongs& s = Open();
+    EXPECT_EQ(s.SongCount, c.songs) << c.name;
+    EXPECT_TRUE(s.SongsLoaded()) << c.name;
+    EXPECT_TRUE(ui.messages.empty()) << c.name;
+    const std::string loaded = Dump(s);
+    s.SaveSongs();
+    AttributeNames.Clear();
+    EXPECT_EQ(Dump(Open()), loaded) << c.name;
+  }
+}
+
+TEST_F(SongFiles, LineBreaksInNamesAreReportedOnSave) {
+  TSongs& s = Open();
+  s.StoreSong("A", "B", "C.mp3", root + "/c.mp3", "");
+  s.StoreSong("Two\nLines", "B", "D.mp3", root + "/Two\nLines/d.mp3", "");
+  s.SaveSongs();
+  EXPECT_EQ(ui.messages,
+            std::vector<std::string>{"Song Database saved, but 1 song(s) have a line break in a name or file name and "
+                                     "will not read back as saved, the first: " + root + "/Two\nLines/d.mp3"});
+}
+
+TEST_F(SongFiles, AttributeFile) {
+  std::string text;
+  for (int i = 1; i <= 605; ++i) text += (i % 50 == 0 ? "\r\n  \r\n" : "") + std::string(" Name ") + std::to_string(i) + "\t\r\n";
+  dir.write("Music/AttribFile.txt", text);
+  Open();
+  EXPECT_EQ(AttributeCount(), 600);
+  EXPECT_EQ(AttributeNames[1], "Name 1");
+  EXPECT_EQ(AttributeNames[600], "Name 600");
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Currently only 600 Attributes Supported"});
+
+  dir.write("Music/AttribFile.txt", "\r\n   \r\n\t\r\n");
+  ui.messages.clear();
+  Open();
+  EXPECT_EQ(AttributeNames.Items(), (std::vector<std::string>{"", "Pop", "Rock", "Metal", "New Age", "Easy Listening",
+                                                              "Classical", "Jazz"}));
+  EXPECT_TRUE(ui.messages.empty());
+
+  dir.write("Music/AttribFile.txt", "Rock\r\nrock\n  Pop  \n");
+  WriteSongList("A, B, C, \\c.mp3, Funk,ROCK\r\n");
+  TSongs& s = Open();
+  EXPECT_EQ(AttributeNames.Items(), (std::vector<std::string>{"", "Rock", "rock", "Pop", "Funk"}));
+  EXPECT_EQ(s.AttribFilePath(), RootFile("AttribFile.txt"));
+  s.SaveAttributes();
+  EXPECT_EQ(ReadFileBytes(RootFile("AttribFile.txt")), "Rock\r\nrock\r\nPop\r\nFunk\r\n");
+}
+
+TEST_F(SongFiles, DefaultAttributesAreSavedToTheSettingsFolder) {
+  TSongs& s = Open();
+  EXPECT_EQ(s.AttribFilePath(), SettingsFile("AttribFile.txt"));
+  s.SaveAttributes();
+  EXPECT_EQ(ReadFileBytes(SettingsFile("AttribFile.txt")),
+            "Pop\r\nRock\r\nMetal\r\nNew Age\r\nEasy Listening\r\nClassical\r\nJazz\r\n");
+}
+
+TEST_F(SongFiles, AnAttributeFileThatCannotBeReadIsNotWrittenOver) {
+  fs::create_directories(RootFile("AttribFile.txt"));
+  TSongs& s = Open();
+  EXPECT_EQ(ui.errors.size(), 1u);
+  EXPECT_EQ(AttributeCount(), 7);
+  s.SaveAttributes();
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Attributes not saved"});
+}
+
+TEST_F(SongFiles, ReloadReadsBothFilesAgain) {
+  WriteSongList("A, B, C, \\c.mp3\r\n");
+  TSongs& s = Open();
+  EXPECT_EQ(s.SongCount, 1);
+  WriteSongList("A, B, C, \\c.mp3\r\nA, B, D, \\d.mp3, Brand New\r\n");
+  dir.write("Music/AttribFile.txt", "Only\r\n");
+  s.Reload();
+  EXPECT_EQ(s.SongCount, 2);
+  EXPECT_EQ(AttributeNames.Items(), (std::vector<std::string>{"", "Only", "Brand New"}));
+  EXPECT_EQ(s.FindSongByPath(root + "/d.mp3"), 2);
+}
+
+}  // namespace
