@@ -95,6 +95,7 @@ public:
   int32_t FindAlbum(int32_t artistIndex, const std::string& name);
   int32_t FindSong(int32_t artistIndex, int32_t albumIndex, const std::string& name);
   int32_t FindSongByNames(const std::string& artist, const std::string& album, const std::string& name);
+  // Exact comparison; the first call builds the path index (main thread only, as the whole store).
   int32_t FindSongByPath(const std::string& fileName) const;
 
   int32_t AddArtist(const std::string& name);

@@ -34,9 +34,10 @@ std::string TemporaryName(const std::string& path) { return path + ".new" + std:
 class TReplacingFile {
 public:
   explicit TReplacingFile(std::string target) : FTarget(std::move(target)) {
-    for (int depth = 0; depth < 16 && fs::is_symlink(FTarget, FEc); ++depth) {
-      const fs::path link = fs::read_symlink(FTarget, FEc);
-      if (FEc) break;
+    std::error_code ec;
+    for (int depth = 0; depth < 16 && fs::is_symlink(FTarget, ec); ++depth) {
+      const fs::path link = fs::read_symlink(FTarget, ec);
+      if (ec) break;
       FTarget = (link.is_absolute() ? link : fs::path(FTarget).parent_path() / link).string();
     }
   }
@@ -88,7 +89,6 @@ public:
 
 private:
   std::string FTarget, FTemp;
-  std::error_code FEc;
   int FFd = -1;
   bool FCommitted = false;
 };

@@ -235,6 +235,17 @@ TEST_F(SongFiles, ASongListThatCannotBeReadIsNeverWrittenOver) {
   EXPECT_TRUE(fs::is_directory(RootFile("SongList.txt")));
 }
 
+TEST_F(SongFiles, ASongListThatFailsWhileReadingIsNeverWrittenOver) {
+  fs::create_symlink("/proc/self/mem", RootFile("SongList.txt"));  // opens, then cannot be read
+  TSongs& s = Open();
+  EXPECT_EQ(ui.errors, std::vector<std::string>{"Unable to read file: " + RootFile("SongList.txt")});
+  EXPECT_FALSE(s.SongsLoaded());
+  s.SaveSongs();
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Song Database not saved"});
+  EXPECT_TRUE(fs::is_symlink(RootFile("SongList.txt")));
+  EXPECT_FALSE(fs::exists(RootFile("SongList.bak")));
+}
+
 TEST_F(SongFiles, AFailedSaveLeavesTheFormerFileUntouched) {
   const std::string old = "A, B, C, \\c.mp3\r\n";
   WriteSongList(old);

@@ -152,6 +152,18 @@ TEST(TextFileRdr, FileThatCannotBeOpened) {
   EXPECT_FALSE(noUI.Opened());
 }
 
+TEST(TextFileRdr, AReadErrorAfterOpeningIsRaised) {
+  TutlTextFileRdr r("/proc/self/mem", false);  // opens, but reading at offset 0 fails
+  ASSERT_TRUE(r.Opened());
+  std::string line;
+  try {
+    r.ReadLine(line);
+    FAIL() << "nothing raised";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Unable to read file: /proc/self/mem");
+  }
+}
+
 TEST(SettingsFolder, FollowsXdgConfigHomeAndIsCreated) {
   TempSettings settings;
   std::filesystem::remove_all(settings.folder());
