@@ -214,12 +214,10 @@ void TFormMainCommon::BuildMenus() {
   Song1->addSeparator()->setObjectName("N1");
   add(Song1, FindNewSongs1, "FindNewSongs1", "Show New Songs (file exists, but not in library)", {},
       [this] { FTasks->FindNewSongs(); });
-  FindNewSongs1->setStatusTip("Shows files that exist, but are not in the library");
-  FindNewSongs1->setToolTip(FindNewSongs1->statusTip());
+  FindNewSongs1->setToolTip("Shows files that exist, but are not in the library");
   add(Song1, FindMissingSongs1, "FindMissingSongs1", "Show Missing Songs (in library, but missing file)",
       {}, [this] { FTasks->FindMissingSongs(); });
-  FindMissingSongs1->setStatusTip("Shows songs that are missing the song file");
-  FindMissingSongs1->setToolTip(FindMissingSongs1->statusTip());
+  FindMissingSongs1->setToolTip("Shows songs that are missing the song file");
   add(Song1, CopyMissingSongs1, "CopyMissingSongs1", "Copy Missing Songs From...", {},
       [this] { FTasks->CopyMissingSongs(); });
   Song1->addSeparator()->setObjectName("N2");
@@ -279,8 +277,8 @@ void TFormMainCommon::BuildToolBar() {
                        std::function<void()> handler) {
     field = ToolBar1->addAction(icon, QString());
     field->setObjectName(name);
+    // Hints are tooltips only: the status bar keeps its four count panels.
     field->setToolTip(QString::fromUtf8(hint));  // empty: no tooltip at all
-    field->setStatusTip(QString::fromUtf8(hint));
     connect(field, &QAction::triggered, this, [this, handler] { Guarded(handler); });
     if (QWidget* w = ToolBar1->widgetForAction(field)) {
       w->setObjectName(name);

@@ -40,8 +40,8 @@ TEST_F(MainWindowTest, MenusCaptionsAndShortcuts) {
                          "Show New Songs (file exists, but not in library)",
                          "Show Missing Songs (in library, but missing file)", "Copy Missing Songs From...", "-",
                          "Properties [Ctrl+Alt+S]", "E&xit"}));
-  EXPECT_EQ(form->FindNewSongs1->statusTip(), "Shows files that exist, but are not in the library");
-  EXPECT_EQ(form->FindMissingSongs1->statusTip(), "Shows songs that are missing the song file");
+  EXPECT_EQ(form->FindNewSongs1->toolTip(), "Shows files that exist, but are not in the library");
+  EXPECT_EQ(form->FindMissingSongs1->toolTip(), "Shows songs that are missing the song file");
   EXPECT_EQ(MenuItems(form->View1), (QStringList{"By Artist", "By Album"}));
   EXPECT_EQ(MenuItems(form->Player1), (QStringList{"Play", "Pause", "Stop", "Clear Songs"}));
   EXPECT_EQ(MenuItems(form->Advanced1),
@@ -59,6 +59,8 @@ TEST_F(MainWindowTest, ToolBarHintsAndIcons) {
       {form->ToolButtonClear, "Clear Songs from Player"}};
   for (const auto& [action, hint] : buttons) {
     EXPECT_EQ(action->toolTip(), hint) << action->objectName().toStdString();
+    // A hint never takes over the status bar's count panels.
+    EXPECT_TRUE(action->statusTip().isEmpty()) << action->objectName().toStdString();
     EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
   }
   EXPECT_EQ(form->ButtonNowPlaying->toolTip(), "Click to set the attributes for currently playing song");
