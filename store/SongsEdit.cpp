@@ -50,11 +50,12 @@ void TSongs::EditSongAttributes(const std::string& artist, const std::string& al
 
 void TSongs::EditSongAttributesAt(int32_t index, const std::string& artist, const std::string& album) {
   if (index < 1 || index > SongCount) return;
-  TSong& song = d->Songs[index - 1];
-  std::string selection = song.Attributes;
-  const std::string caption = artist + " " + album + " " + song.Name + " Attributes";
+  std::string selection = d->Songs[index - 1].Attributes;
+  const std::string caption = artist + " " + album + " " + d->Songs[index - 1].Name + " Attributes";
   if (FUI.ChooseAttributes(caption, AttributeNames, selection, 2) != 1) return;
-  song.Attributes = selection;
+  // The dialog runs an event loop: the song table may have grown (and moved) meanwhile.
+  if (index > SongCount) return;
+  d->Songs[index - 1].Attributes = selection;
   SaveSongs();
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "StoreFixture.h"
 #include "store/Songs.h"
@@ -208,6 +209,7 @@ TEST_F(SongEdits, RenameFailures) {
       {"03 Lanterns.mp3", "../Lanterns", "Name edit failed!  Unable to rename the file"},
       {"03 Lanterns.mp3", "sub/Lanterns", "Name edit failed!  Unable to rename the file"},
       {"03 Lanterns.mp3", "", "Name edit failed!  Unable to rename the file"},
+      {"03 Lanterns.mp3", ".", "Name edit failed!  Unable to rename the file"},  // only ".mp3" is left
       {"03 Lanterns.mp3", "Two\nLines", "Name edit failed!  Unable to rename the file"},
   };
   const std::string before = SongList();
@@ -229,6 +231,45 @@ TEST_F(SongEdits, RenameFailures) {
   songs->RenameSong("Quartet", "Harbour", "04 Tide.mp3", "Tide", result);
   EXPECT_EQ(result, "04 Tide.mp3");
   EXPECT_EQ(ui.messages, std::vector<std::string>{"Name edit failed!  File does not exist"});
+  EXPECT_EQ(songs->Song(2).Name, "04 Tide.mp3");  // nothing changes
+  EXPECT_EQ(songs->Song(2).FileName, root + "/Quartet/Harbour/04 Tide.mp3");
+  EXPECT_FALSE(fs::exists(root + "/Quartet/Harbour/Tide.mp3"));
+  EXPECT_EQ(SongList(), before);
+}
+
+TEST_F(SongEdits, RenameWithoutAnyExtensionRefusesDotNames) {
+  const std::string file = MakeFile("Tagged/Song/track07");
+  songs->StoreSong("Tagged", "Song", "Seventh Track", file, "");
+  for (const std::string typed : {".", "..", "...", "a/b", "x\x01y"}) {
+    ui.messages.clear();
+    std::string result;
+    songs->RenameSong("Tagged", "Song", "Seventh Track", typed, result);
+    EXPECT_EQ(result, "Seventh Track") << typed;
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Name edit failed!  Unable to rename the file"}) << typed;
+  }
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(songs->Song(songs->SongCount).FileName, file);
+}
+
+// The chooser runs an event loop; the song table may grow while it is open.
+TEST_F(SongEdits, SongPromptSurvivesTheTableGrowingWhileOpen) {
+  struct GrowingUI : FakeModalUI {
+    std::function<void()> during;
+    int ChooseAttributes(const std::string& caption, const TAttributeList& names, std::string& selection,
+                         int mode) override {
+      if (during) during();
+      return FakeModalUI::ChooseAttributes(caption, names, selection, mode);
+    }
+  } gui;
+  songs.reset();
+  TSongs s(root, gui);
+  gui.during = [&] {
+    for (int i = 0; i < 5000; ++i) s.StoreSong("Grow", "G" + std::to_string(i / 300), std::to_string(i), root + "/g" + std::to_string(i), "");
+  };
+  gui.chooserAnswers.push_back({1, "Pop"});
+  s.EditSongAttributesAt(1, "Quartet", "Harbour");
+  EXPECT_EQ(s.Song(1).Attributes, "Pop");
+  EXPECT_TRUE(SongList().starts_with("Quartet, Harbour, 03 Lanterns.mp3, \\Quartet\\Harbour\\03 Lanterns.mp3, Pop\r\n"));
 }
 
 TEST_F(SongEdits, RenameToTheSameNameOrOnlyItsCase) {
