@@ -291,10 +291,10 @@ bool TutlThreadedFile::Carry(const std::string& line, double startTime) {
     }
     ::unlink(LineField(line, 2).c_str());
   } else if (command == "RenameFile") {
+    // Like the platform's move, an existing file at the new path is never replaced.
     const std::string from = LineField(line, 2), to = LineField(line, 3);
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (ec == std::errc::cross_device_link && CopyWholeFile(from, to, false)) ::unlink(from.c_str());
+    if (!PutInPlace(from, to, true) && errno == EXDEV && CopyWholeFile(from, to, true))
+      ::unlink(from.c_str());
   } else if (command == "FileTimeStamp") {
     const std::string source = LineField(line, 2), target = LineField(line, 3);
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);

@@ -98,6 +98,14 @@ TEST_F(ProgressWindowTest, WaysToStopARunningOperation) {
          QTest::keyClick(p.Form(), Qt::Key_Escape);
        },
        false},
+      {"Esc key while the text box has the focus",
+       [](TProgressWindow& p) {
+         p.Form()->activateWindow();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(p.Form()));
+         p.Memo()->setFocus();
+         QTest::keyClick(p.Memo(), Qt::Key_Escape);
+       },
+       false},
       {"title-bar close", [](TProgressWindow& p) { p.Form()->close(); }, true},
   };
   for (const auto& c : cases) {

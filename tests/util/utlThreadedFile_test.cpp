@@ -231,6 +231,9 @@ TEST_F(ThreadedFileTest, OtherCommands) {
   worker.SetOnCopied(log.CopiedHook());
   worker.QueueLine("SafeCopy|" + a + "|" + dir.file("safe/x.mp3") + "|" + dir.file("safe/x.tmp") + "|5");
   worker.QueueLine("RenameFile|" + old + "|" + dir.file("renamed.mp3"));
+  // A rename onto an existing file fails and leaves both files as they were.
+  const std::string keep = dir.write("keep.mp3", "keep"), taken = dir.write("taken.mp3", "taken");
+  worker.QueueLine("RenameFile|" + keep + "|" + taken);
   worker.QueueLine("FileTimeStamp|" + a + "|" + stamped);
   worker.QueueLine("DeleteFile|" + b + "|");
   worker.QueueLine("DeleteFile|" + a + "|not a time");  // dropped without deleting
@@ -241,6 +244,8 @@ TEST_F(ThreadedFileTest, OtherCommands) {
   EXPECT_FALSE(fs::exists(dir.file("safe/x.tmp")));
   EXPECT_FALSE(fs::exists(old));
   EXPECT_EQ(ReadFileBytes(dir.file("renamed.mp3")), "old");
+  EXPECT_EQ(ReadFileBytes(keep), "keep");
+  EXPECT_EQ(ReadFileBytes(taken), "taken");
   EXPECT_EQ(fs::last_write_time(stamped), fs::last_write_time(a));
   EXPECT_FALSE(fs::exists(b));
   EXPECT_TRUE(fs::exists(a));
