@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -212,7 +213,8 @@ double TutlThreadedFile::ParseDayNumber(const std::string& text) {
   if (*first == '+') ++first;
   double v = 0;
   const auto r = std::from_chars(first, s.data() + s.size(), v);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size())
+  // "nan" and "inf" are no day numbers: a delete line carrying one is dropped.
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v))
     throw std::invalid_argument("'" + text + "' is not a valid floating point value");
   return v;
 }

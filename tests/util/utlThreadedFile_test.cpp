@@ -79,7 +79,7 @@ TEST(ThreadedFileLine, FieldsAndDayNumbers) {
   EXPECT_DOUBLE_EQ(TutlThreadedFile::ParseDayNumber("45000,25"), 45000.25);
   const double now = TutlThreadedFile::NowDayNumber();
   EXPECT_NEAR(TutlThreadedFile::ParseDayNumber(TutlThreadedFile::FormatDayNumber(now)), now, 1e-8);
-  for (const char* bad : {"", "abc", "1.5x", "  "})
+  for (const char* bad : {"", "abc", "1.5x", "  ", "nan", "inf", "-infinity"})
     EXPECT_THROW(TutlThreadedFile::ParseDayNumber(bad), std::invalid_argument) << bad;
 
   // The day number counts from 30 December 1899 in local time; 1 January 1970 is day 25569.
@@ -237,6 +237,7 @@ TEST_F(ThreadedFileTest, OtherCommands) {
   worker.QueueLine("FileTimeStamp|" + a + "|" + stamped);
   worker.QueueLine("DeleteFile|" + b + "|");
   worker.QueueLine("DeleteFile|" + a + "|not a time");  // dropped without deleting
+  worker.QueueLine("DeleteFile|" + a + "|nan");         // the same
   worker.QueueLine("copyfile|" + a + "|" + dir.file("never.mp3") + "|0|0");  // names are case-sensitive
   worker.Start();
   ASSERT_TRUE(WaitFor([&] { return worker.PendingCount() == 0; }));
