@@ -86,8 +86,9 @@ void TSongs::SetSongAttributes(int32_t index, const std::string& text) {
   d->Songs[index - 1].Attributes = text;
 }
 
-void TSongs::RenameSong(const std::string& artist, const std::string& album, const std::string& oldName,
+void TSongs::RenameSong(const std::string& artist, const std::string& album, const std::string& oldNameArg,
                         std::string newName, std::string& resultName) {
+  const std::string oldName = oldNameArg;  // resultName may be the caller's old name itself
   resultName = oldName;
   CleanName(newName);  // a comma in a name would split its line in the song list
   newName = WithExtensionOf(newName, oldName);

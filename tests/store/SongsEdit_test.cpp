@@ -185,6 +185,14 @@ TEST_F(SongEdits, RenameRenamesTheFileAndSaves) {
   EXPECT_EQ(songs->FindSongByPath(root + "/Quartet/Harbour/03 Lanterns.mp3"), 1);
 }
 
+TEST_F(SongEdits, RenameIntoTheVariableHoldingTheOldName) {
+  std::string name = "03 Lanterns.mp3";
+  songs->RenameSong("Quartet", "Harbour", name, "Lanterns", name);
+  EXPECT_EQ(name, "Lanterns.mp3");
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"03 Lanterns.mp3 -> Lanterns.mp3 Filename: " + root +
+                                                  "/Quartet/Harbour/Lanterns.mp3"});
+}
+
 TEST_F(SongEdits, RenameKeepsTheOldExtension) {
   struct Case { std::string typed, result; } cases[] = {
       {"Lanterns", "Lanterns.mp3"},
