@@ -242,6 +242,11 @@ int32_t TSongs::StoreSong(std::string artist, std::string album, std::string nam
   CleanName(artist);
   CleanName(album);
   CleanName(name);
+  if (d->SongsUsed == static_cast<int32_t>(d->Songs.size())) {
+    // A new song may move the song table, and with it texts of a stored song given here.
+    const std::string file = fileName, attrs = attributes;
+    return StoreSongNames(artist, album, name, file, attrs);
+  }
   return StoreSongNames(artist, album, name, fileName, attributes);
 }
 

@@ -132,6 +132,16 @@ TEST_F(SongsStore, StoringASongAgainChangesNothing) {
   EXPECT_EQ(s.FindSongByPath(root + "/second.mp3"), 0);
 }
 
+TEST_F(SongsStore, StoreSongTakesTextsOfAStoredSong) {
+  TSongs& s = Open();
+  s.StoreSong("A", "B", "C", "/x/c.mp3", "Rock,Jazz");  // short texts: held inside the record
+  for (int i = 0; i < 300; ++i) {
+    const int32_t k = s.StoreSong("A", "B", std::to_string(i), s.Song(1).FileName, s.Song(1).Attributes);
+    ASSERT_EQ(s.Song(k).FileName, s.Song(1).FileName) << i;
+    ASSERT_EQ(s.Song(k).Attributes, "Rock,Jazz") << i;
+  }
+}
+
 TEST_F(SongsStore, AnArtistTakes29Albums) {
   TSongs& s = Open();
   for (int k = 1; k <= 29; ++k) s.StoreSong("A", "Album " + std::to_string(k), "s.mp3", root + "/" + std::to_string(k), "");
