@@ -94,10 +94,12 @@ public:
   bool GetSelectedAlbum(std::string& artist, std::string& album);
   bool GetSelectedArtist(std::string& artist);
   void SetSelectedAttributes();
-  // Renames the selected song from oldName to the typed name; the caption the node
-  // is to show (the stored name, or oldName when the rename failed). Empty when no
-  // song node is selected.
-  std::optional<std::string> RenameSelectedSong(const std::string& oldName, const std::string& newName);
+  // Renames the song of a song node from oldName to the typed name; the caption the
+  // node is to show (the stored name, or oldName when the rename failed). Empty when
+  // the node is not a song node. The edited node is named, not the selection, which may
+  // have moved on by the time the edit is confirmed.
+  std::optional<std::string> RenameSongNode(const QTreeWidgetItem* node, const std::string& oldName,
+                                            const std::string& newName);
   static int NodeLevel(const QTreeWidgetItem* node);
 
   // Adding songs by artist folder.
@@ -135,6 +137,8 @@ public:
 private:
   void FillTree(QTreeWidget* tree, bool byArtist);
   QTreeWidgetItem* SelectedNode() const;
+  // Artist, album and song names of a song node (level 2), read in the view in force.
+  bool SongOfNode(const QTreeWidgetItem* node, std::string& artist, std::string& album, std::string& song) const;
 
   IMainFormLink& FForm;
   IModalUI& FUI;

@@ -138,14 +138,14 @@ QTreeWidgetItem* TCommonTasks::SelectedNode() const {
   return selected.isEmpty() ? nullptr : selected.first();
 }
 
-bool TCommonTasks::GetSelectedSong(std::string& artist, std::string& album, std::string& song) {
-  QTreeWidgetItem* node = SelectedNode();
+bool TCommonTasks::SongOfNode(const QTreeWidgetItem* node, std::string& artist, std::string& album,
+                             std::string& song) const {
   if (!node || NodeLevel(node) != 2) return false;
   artist.clear();
   album.clear();
   song = node->text(0).toStdString();
-  QTreeWidgetItem* parent = node->parent();
-  QTreeWidgetItem* grand = parent->parent();
+  const QTreeWidgetItem* parent = node->parent();
+  const QTreeWidgetItem* grand = parent->parent();
   if (FForm.ByArtistChecked()) {
     artist = grand->text(0).toStdString();
     album = parent->text(0).toStdString();
@@ -154,6 +154,10 @@ bool TCommonTasks::GetSelectedSong(std::string& artist, std::string& album, std:
     album = grand->text(0).toStdString();
   }
   return true;
+}
+
+bool TCommonTasks::GetSelectedSong(std::string& artist, std::string& album, std::string& song) {
+  return SongOfNode(SelectedNode(), artist, album, song);
 }
 
 bool TCommonTasks::GetSelectedAlbum(std::string& artist, std::string& album) {
@@ -198,10 +202,10 @@ void TCommonTasks::SetSelectedAttributes() {
   }
 }
 
-std::optional<std::string> TCommonTasks::RenameSelectedSong(const std::string& oldName,
-                                                            const std::string& newName) {
+std::optional<std::string> TCommonTasks::RenameSongNode(const QTreeWidgetItem* node, const std::string& oldName,
+                                                        const std::string& newName) {
   std::string artist, album, song;
-  if (!GetSelectedSong(artist, album, song)) return std::nullopt;
+  if (!SongOfNode(node, artist, album, song)) return std::nullopt;
   std::string result = oldName;
   FSongs->RenameSong(artist, album, oldName, newName, result);
   return result;

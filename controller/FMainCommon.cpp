@@ -53,11 +53,13 @@ public:
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line) return;
-    QTreeWidgetItem* node = FTree->itemFromIndex(index);
     const QString text = line->text();
-    // The rename may show messages; let the editor close first.
-    QTimer::singleShot(0, FForm, [form = FForm, tree = QPointer<QTreeWidget>(FTree), node, text] {
-      if (tree && tree->indexFromItem(node).isValid()) form->TreeView1Edited(node, text);
+    // The rename may show messages; let the editor close first. The node is found again
+    // by its place, so a tree rebuilt meanwhile is never touched through a stale node.
+    QTimer::singleShot(0, FForm, [form = FForm, tree = QPointer<QTreeWidget>(FTree),
+                                  place = QPersistentModelIndex(index), text] {
+      if (!tree || !place.isValid()) return;
+      if (QTreeWidgetItem* node = tree->itemFromIndex(place)) form->TreeView1Edited(node, text);
     });
   }
 
@@ -157,7 +159,7 @@ TFormMainCommon::TFormMainCommon(IModalUI& ui, const TEdition& edition, QWidget*
   BuildClientArea();
 
   // FormCreate
-  LabelThreadedFile->hide();
+  ShowFilesLabel(false);
   FFormSave = std::make_unique<TutlFormSave>(this, edition.GeometryKey);
   ButtonNowPlaying->setText(QString());
   ButtonNowPlaying->hide();
@@ -310,7 +312,9 @@ void TFormMainCommon::BuildToolBar() {
   f.setBold(true);
   LabelThreadedFile->setFont(f);
   LabelThreadedFile->setStyleSheet("color: red;");
-  ToolBar1->addWidget(LabelThreadedFile);
+  // A widget on a tool bar is shown and hidden through its action: the tool bar shows
+  // the widget of every visible action whenever it lays itself out.
+  LabelThreadedFileAction = ToolBar1->addWidget(LabelThreadedFile);
 }
 
 void TFormMainCommon::BuildClientArea() {
@@ -378,15 +382,20 @@ void TFormMainCommon::BuildClientArea() {
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
+  // Four panels, each a quarter of the client width (placed by FormResize); the host
+  // asks for no width, so the panels never hold the window wider than the user makes it.
+  StatusPanelHost = new QWidget(StatusBar1);
+  StatusPanelHost->setObjectName("StatusPanelHost");
+  StatusPanelHost->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   for (int i = 0; i < 4; ++i) {
-    StatusPanels[i] = new QLabel(StatusBar1);
+    StatusPanels[i] = new QLabel(StatusPanelHost);
     StatusPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
     StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    StatusPanels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    // Four equal panels, a quarter of the client width each.
-    StatusBar1->addWidget(StatusPanels[i], 1);
     StatusPanels[i]->installEventFilter(this);
   }
+  StatusPanelHost->setMinimumHeight(StatusPanels[0]->sizeHint().height());
+  StatusPanelHost->installEventFilter(this);
+  StatusBar1->addWidget(StatusPanelHost, 1);
   StatusBar1->installEventFilter(this);
   setStatusBar(StatusBar1);
 
@@ -448,6 +457,9 @@ void TFormMainCommon::resizeEvent(QResizeEvent* e) {
 }
 
 void TFormMainCommon::FormResize() {
+  const int panelWidth = ClientWidth() / 4;
+  for (int i = 0; i < 4; ++i)
+    StatusPanels[i]->setGeometry(i * panelWidth, 0, panelWidth, StatusPanelHost->height());
   const int left = ButtonNowPlaying->x();
   ButtonNowPlaying->resize(std::max(0, PanelNowPlaying->contentsRect().width() - 2 * left),
                            ButtonNowPlaying->height());
@@ -467,9 +479,9 @@ void TFormMainCommon::FormActivate() {
 }
 
 bool TFormMainCommon::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == PanelNowPlaying && e->type() == QEvent::Resize) FormResize();
+  if ((watched == PanelNowPlaying || watched == StatusPanelHost) && e->type() == QEvent::Resize) FormResize();
   if (e->type() == QEvent::MouseButtonPress &&
-      (watched == StatusBar1 || std::find(std::begin(StatusPanels), std::end(StatusPanels), watched) !=
+      (watched == StatusBar1 || watched == StatusPanelHost || std::find(std::begin(StatusPanels), std::end(StatusPanels), watched) !=
                                     std::end(StatusPanels)))
     UpdateStatusBar();
   return QMainWindow::eventFilter(watched, e);
@@ -489,12 +501,17 @@ void TFormMainCommon::Timer1Timer() {
 
   const int pending = FTasks->PendingFileCount();
   if (pending == 0) {
-    if (LabelThreadedFile->isVisible()) LabelThreadedFile->hide();
+    if (LabelThreadedFileAction->isVisible()) ShowFilesLabel(false);
   } else {
     LabelThreadedFile->setText(QString::number(pending) + " Files to Copy");
     LabelThreadedFile->adjustSize();
-    if (LabelThreadedFile->isHidden()) LabelThreadedFile->show();
+    if (!LabelThreadedFileAction->isVisible()) ShowFilesLabel(true);
   }
+}
+
+void TFormMainCommon::ShowFilesLabel(bool visible) {
+  LabelThreadedFileAction->setVisible(visible);
+  LabelThreadedFile->setVisible(visible);
 }
 
 // ---------------------------------------------------------------- commands
@@ -528,20 +545,24 @@ void TFormMainCommon::PopupMenu1Popup() {
   if (QTreeWidgetItem* node = TreeView1->currentItem()) node->setSelected(true);
 }
 
+QTreeWidgetItem* TFormMainCommon::EditNode() const { return FEditIndex.isValid() ? FEditNode : nullptr; }
+
 bool TFormMainCommon::TreeView1Editing(QTreeWidgetItem* node) {
   if (!node || TCommonTasks::NodeLevel(node) != 2) return false;
-  if (node != FEditNode) {
+  if (node != EditNode()) {
     FEditNode = node;
+    FEditIndex = QPersistentModelIndex(TreeView1->indexFromItem(node));
     FEditOldName = node->text(0);
   }
   return true;
 }
 
 void TFormMainCommon::TreeView1Edited(QTreeWidgetItem* node, const QString& newCaption) {
-  const QString oldName = FEditNode == node ? FEditOldName : node->text(0);
+  const QString oldName = EditNode() == node ? FEditOldName : node->text(0);
   FEditNode = nullptr;
+  FEditIndex = QPersistentModelIndex();
   try {
-    const auto result = FTasks->RenameSelectedSong(oldName.toStdString(), newCaption.toStdString());
+    const auto result = FTasks->RenameSongNode(node, oldName.toStdString(), newCaption.toStdString());
     node->setText(0, result ? QString::fromStdString(*result) : oldName);
   } catch (const std::exception& e) {
     node->setText(0, oldName);

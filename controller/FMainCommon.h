@@ -4,6 +4,7 @@
 // TFormMain from it, sets the caption and adds its own menu items.
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPersistentModelIndex>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -115,12 +116,14 @@ public:
   QAction* ToolButtonPause = nullptr;
   QAction* ToolButtonClear = nullptr;
   QLabel* LabelThreadedFile = nullptr;
+  QAction* LabelThreadedFileAction = nullptr;  // shows and hides the label on the tool bar
   QFrame* PanelNowPlaying = nullptr;
   QPushButton* ButtonNowPlaying = nullptr;
   QTreeWidget* TreeView1 = nullptr;
   QSplitter* Splitter1 = nullptr;
   TSelectionPane* SelectionPane = nullptr;
   QStatusBar* StatusBar1 = nullptr;
+  QWidget* StatusPanelHost = nullptr;  // holds the four panels, each placed by FormResize
   QLabel* StatusPanels[4] = {};
   QTimer* Timer1 = nullptr;
 
@@ -169,6 +172,9 @@ private:
   void BuildClientArea();
   void FormActivate();
   void OpenLibraryFile(const std::string& folder, const std::string& name);
+  void ShowFilesLabel(bool visible);
+  // FEditNode while it still lies in the tree; nil once the tree was rebuilt.
+  QTreeWidgetItem* EditNode() const;
 
   IModalUI& FUI;
   TEdition FEdition;
@@ -178,5 +184,6 @@ private:
   bool FShown = false;
   int FTreeWidth = 0;
   QTreeWidgetItem* FEditNode = nullptr;
+  QPersistentModelIndex FEditIndex;  // FEditNode's place, invalid once its node is gone
   QString FEditOldName;
 };

@@ -285,6 +285,44 @@ TEST_F(LibraryFlowTest, RenameASongInTheTree) {
   EXPECT_NE(Node({"Live", "Band", "Opening.mp3"}), nullptr);
 }
 
+TEST_F(LibraryFlowTest, RenameNamesTheEditedNode) {
+  MakeTree();
+  WriteParams(music.str());
+  Open();
+  AddFolder("Band", "Rock");
+  ui.Clear();
+  // The click that ends an edit may select another node before the rename runs: the
+  // edited node's song is renamed all the same.
+  QTreeWidgetItem* b = Node({"Band", "Live", "b.mp3"});
+  ASSERT_TRUE(form->TreeView1Editing(b));
+  Select({"Band", "Studio", "c.wav"});
+  form->TreeView1Edited(b, "Closing");
+  EXPECT_EQ(ui.messages, Strings{"b.mp3 -> Closing.mp3 Filename: " + music.str() + "/Band/Live/Closing.mp3"});
+  EXPECT_EQ(b->text(0), "Closing.mp3");
+  EXPECT_TRUE(std::filesystem::exists(music.str() + "/Band/Studio/c.wav"));
+
+}
+
+TEST_F(LibraryFlowTest, CancelledEditLeavesNoNameBehind) {
+  WriteParams(music.str());
+  Open();
+  const std::string b = Song("B/Y/b.mp3");
+  form->Tasks().Songs().StoreSong("A", "X", "a.mp3", music.str() + "/A/X/a.mp3", "");
+  form->Tasks().Songs().StoreSong("B", "Y", "b.mp3", b, "");
+  form->RefreshTree();
+  // An edit of a.mp3 begins and is cancelled; the tree is rebuilt (its nodes are new ones,
+  // possibly where the old ones lay in memory); then b.mp3 is renamed.
+  ASSERT_TRUE(form->TreeView1Editing(Node({"A", "X", "a.mp3"})));
+  form->ByAlbum1Click();
+  form->ByArtist1Click();
+  QTreeWidgetItem* node = Node({"B", "Y", "b.mp3"});
+  Select({"B", "Y", "b.mp3"});
+  ASSERT_TRUE(form->TreeView1Editing(node));
+  form->TreeView1Edited(node, "Renamed");
+  EXPECT_EQ(ui.messages, Strings{"b.mp3 -> Renamed.mp3 Filename: " + music.str() + "/B/Y/Renamed.mp3"});
+  EXPECT_EQ(node->text(0), "Renamed.mp3");
+}
+
 TEST_F(LibraryFlowTest, ConfigureSongAttributes) {
   WriteParams(music.str());
   Open();

@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <atomic>
+#include <thread>
+
 #include "MainWindowFixture.h"
 #include "controller/FAbout.h"
 #include "util/utlThreadedFile.h"
@@ -99,6 +102,24 @@ TEST_F(MainWindowTest, FirstStartDefaultsAndWhatClosingWrites) {
   EXPECT_EQ(form->geometry().size(), QSize(767, 480));
 }
 
+TEST_F(MainWindowTest, ResizeRules) {
+  Open();
+  form->show();
+  for (const QSize size : {QSize(767, 480), QSize(600, 500), QSize(401, 300)}) {
+    form->resize(size);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->width(), size.width());
+    // Each status panel a quarter of the client width (integer division), side by side.
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(form->StatusPanels[i]->width(), size.width() / 4) << i;
+      EXPECT_EQ(form->StatusPanels[i]->x(), i * (size.width() / 4)) << i;
+    }
+    EXPECT_EQ(form->ButtonNowPlaying->width(), form->PanelNowPlaying->width() - 2 * 4);
+    // Laying out the tool bar again does not bring the hidden files label back.
+    EXPECT_FALSE(form->LabelThreadedFile->isVisible());
+  }
+}
+
 TEST_F(MainWindowTest, UnwritableSettingsAreReportedAtClose) {
   Open();
   std::filesystem::create_directories(settings.folder() + "params.ini");  // a folder, not a file
@@ -116,13 +137,25 @@ TEST_F(MainWindowTest, TimerShowsNowPlayingAndFilesToCopy) {
   EXPECT_TRUE(form->ButtonNowPlaying->isVisibleTo(form.get()));
   EXPECT_FALSE(form->LabelThreadedFile->isVisibleTo(form.get()));
 
-  // Three deletions not due for a day stay queued.
-  const std::string later = TutlThreadedFile::FormatDayNumber(TutlThreadedFile::NowDayNumber() + 1);
+  // Three failing copies, the worker held on the first: three files wait.
+  TutlThreadedFile& worker = form->Tasks().FileWorker();
+  std::atomic<bool> held{false}, release{false};
+  worker.SetOnError([&](const std::string&) {
+    held = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
   for (int i = 0; i < 3; ++i)
-    form->Tasks().FileWorker().QueueLine("DeleteFile|" + music.str() + "/none" + std::to_string(i) + "|" + later);
+    worker.QueueLine("CopyFile|" + music.str() + "/none" + std::to_string(i) + "|" + music.str() + "/x|0|0");
+  for (int i = 0; i < 5000 && !held; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   form->Timer1Timer();
   EXPECT_EQ(form->LabelThreadedFile->text(), "3 Files to Copy");
   EXPECT_TRUE(form->LabelThreadedFile->isVisibleTo(form.get()));
+
+  // The queue empties: the next tick hides the label.
+  release = true;
+  for (int i = 0; i < 5000 && worker.PendingCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  form->Timer1Timer();
+  EXPECT_FALSE(form->LabelThreadedFile->isVisibleTo(form.get()));
 }
 
 TEST_F(MainWindowTest, FirstActivationStartsTheTimer) {
