@@ -37,8 +37,19 @@ void SortByKey(std::vector<int32_t>& indices, const std::vector<QCollatorSortKey
   });
 }
 
+// A node that sorts among its siblings by the tree's collation, so that a level can be
+// put in order again after a caption changed (sortChildren).
+class TTreeNode : public QTreeWidgetItem {
+public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  bool operator<(const QTreeWidgetItem& other) const override {
+    static const QCollator collator = TreeCollator();
+    return collator.compare(text(0), other.text(0)) < 0;
+  }
+};
+
 QTreeWidgetItem* NewNode(const std::string& caption) {
-  return new QTreeWidgetItem(QStringList{QString::fromStdString(caption)});
+  return new TTreeNode(QStringList{QString::fromStdString(caption)});
 }
 
 QTreeWidgetItem* NewSongNode(const std::string& caption) {

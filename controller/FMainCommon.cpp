@@ -568,6 +568,8 @@ void TFormMainCommon::TreeView1Edited(QTreeWidgetItem* node, const QString& newC
     node->setText(0, oldName);
     FUI.ShowError(e.what());
   }
+  // The level stays in alphabetical order under its new caption.
+  if (QTreeWidgetItem* parent = node->parent()) parent->sortChildren(0, Qt::AscendingOrder);
 }
 
 void TFormMainCommon::ToolButtonClearClick() {

@@ -258,7 +258,9 @@ TEST_F(LibraryFlowTest, RenameASongInTheTree) {
   EXPECT_EQ(ui.messages, Strings{"a.mp3 -> Opening.mp3 Filename: " + renamed});
   EXPECT_TRUE(std::filesystem::exists(renamed));
   EXPECT_FALSE(std::filesystem::exists(music.str() + "/Band/Live/a.mp3"));
-  EXPECT_NE(Node({"Band", "Live", "Opening.mp3"}), nullptr);
+  // The level is in order again, the renamed node still selected.
+  EXPECT_EQ(Captions(Node({"Band", "Live"})), (QStringList{"b.mp3", "Opening.mp3"}));
+  EXPECT_EQ(form->TreeView1->currentItem(), Node({"Band", "Live", "Opening.mp3"}));
   EXPECT_EQ(StoredSong("Band", "Live", "Opening.mp3").FileName, renamed);
   EXPECT_NE(SavedList().find("Opening.mp3"), std::string::npos);
 

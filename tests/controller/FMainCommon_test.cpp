@@ -136,6 +136,14 @@ TEST_F(MainWindowTest, TimerShowsNowPlayingAndFilesToCopy) {
   EXPECT_EQ(form->ButtonNowPlaying->text(), "VLC");
   EXPECT_TRUE(form->ButtonNowPlaying->isVisibleTo(form.get()));
   EXPECT_FALSE(form->LabelThreadedFile->isVisibleTo(form.get()));
+  // An error of the player: the button shows it.
+  auto* player = dynamic_cast<RecordingVLC*>(form->Tasks().Player());
+  ASSERT_NE(player, nullptr);
+  player->nowPlayingError = "no medium";
+  form->Timer1Timer();
+  EXPECT_EQ(form->ButtonNowPlaying->text(), "Unknown: no medium");
+  EXPECT_TRUE(form->ButtonNowPlaying->isVisibleTo(form.get()));
+  player->nowPlayingError.clear();
 
   // Three failing copies, the worker held on the first: three files wait.
   TutlThreadedFile& worker = form->Tasks().FileWorker();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include "controller/FMainCommon.h"
 #include "players/vlc/VLCAPIObj.h"
@@ -27,6 +28,12 @@ public:
   void ClearSongs() override {
     FSent.clear();
     TVLCAPIObj::ClearSongs();
+  }
+  // When set, NowPlaying raises an error with this message.
+  std::string nowPlayingError;
+  std::string NowPlaying() override {
+    if (!nowPlayingError.empty()) throw std::runtime_error(nowPlayingError);
+    return TVLCAPIObj::NowPlaying();
   }
 private:
   std::vector<std::string>& FSent;
