@@ -185,7 +185,11 @@ struct TSongs::Impl {
   // New records, empty but for their names; the callers keep the store's counts.
   int32_t NewArtist(std::string_view name, uint32_t hash) {
     if (ArtistsUsed >= MaxSongs) throw ELibraryLimit("Index out of bounds");
-    if (ArtistsUsed == static_cast<int32_t>(Artists.size())) Artists.emplace_back();
+    std::string keep;  // name may be a stored text that a growing table moves
+    if (ArtistsUsed == static_cast<int32_t>(Artists.size())) {
+      name = keep.assign(name);
+      Artists.emplace_back();
+    }
     TArtist& r = Artists[ArtistsUsed];
     r.Name.assign(name);
     r.AlbumIndices.clear();
@@ -195,7 +199,9 @@ struct TSongs::Impl {
   }
   int32_t NewAlbum(std::string_view name, int32_t artist, uint32_t hash) {
     if (AlbumsUsed >= MaxSongs) throw ELibraryLimit("Index out of bounds");
+    std::string keep;
     if (AlbumsUsed == static_cast<int32_t>(Albums.size())) {
+      name = keep.assign(name);
       Albums.emplace_back().SongIndices.reserve(8);  // most albums need no second allocation
       AlbumSongs.emplace_back();
     }

@@ -142,6 +142,15 @@ TEST_F(SongsStore, StoreSongTakesTextsOfAStoredSong) {
   }
 }
 
+TEST_F(SongsStore, AddersTakeNamesOfStoredRecords) {
+  TSongs& s = Open();
+  s.AddAlbum("Live", s.AddArtist("A"));
+  for (int i = 0; i < 300; ++i) {
+    const int32_t a = s.AddArtist(s.Artist(1).Name + std::to_string(i));
+    ASSERT_EQ(s.Album(s.AddAlbum(s.Album(1).Name, a)).Name, "Live") << i;
+  }
+}
+
 TEST_F(SongsStore, AnArtistTakes29Albums) {
   TSongs& s = Open();
   for (int k = 1; k <= 29; ++k) s.StoreSong("A", "Album " + std::to_string(k), "s.mp3", root + "/" + std::to_string(k), "");
