@@ -50,7 +50,9 @@ void TAttributeList::Clear() {
 
 int32_t AttributeCount() { return AttributeNames.Count() - 1; }
 
-void RegisterAttributeNames(const std::string& text) {
+void RegisterAttributeNames(const std::string& given) {
+  // A copy: given may be an entry of the list, which an Add can move.
+  const std::string text = given;
   size_t start = 0;
   std::string_view f;
   while (NextFieldView(text, start, ",", f)) {

@@ -72,6 +72,16 @@ TEST(AttributeText, RegisterAttributeNames) {
   EXPECT_EQ(AttributeNames.Count(), 1);
   RegisterAttributeNames("Rock, Pop,rock,,Jazz");
   EXPECT_EQ(AttributeNames.Items(), (std::vector<std::string>{"", "Rock", "Pop", "Jazz"}));
+  // An entry holding commas (a hand-edited attribute file) registered from the list itself,
+  // with enough new names to make the list grow while its text is being read.
+  AttributeNames.Clear();
+  std::string many = "Folk";
+  for (int i = 0; i < 64; ++i) many += ",n" + std::to_string(i);
+  AttributeNames.Add(many);
+  RegisterAttributeNames(AttributeNames[1]);
+  ASSERT_EQ(AttributeNames.Count(), 2 + 65);
+  EXPECT_EQ(AttributeNames[2], "Folk");
+  EXPECT_EQ(AttributeNames[66], "n63");
   AttributeNames.Clear();
 }
 
