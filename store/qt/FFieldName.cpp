@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "store/Songs.h"
+#include "util/qt/utlDialogButtons.h"
 #include "util/qt/utlFormSave.h"
 #include "util/qt/utlResize.h"
 
@@ -41,15 +42,8 @@ TFormFieldName::TFormFieldName(QWidget* parent) : QDialog(parent) {
   FGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
   FGrid->setTabKeyNavigation(true);
 
-  FButtonOk = new QPushButton(QStringLiteral("&Ok"), this);
-  FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
-  FButtonCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-  FButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-  for (QPushButton* b : {FButtonOk, FButtonCancel}) {
-    QSize hint = b->sizeHint();
-    b->resize(std::max(75, hint.width()), std::max(25, hint.height()));
-    b->setAutoDefault(false);
-  }
+  MakeOkCancelButtons(this, FButtonOk, FButtonCancel);
+  for (QPushButton* b : {FButtonOk, FButtonCancel}) b->setAutoDefault(false);
   connect(FButtonOk, &QPushButton::clicked, this, [this] {
     CommitEditor();
     done(kOk);

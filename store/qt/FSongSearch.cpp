@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "store/Songs.h"
+#include "util/qt/utlDialogButtons.h"
 #include "util/qt/utlFormSave.h"
 
 namespace {
@@ -61,14 +62,7 @@ TFormSongSearch::TFormSongSearch(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Song Search"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setSizeGripEnabled(false);
-  FButtonOk = new QPushButton(QStringLiteral("&Ok"), this);
-  FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
-  FButtonCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-  FButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-  for (QPushButton* b : {FButtonOk, FButtonCancel}) {
-    QSize hint = b->sizeHint();
-    b->resize(std::max(75, hint.width()), std::max(25, hint.height()));
-  }
+  MakeOkCancelButtons(this, FButtonOk, FButtonCancel);
   FButtonOk->setDefault(true);
   connect(FButtonOk, &QPushButton::clicked, this, [this] { done(kOk); });
   connect(FButtonCancel, &QPushButton::clicked, this, [this] { done(kCancel); });
