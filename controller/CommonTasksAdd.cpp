@@ -1,15 +1,12 @@
 // "Add to Library by Artist Folder": artist folder / album folders / song files.
-#include <array>
 #include <filesystem>
 
 #include "controller/CommonTasks.h"
+#include "store/SongFolders.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr std::array<const char*, 14> MusicExtensions = {
-    ".mp3", ".wma", ".wav", ".ra", ".ram", ".mpa", ".mid",
-    ".midi", ".aif", ".m4a", ".flv", ".mp4", ".m4p", ".aac"};
 
 std::string WithoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -21,17 +18,28 @@ std::string LastComponent(const std::string& path) {
   const auto slash = p.rfind('/');
   return slash == std::string::npos ? p : p.substr(slash + 1);
 }
+// Calls use(name, isFolder) for each entry of folder. A full store or an unreadable entry
+// ends the folder; what was stored stays.
+template <class Use>
+void ForEachEntry(const std::string& folder, Use use) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return;
+  try {
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+      if (ec) break;
+      std::error_code kindError;
+      use(it->path().filename().string(), it->is_directory(kindError));
+    }
+  } catch (const std::exception&) {
+  }
+}
 }  // namespace
 
 bool TCommonTasks::IsMusicFile(const std::string& path) {
   const auto slash = path.rfind('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos) return false;
-  const std::string ext = name.substr(dot);
-  for (const char* m : MusicExtensions)
-    if (SameName(ext, m)) return true;
-  return false;
+  return HasMusicExtension(name, ArtistFolderMusicExtensions());
 }
 
 void TCommonTasks::AddArtistFolder() {
@@ -55,46 +63,26 @@ void TCommonTasks::AddArtistFolder() {
 
 void TCommonTasks::ScanArtistFolder(const std::string& folder, const std::string& attributes) {
   const std::string artistName = LastComponent(folder);
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return;
-  try {
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-      if (ec) break;
-      const std::string name = it->path().filename().string();
-      const std::string full = folder + "/" + name;
-      std::error_code kindError;
-      if (it->is_directory(kindError))
-        ScanAlbumFolder(artistName, full, attributes);
-      else
-        AddMusicFile(artistName, "Unknown", attributes, full, name);
-    }
-  } catch (const std::exception&) {
-    // A full store or an unreadable entry ends this folder; what was stored stays.
-  }
+  ForEachEntry(folder, [&](const std::string& name, bool isFolder) {
+    const std::string full = folder + "/" + name;
+    if (isFolder)
+      ScanAlbumFolder(artistName, full, attributes);
+    else
+      AddMusicFile(artistName, "Unknown", attributes, full, name);
+  });
 }
 
 void TCommonTasks::ScanAlbumFolder(const std::string& artistName, const std::string& albumFolder,
                                    const std::string& attributes) {
   const std::string albumName = LastComponent(albumFolder);
   if (albumName == "." || albumName == "..") return;
-  std::error_code ec;
-  fs::directory_iterator it(albumFolder, ec);
-  if (ec) return;
-  try {
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-      if (ec) break;
-      const std::string name = it->path().filename().string();
-      std::error_code kindError;
-      if (it->is_directory(kindError)) {
-        if (name != "." && name != "..") FUI.ShowMessage("Unexpected Folder in Album: " + name);
-      } else {
-        AddMusicFile(artistName, albumName, attributes, albumFolder + "/" + name, name);
-      }
+  ForEachEntry(albumFolder, [&](const std::string& name, bool isFolder) {
+    if (isFolder) {
+      if (name != "." && name != "..") FUI.ShowMessage("Unexpected Folder in Album: " + name);
+    } else {
+      AddMusicFile(artistName, albumName, attributes, albumFolder + "/" + name, name);
     }
-  } catch (const std::exception&) {
-    // As for the artist folder: the rest of this album is left out.
-  }
+  });
 }
 
 void TCommonTasks::AddMusicFile(const std::string& artistName, const std::string& albumName,

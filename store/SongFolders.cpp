@@ -68,6 +68,12 @@ const std::vector<std::string>& VLCMusicExtensions() {
 
 const std::vector<std::string>& WinampMusicExtensions() { return ITunesMusicExtensions(); }
 
+const std::vector<std::string>& ArtistFolderMusicExtensions() {
+  static const std::vector<std::string> exts{".mp3", ".wma", ".wav", ".ra",  ".ram", ".mpa", ".mid",
+                                             ".midi", ".aif", ".m4a", ".flv", ".mp4", ".m4p", ".aac"};
+  return exts;
+}
+
 bool HasMusicExtension(std::string_view name, const std::vector<std::string>& exts) {
   const auto dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;

@@ -12,6 +12,8 @@
 const std::vector<std::string>& ITunesMusicExtensions();
 const std::vector<std::string>& VLCMusicExtensions();
 const std::vector<std::string>& WinampMusicExtensions();
+// What adding an artist folder takes, in every program.
+const std::vector<std::string>& ArtistFolderMusicExtensions();
 
 // True when the extension of name (from its last dot, ASCII case ignored) is one of exts.
 bool HasMusicExtension(std::string_view name, const std::vector<std::string>& exts);
