@@ -1,14 +1,9 @@
 // OVVLC: the VLC edition. Any number of instances may run side by side.
-#include <QApplication>
-
 #include "FMain.h"
-#include "store/qt/QtModalUI.h"
+#include "controller/EditionMain.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  TQtModalUI ui;
-  TFormMain form(ui);
-  ui.SetParentWidget(&form);
-  form.show();
-  return app.exec();
+  TEditionStart start;
+  start.MakeMainWindow = [](IModalUI& ui) { return std::make_unique<TFormMain>(ui); };
+  return RunEdition(argc, argv, start);
 }
