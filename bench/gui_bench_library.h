@@ -10,6 +10,7 @@
 #include <string>
 
 #include "controller/FMainCommon.h"
+#include "store/SongFolders.h"
 #include "support/FakeModalUI.h"
 #include "support/TempDir.h"
 
@@ -64,6 +65,7 @@ inline TFormMainCommon::TEdition BenchEdition(TPlayerFactory player) {
   e.FirstRunGeometry = QRect(0, 0, 767, 480);
   e.HelpName = "OVVLC";
   e.ProductName = "Orvella VLC Edition";
+  e.MusicExtensions = VLCMusicExtensions();
   e.MakePlayer = std::move(player);
   return e;
 }

@@ -19,7 +19,8 @@ constexpr const char* MsgErrorFreeingPlayer = "Error Freeing Player             
 QString ParamsFile() { return QString::fromStdString(ExeRelativePath("params.ini")); }
 }  // namespace
 
-TCommonTasks::TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFactory& makePlayer)
+TCommonTasks::TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFactory& makePlayer,
+                           std::vector<std::string> musicExtensions)
     : FForm(form), FUI(ui) {
   LoadSettings();
   try {
@@ -33,7 +34,7 @@ TCommonTasks::TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFacto
   FFileWorker->Start();
   FProgress = std::make_unique<TProgressWindow>();
   FMaintenance = std::make_unique<TMaintenance>(*FSongs, *FFileWorker, *FProgress, FUI, FRootMusicFolder,
-                                                FRootExportFolder, VLCMusicExtensions());
+                                                FRootExportFolder, std::move(musicExtensions));
 }
 
 TCommonTasks::~TCommonTasks() {

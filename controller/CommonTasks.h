@@ -53,7 +53,9 @@ inline constexpr const char* Unassigned = "unassigned";
 
 class TCommonTasks {
 public:
-  TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFactory& makePlayer);
+  // musicExtensions: what "Show New Songs" counts as music in this program.
+  TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFactory& makePlayer,
+               std::vector<std::string> musicExtensions);
   // Frees the player, the store and the file worker. Call Shutdown() first to save.
   ~TCommonTasks();
   TCommonTasks(const TCommonTasks&) = delete;

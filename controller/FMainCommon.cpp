@@ -164,7 +164,7 @@ TFormMainCommon::TFormMainCommon(IModalUI& ui, const TEdition& edition, QWidget*
   ButtonNowPlaying->setText(QString());
   ButtonNowPlaying->hide();
   Timer1->stop();
-  FTasks = std::make_unique<TCommonTasks>(*this, FUI, edition.MakePlayer);
+  FTasks = std::make_unique<TCommonTasks>(*this, FUI, edition.MakePlayer, edition.MusicExtensions);
   FFirstActivate = true;
   FTasks->ShowByArtist(TreeView1);
   UpdateStatusBar();

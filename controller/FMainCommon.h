@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controller/CommonTasks.h"
 
@@ -61,6 +62,7 @@ public:
     QString HelpName;          // base name of the help page ("OVVLC")
     QString ProductName;       // "Orvella VLC Edition", shown in the About box
     TPlayerFactory MakePlayer;
+    std::vector<std::string> MusicExtensions;  // what "Show New Songs" reports
   };
 
   TFormMainCommon(IModalUI& ui, const TEdition& edition, QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "players/vlc/VLCAPIObj.h"
+#include "store/SongFolders.h"
 
 namespace {
 TFormMainCommon::TEdition VLCEdition(IModalUI& ui, const std::vector<std::string>& options) {
@@ -12,6 +13,7 @@ TFormMainCommon::TEdition VLCEdition(IModalUI& ui, const std::vector<std::string
   e.FirstRunGeometry = QRect(196, 116, 767, 480);
   e.HelpName = "OVVLC";
   e.ProductName = "Orvella VLC Edition";
+  e.MusicExtensions = VLCMusicExtensions();
   e.MakePlayer = [&ui, options]() -> std::unique_ptr<TPlayerAPIObj> {
     return std::make_unique<TVLCAPIObj>(ui, options);
   };

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "controller/FMainCommon.h"
+#include "store/SongFolders.h"
 #include "players/vlc/VLCAPIObj.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
@@ -50,6 +51,7 @@ protected:
     e.FirstRunGeometry = QRect(196, 116, 767, 480);
     e.HelpName = "OVVLC";
     e.ProductName = "Orvella VLC Edition";
+    e.MusicExtensions = VLCMusicExtensions();
     e.MakePlayer = [&ui, &sent]() -> std::unique_ptr<TPlayerAPIObj> {
       return std::make_unique<RecordingVLC>(ui, sent);
     };
