@@ -13,21 +13,21 @@
 #include "util/utlThreadedFile.h"
 
 namespace {
-constexpr const char* MsgErrorCreatingVLC = "Error Creating VLC Object             ";
 constexpr const char* MsgErrorFreeingPlayer = "Error Freeing Player                        ";
 
 QString ParamsFile() { return QString::fromStdString(ExeRelativePath("params.ini")); }
 }  // namespace
 
 TCommonTasks::TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFactory& makePlayer,
-                           std::vector<std::string> musicExtensions)
+                           std::vector<std::string> musicExtensions, std::string playerCreationError)
     : FForm(form), FUI(ui) {
   LoadSettings();
   try {
     if (makePlayer) FPlayer = makePlayer();
   } catch (...) {
+    if (playerCreationError.empty()) throw;
     FPlayer.reset();
-    FUI.ShowMessage(MsgErrorCreatingVLC);
+    FUI.ShowMessage(playerCreationError);
   }
   FSongs = std::make_unique<TSongs>(FRootMusicFolder, FUI);
   FFileWorker = std::make_unique<TutlThreadedFile>(true);

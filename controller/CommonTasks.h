@@ -54,8 +54,10 @@ inline constexpr const char* Unassigned = "unassigned";
 class TCommonTasks {
 public:
   // musicExtensions: what "Show New Songs" counts as music in this program.
+  // playerCreationError: shown when makePlayer fails, the controller then running without
+  // a player; empty: the failure reaches the caller.
   TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFactory& makePlayer,
-               std::vector<std::string> musicExtensions);
+               std::vector<std::string> musicExtensions, std::string playerCreationError = {});
   // Frees the player, the store and the file worker. Call Shutdown() first to save.
   ~TCommonTasks();
   TCommonTasks(const TCommonTasks&) = delete;

@@ -164,7 +164,8 @@ TFormMainCommon::TFormMainCommon(IModalUI& ui, const TEdition& edition, QWidget*
   ButtonNowPlaying->setText(QString());
   ButtonNowPlaying->hide();
   Timer1->stop();
-  FTasks = std::make_unique<TCommonTasks>(*this, FUI, edition.MakePlayer, edition.MusicExtensions);
+  FTasks = std::make_unique<TCommonTasks>(*this, FUI, edition.MakePlayer, edition.MusicExtensions,
+                                          edition.PlayerCreationError);
   FFirstActivate = true;
   FTasks->ShowByArtist(TreeView1);
   UpdateStatusBar();

@@ -1,0 +1,12 @@
+// OVWinamp: the Winamp edition, driving Audacious. One instance per user: a second start
+// is refused and raises the first.
+#include "FMain.h"
+#include "controller/EditionMain.h"
+
+int main(int argc, char* argv[]) {
+  TEditionStart start;
+  start.SingleInstance = true;
+  start.ApplicationTitle = "Orvella Winamp";
+  start.MakeMainWindow = [](IModalUI& ui) { return std::make_unique<TFormMain>(ui); };
+  return RunEdition(argc, argv, start);
+}
