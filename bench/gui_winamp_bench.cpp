@@ -2,6 +2,7 @@
 // bus: the time from the last prompt's answer until the last song is in Audacious' play
 // list, and the longest the window's event loop waited meanwhile. Target: under 5 s, the
 // window responsive throughout.
+#include <QDBusPendingCall>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
@@ -70,9 +71,16 @@ void BM_SelectForPlayerAudacious(benchmark::State& state) {
     sinceTick.start();
     tick.start();
     form.SelectForPlayerClick();
-    while (session.Length() < kSongs && ui.answered.elapsed() < 60000) {
-      QCoreApplication::processEvents();
-      QThread::msleep(5);
+    // Asked without blocking, so that only the window's own work shows in the gap.
+    int length = 0;
+    while (length < kSongs && ui.answered.elapsed() < 60000) {
+      QDBusPendingCall pending = session.Bus().asyncCall(QDBusMessage::createMethodCall(
+          "org.atheme.audacious", "/org/atheme/audacious", "org.atheme.audacious", "Length"));
+      while (!pending.isFinished()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+      }
+      length = pending.reply().arguments().value(0).toInt();
     }
     state.SetIterationTime(ui.answered.elapsed() / 1000.0);
     tick.stop();

@@ -109,8 +109,11 @@ void TWinampAPIObj::FlushSongs() {
     const QDBusMessage length = Call("Length");
     if (IsReply(length)) FExpectedLength = length.arguments().value(0).toInt();
   }
-  const QDBusMessage added = Call("AddList", {songs});
-  if (IsReply(added) && FExpectedLength >= 0)
+  // Not waited for: while Audacious takes in a large list the window goes on. Later calls
+  // travel the same connection, so they reach Audacious after it.
+  QDBusMessage add = QDBusMessage::createMethodCall(Service, kPath, kInterface, "AddList");
+  add.setArguments({songs});
+  if (FBus.send(add) && FExpectedLength >= 0)
     FExpectedLength += static_cast<int>(songs.size());
   else
     FExpectedLength = -1;

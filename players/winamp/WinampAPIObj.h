@@ -43,8 +43,8 @@ public:
   TWinampAPIObj& operator=(const TWinampAPIObj&) = delete;
 
   // Appends the file to Audacious' play list as a percent-encoded file:// address. Songs
-  // gather and go over in one call when window events next run, or before any other
-  // operation, so a large selection costs one round trip, in the order given.
+  // gather and go over in order, in one call, when window events next run or before any
+  // other operation: a large selection costs one message, not one round trip a song.
   void AddSong(const std::string& fileName) override;
   void ClearSongs() override;
   // Waits (briefly) until the songs sent have reached the play list, then plays.
@@ -56,7 +56,7 @@ public:
   // the entry is not a local file.
   std::string NowPlaying() override;
 
-  // Sends the songs waiting now.
+  // Sends every song still waiting.
   void FlushSongs();
   // The full path of the audacious program found at creation; empty when not found.
   const QString& CommandPath() const { return FCommandPath; }

@@ -76,8 +76,15 @@ public:
   // Starts audacious -H and waits until it answers with its SDL output enabled.
   bool StartAudacious() {
     if (!BusUp()) return false;
+    QProcess audacious;
+    audacious.setProgram("audacious");
+    audacious.setArguments({"-H"});
+    audacious.setWorkingDirectory(QString::fromStdString(FHome.str()));
+    // Its complaints about the tests' unplayable files go to a log, not the test output.
+    audacious.setStandardOutputFile(QString::fromStdString(FHome.file("audacious.log")), QIODevice::Append);
+    audacious.setStandardErrorFile(QString::fromStdString(FHome.file("audacious.log")), QIODevice::Append);
     qint64 pid = 0;
-    if (!QProcess::startDetached("audacious", {"-H"}, FHome.str().c_str(), &pid)) return false;
+    if (!audacious.startDetached(&pid)) return false;
     Adopt(pid);
     return WaitReady();
   }
