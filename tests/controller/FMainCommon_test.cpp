@@ -54,6 +54,24 @@ TEST_F(MainWindowTest, MenusCaptionsAndShortcuts) {
             (QStringList{"Set Attributes", "Select for Player", "Clear,Add,Play now", "-", "Select for Export"}));
 }
 
+// Whether a failure to make the player is caught is the edition's choice.
+TEST_F(MainWindowTest, PlayerCreationFailureAsTheEditionSays) {
+  TFormMainCommon::TEdition e = Edition(ui, sent);
+  e.MakePlayer = []() -> std::unique_ptr<TPlayerAPIObj> { throw std::runtime_error("no player"); };
+  e.PlayerCreationError = "Error Creating VLC Object             ";
+  {
+    TFormMainCommon guarded(ui, e);
+    EXPECT_EQ(guarded.Tasks().Player(), nullptr);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{e.PlayerCreationError});
+    guarded.Tasks().Play();  // without a player the commands do nothing
+    EXPECT_EQ(guarded.Tasks().NowPlaying(), "");
+  }
+  ui.Clear();
+  e.PlayerCreationError.clear();
+  EXPECT_THROW(TFormMainCommon(ui, e), std::runtime_error);
+  EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(MainWindowTest, ToolBarHintsAndIcons) {
   Open();
   const std::pair<QAction*, const char*> buttons[] = {
