@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "BuildInfo.h"
 #include "controller/FAbout.h"
 #include "store/utlTextFileRdr.h"
 #include "util/qt/utlFormSave.h"
@@ -596,23 +597,20 @@ void TFormMainCommon::EditAttributeFile1Click() {
 }
 
 void TFormMainCommon::Help2Click() {
-  // The help page lies beside the program or in the docs folder of its source tree.
+  // The help pages lie at the same place relative to the program whether it is installed
+  // (share/doc) or runs from the build tree, which holds a copy of them.
   const QString name = FEdition.HelpName + ".html";
-  QDir dir(QCoreApplication::applicationDirPath());
-  for (int up = 0; up < 5; ++up) {
-    for (const QString& rel : {name, QString("docs/") + name, QString("share/orvella/") + name}) {
-      if (QFileInfo::exists(dir.filePath(rel))) {
-        if (OpenDocument) OpenDocument(dir.filePath(rel));
-        return;
-      }
-    }
-    if (!dir.cdUp()) break;
+  const QString page = QDir(QCoreApplication::applicationDirPath())
+                           .filePath(QStringLiteral(ORVELLA_DOCS_FROM_BINDIR "/") + name);
+  if (!QFileInfo::exists(page)) {
+    FUI.ShowMessage("Help page not found: " + QDir::cleanPath(page).toStdString());
+    return;
   }
-  FUI.ShowMessage("Help page not found: " + name.toStdString());
+  if (OpenDocument) OpenDocument(QDir::cleanPath(page));
 }
 
 void TFormMainCommon::About1Click() {
-  TFormAboutBox about(FEdition.ProductName, 6.0, this);
+  TFormAboutBox about(FEdition.ProductName, kOrvellaAboutVersion, this);
   about.exec();
 }
 
