@@ -3,6 +3,7 @@
 #   check-install.sh BUILD_DIR BINDIR DOCS_FROM_BINDIR EDITION...
 # desktop-file-validate on every desktop entry, appstreamcli on every metainfo file and on
 # the whole tree (launchables, icons), and each edition's program, icon and help page in place.
+# Any failure ends the script with a non-zero status.
 set -euo pipefail
 build=$1 bindir=$2 docs=$3
 shift 3
@@ -29,4 +30,7 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 [ -f "$prefix/share/icons/hicolor/scalable/apps/orvella.svg" ] || fail "no scalable icon"
 appstreamcli validate-tree --no-net --strict "$root"
+# The entries of editions this build left out are generated all the same: they pass too.
+for f in "$build"/packaging/*.desktop; do desktop-file-validate "$f"; done
+for f in "$build"/packaging/*.metainfo.xml; do appstreamcli validate --no-net --strict "$f" >/dev/null; done
 echo "install of $* validated"
