@@ -21,8 +21,9 @@ cleanup() {
 trap cleanup EXIT
 apt-get install -y -q "./$deb"
 
-for program in $(dpkg -L orvella | grep '^/usr/bin/'); do
-  env -u DISPLAY "$program" --version
+# Each desktop program the package holds (the one its desktop entry starts).
+for entry in $(dpkg -L orvella | grep '^/usr/share/applications/.*\.desktop$'); do
+  env -u DISPLAY "/usr/bin/$(sed -n 's/^Exec=//p' "$entry")" --version
 done
 
 # A private X server on a free display, and a fresh user for the program.
