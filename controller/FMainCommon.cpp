@@ -597,16 +597,17 @@ void TFormMainCommon::EditAttributeFile1Click() {
 }
 
 void TFormMainCommon::Help2Click() {
-  // The help pages lie at the same place relative to the program whether it is installed
-  // (share/doc) or runs from the build tree, which holds a copy of them.
+  // The help page lies where it is installed (share/doc), or in the build tree's copy.
   const QString name = FEdition.HelpName + ".html";
-  const QString page = QDir(QCoreApplication::applicationDirPath())
-                           .filePath(QStringLiteral(ORVELLA_DOCS_FROM_BINDIR "/") + name);
-  if (!QFileInfo::exists(page)) {
-    FUI.ShowMessage("Help page not found: " + QDir::cleanPath(page).toStdString());
-    return;
+  const QDir programDir(QCoreApplication::applicationDirPath());
+  for (const char* folder : {ORVELLA_DOCS_FROM_BINDIR, ORVELLA_BUILD_DOCS_FROM_BINDIR}) {
+    const QString page = QDir::cleanPath(programDir.filePath(QString::fromUtf8(folder) + "/" + name));
+    if (QFileInfo::exists(page)) {
+      if (OpenDocument) OpenDocument(page);
+      return;
+    }
   }
-  if (OpenDocument) OpenDocument(QDir::cleanPath(page));
+  FUI.ShowMessage("Help page not found: " + name.toStdString());
 }
 
 void TFormMainCommon::About1Click() {
