@@ -134,6 +134,15 @@ struct TLibrary {
   }
 };
 
+// The albums of that name, of every artist; none is an error.
+std::vector<int32_t> AlbumsNamed(const TSongs& songs, const std::string& name) {
+  std::vector<int32_t> albums;
+  for (int32_t i = 1; i <= songs.AlbumCount; ++i)
+    if (SameName(songs.Album(i).Name, name)) albums.push_back(i);
+  if (albums.empty()) Fail(ExitUsage, "no album " + Quoted(name) + " in the library");
+  return albums;
+}
+
 // The scope named by --artist and --album; a name the library lacks is an error.
 TSongScope ScopeOf(const QCommandLineParser& parser, TSongs& songs) {
   TSongScope scope;
@@ -149,13 +158,10 @@ TSongScope ScopeOf(const QCommandLineParser& parser, TSongs& songs) {
     if (scope.Album <= 0) Fail(ExitUsage, "no album " + Quoted(album) + " of " + Quoted(artist) + " in the library");
     return scope;
   }
-  for (int32_t i = 1; i <= songs.AlbumCount; ++i) {
-    if (!SameName(songs.Album(i).Name, album)) continue;
-    if (scope.Album > 0)
-      Fail(ExitUsage, "several artists have an album " + Quoted(album) + ": name one with --artist");
-    scope.Album = i;
-  }
-  if (scope.Album <= 0) Fail(ExitUsage, "no album " + Quoted(album) + " in the library");
+  const std::vector<int32_t> albums = AlbumsNamed(songs, album);
+  if (albums.size() > 1)
+    Fail(ExitUsage, "several artists have an album " + Quoted(album) + ": name one with --artist");
+  scope.Album = albums.front();
   return scope;
 }
 
@@ -188,13 +194,13 @@ int ListSongs(const QStringList& args) {
     return ExitDone;
   TLibrary lib;
   TSongs& songs = *lib.Songs;
-  const TSongScope scope = ScopeOf(parser, songs);
   // An album name without an artist takes that album of every artist.
+  const bool everyArtist = parser.isSet(OptAlbum) && !parser.isSet(OptArtist);
+  const TSongScope scope = everyArtist ? TSongScope{} : ScopeOf(parser, songs);
   std::vector<char> albumWanted;
-  if (parser.isSet(OptAlbum) && scope.Artist < 0) {
+  if (everyArtist) {
     albumWanted.assign(static_cast<size_t>(songs.AlbumCount) + 1, 0);
-    const std::string album = parser.value(OptAlbum).toStdString();
-    for (int32_t i = 1; i <= songs.AlbumCount; ++i) albumWanted[static_cast<size_t>(i)] = SameName(songs.Album(i).Name, album);
+    for (int32_t i : AlbumsNamed(songs, parser.value(OptAlbum).toStdString())) albumWanted[static_cast<size_t>(i)] = 1;
   }
   std::string out;
   out.reserve(static_cast<size_t>(songs.SongCount) * 160);
