@@ -62,9 +62,14 @@ void TCommonTasks::Shutdown() {
   if (saveError) std::rethrow_exception(saveError);
 }
 
+std::string TCommonTasks::SavedRootMusicFolder() {
+  QSettings ini(ParamsFile(), QSettings::IniFormat);
+  return ini.value("System/RootMusicFolder", Unassigned).toString().toStdString();
+}
+
 void TCommonTasks::LoadSettings() {
   QSettings ini(ParamsFile(), QSettings::IniFormat);
-  FRootMusicFolder = ini.value("System/RootMusicFolder", Unassigned).toString().toStdString();
+  FRootMusicFolder = SavedRootMusicFolder();
   FRootExportFolder = ini.value("System/RootExportFolder", Unassigned).toString().toStdString();
   bool ok = false;
   int width = ini.value("Form/DataViewWidth").toInt(&ok);
