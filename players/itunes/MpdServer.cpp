@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <mpd/client.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,8 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -104,17 +102,22 @@ bool TMpdServer::Start(const TMpdServerConfig& config, int timeoutMs) {
   if (!WriteConfig(config, conf)) return false;
   ::unlink(config.Socket.c_str());  // a socket left by an MPD that did not end cleanly
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // Its own output goes to the log file; the terminal stays ours.
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, (config.Folder + "/mpd.stderr").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const char* argv[] = {"mpd", "--no-daemon", conf.c_str(), nullptr};
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, "mpd", &actions, nullptr, const_cast<char* const*>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
+  const std::string errFile = config.Folder + "/mpd.stderr";
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    // The child: ends with the program even when the program cannot end it (a crash).
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(127);
+    const int out = ::open("/dev/null", O_WRONLY);
+    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out >= 0) ::dup2(out, 1);
+    if (err >= 0) ::dup2(err, 2);
+    const char* argv[] = {"mpd", "--no-daemon", conf.c_str(), nullptr};
+    ::execvp("mpd", const_cast<char* const*>(argv));
+    ::_exit(127);
+  }
   FPid = pid;
   FSocket = config.Socket;
 

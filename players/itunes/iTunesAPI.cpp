@@ -1,6 +1,7 @@
 #include "players/itunes/iTunesAPI.h"
 
 #include <mpd/client.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
@@ -93,6 +94,9 @@ TiTunesAPI::TiTunesAPI(IModalUI& ui, const std::string& rootMusicFolder)
 
 TiTunesAPI::TiTunesAPI(IModalUI& ui, const std::string& rootMusicFolder, TOptions options)
     : FUI(ui), FOptions(std::move(options)) {
+  // libmpdclient writes to a socket MPD may have closed (idle clients are dropped): that
+  // must be an error to handle, not the end of the program.
+  ::signal(SIGPIPE, SIG_IGN);
   try {
     Connect(rootMusicFolder);
   } catch (...) {

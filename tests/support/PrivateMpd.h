@@ -186,8 +186,9 @@ public:
   std::string file(const std::string& rel) const { return music() + "/" + rel; }
 
   // Starts MPD on the music tree, points MPD_HOST at it and waits for the first scan.
-  void Start() {
+  void Start(const std::string& extraConfig = "") {
     TMpdServerConfig c;
+    c.ExtraLines = extraConfig;
     c.Folder = folder_ + "/state";
     c.Socket = socket();
     c.MusicFolder = music();
