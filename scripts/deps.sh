@@ -6,7 +6,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-gtk-platformtheme
   libvlc-dev vlc-plugin-base vlc-bin
-  mpd libmpdclient-dev libtag1-dev
+  mpd libmpdclient-dev libtag1-dev xdotool
   xvfb xauth sox fonts-dejavu-core adwaita-icon-theme
 )
 missing=()
