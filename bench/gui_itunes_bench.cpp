@@ -49,14 +49,7 @@ void BM_SelectForPlayerIntoMpd(benchmark::State& state) {
     const std::string name = std::to_string(i % 10) + " Song.mp3";
     form.Tasks().Songs().StoreSong(a, a + " " + b, name, lib.mpd.file(a + "/" + b + "/" + name), "");
   }
-  for (auto _ : state) {
-    state.PauseTiming();
-    form.ToolButtonClearClick();
-    ui.chooserAnswers = {{1, ""}, {1, ""}};
-    state.ResumeTiming();
-    form.SelectForPlayerClick();
-    api->SendPendingSongs();  // the list is complete in MPD
-  }
+  TimeSelectAll(state, form, ui, [&] { api->SendPendingSongs(); });  // the list complete in MPD
   MpdClient client(lib.mpd.socket());
   const size_t listed = client.Playlist(kOrvellaPlaylist).size();
   if (listed != static_cast<size_t>(kTracks) || !ui.messages.empty()) state.SkipWithError("the list is not complete");
