@@ -58,23 +58,38 @@ bool Walk(const std::string& folder, const std::vector<std::string>& exts,
 
 }  // namespace
 
+const std::vector<std::string>& ArtistFolderMusicExtensions() {
+  static const std::vector<std::string> exts{".mp3", ".wma", ".wav", ".ra",   ".ram", ".mpa",
+                                             ".mid", ".midi", ".aif", ".m4a", ".flv", ".mp4",
+                                             ".m4p", ".aac", ".flac", ".ogg", ".oga", ".opus"};
+  return exts;
+}
+
+namespace {
+
+// An edition's own extensions first, in their order, then every other one that adding an
+// artist folder takes: what a program can add, its new-songs report also lists.
+std::vector<std::string> WithArtistFolderExtensions(std::vector<std::string> exts) {
+  for (const auto& e : ArtistFolderMusicExtensions())
+    if (!HasMusicExtension(e, exts)) exts.push_back(e);
+  return exts;
+}
+
+}  // namespace
+
 const std::vector<std::string>& ITunesMusicExtensions() {
-  static const std::vector<std::string> exts{".mp3", ".wma", ".m4a", ".m4p"};
+  static const std::vector<std::string> exts =
+      WithArtistFolderExtensions({".mp3", ".wma", ".m4a", ".m4p"});
   return exts;
 }
 
 const std::vector<std::string>& VLCMusicExtensions() {
-  static const std::vector<std::string> exts{".mp3", ".wma", ".m4a", ".flv", ".mp4", ".m4p"};
+  static const std::vector<std::string> exts =
+      WithArtistFolderExtensions({".mp3", ".wma", ".m4a", ".flv", ".mp4", ".m4p"});
   return exts;
 }
 
 const std::vector<std::string>& WinampMusicExtensions() { return ITunesMusicExtensions(); }
-
-const std::vector<std::string>& ArtistFolderMusicExtensions() {
-  static const std::vector<std::string> exts{".mp3", ".wma", ".wav", ".ra",  ".ram", ".mpa", ".mid",
-                                             ".midi", ".aif", ".m4a", ".flv", ".mp4", ".m4p", ".aac"};
-  return exts;
-}
 
 bool HasMusicExtension(std::string_view name, const std::vector<std::string>& exts) {
   const auto dot = name.rfind('.');

@@ -7,12 +7,15 @@
 #include <string_view>
 #include <vector>
 
-// The music extensions of each program, in the order they are tested.
-// OViTunes, OVWinamp: .mp3 .wma .m4a .m4p; OVVLC adds .flv and .mp4.
+// The music extensions of each program's new-songs report, in the order they are tested.
+// OViTunes, OVWinamp: .mp3 .wma .m4a .m4p; OVVLC adds .flv and .mp4; then each program
+// also takes every other extension of ArtistFolderMusicExtensions, so that what it can add
+// it also reports as new.
 const std::vector<std::string>& ITunesMusicExtensions();
 const std::vector<std::string>& VLCMusicExtensions();
 const std::vector<std::string>& WinampMusicExtensions();
-// What adding an artist folder takes, in every program.
+// What adding an artist folder takes, in every program (the open formats .flac .ogg .oga
+// .opus included).
 const std::vector<std::string>& ArtistFolderMusicExtensions();
 
 // True when the extension of name (from its last dot, ASCII case ignored) is one of exts.
