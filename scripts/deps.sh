@@ -7,6 +7,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-gtk-platformtheme
   libvlc-dev vlc-plugin-base vlc-bin
   xvfb xauth sox fonts-dejavu-core adwaita-icon-theme
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do
