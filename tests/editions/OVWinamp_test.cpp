@@ -260,7 +260,9 @@ TEST_F(OVWinampTest, SecondProgramIsRefusedAndRaisesTheFirst) {
   ASSERT_TRUE(second.waitForStarted(10000));
   const QString box = x.Window(second.processId(), "^Orvella Winamp$");
   EXPECT_FALSE(box.isEmpty()) << "no message box from the second start";
-  if (!box.isEmpty()) EXPECT_TRUE(x.Key(box, "Return"));
+  if (!box.isEmpty()) {
+    EXPECT_TRUE(x.Key(box, "Return"));
+  }
   const bool ended = QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, kWaitMs);
   End(second);
   ASSERT_TRUE(ended);
