@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "ReplacingFile.h"
 #include "Songs.h"
 #include "SongsImpl.h"
 #include "utlTextFileRdr.h"
@@ -24,74 +25,6 @@ bool Exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(path, ec);
 }
-
-// A file name beside path for a file being written, unique to this process.
-std::string TemporaryName(const std::string& path) { return path + ".new" + std::to_string(::getpid()); }
-
-// A file written completely beside its target under a temporary name, then put in the
-// target's place by one rename, so that the target is either the old file or the new one.
-// The new file takes the old one's permissions; a symbolic link is followed, not replaced.
-class TReplacingFile {
-public:
-  explicit TReplacingFile(std::string target) : FTarget(std::move(target)) {
-    std::error_code ec;
-    for (int depth = 0; depth < 16 && fs::is_symlink(FTarget, ec); ++depth) {
-      const fs::path link = fs::read_symlink(FTarget, ec);
-      if (ec) break;
-      FTarget = (link.is_absolute() ? link : fs::path(FTarget).parent_path() / link).string();
-    }
-  }
-  ~TReplacingFile() {
-    if (FFd >= 0) ::close(FFd);
-    if (!FTemp.empty() && !FCommitted) ::unlink(FTemp.c_str());
-  }
-  TReplacingFile(const TReplacingFile&) = delete;
-  TReplacingFile& operator=(const TReplacingFile&) = delete;
-
-  const std::string& Target() const { return FTarget; }
-
-  // Creates the temporary file; false when that fails or the target is write-protected.
-  bool Open() {
-    struct stat st;
-    const bool existed = ::stat(FTarget.c_str(), &st) == 0;
-    if (existed && ::access(FTarget.c_str(), W_OK) != 0) return false;
-    for (int attempt = 0; attempt < 100 && FFd < 0; ++attempt) {
-      FTemp = TemporaryName(FTarget) + "-" + std::to_string(attempt);
-      FFd = ::open(FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (FFd < 0 && errno != EEXIST) break;
-    }
-    if (FFd < 0) {
-      FTemp.clear();
-      return false;
-    }
-    if (existed) ::fchmod(FFd, st.st_mode & 07777);
-    return true;
-  }
-
-  bool Write(std::string_view data) {
-    while (!data.empty()) {
-      const ssize_t n = ::write(FFd, data.data(), data.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-  }
-
-  bool Commit() {
-    const bool ok = ::fsync(FFd) == 0;
-    const bool closed = ::close(FFd) == 0;
-    FFd = -1;
-    if (!ok || !closed || ::rename(FTemp.c_str(), FTarget.c_str()) != 0) return false;
-    FCommitted = true;
-    return true;
-  }
-
-private:
-  std::string FTarget, FTemp;
-  int FFd = -1;
-  bool FCommitted = false;
-};
 
 // backup := a copy of the file at current, through a temporary name so that the old backup
 // is replaced in one step and never written into.
