@@ -6,7 +6,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-gtk-platformtheme
   libvlc-dev vlc-plugin-base vlc-bin
-  xvfb xauth sox libsox-fmt-base opus-tools fonts-dejavu-core adwaita-icon-theme
+  xvfb xauth sox libsox-fmt-base opus-tools dbus fonts-dejavu-core adwaita-icon-theme
 )
 missing=()
 for p in "${PKGS[@]}"; do
