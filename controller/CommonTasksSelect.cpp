@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "controller/CommonTasks.h"
-#include "controller/ProgressWindow.h"
+#include "controller/Maintenance.h"
 #include "controller/SongSelect.h"
 #include "store/PlayList.h"
 
@@ -12,9 +12,6 @@ void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHa
                                int32_t artist, int32_t album, int32_t song) {
   QPlainTextEdit* memo = nullptr;
   TSelectionSteps steps;
-  steps.Begin = [&] {
-    if (exportMode) memo = FProgress->OpenProgressWindow("FSelectSongs");
-  };
   // Pending window events run between the collected songs, at most every 20 ms so that
   // a pass over a large library stays fast.
   auto lastEvents = std::chrono::steady_clock::now();
@@ -22,21 +19,18 @@ void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHa
     const auto now = std::chrono::steady_clock::now();
     if (now - lastEvents < std::chrono::milliseconds(20)) return false;
     lastEvents = now;
-    if (exportMode) return FProgress->StopRequested();
     FlushPaneBatch();
     FUI.ProcessEvents();
     return false;
   };
-  if (!exportMode) {
-    steps.Prepare = [this](const std::vector<int32_t>& collected) {
-      std::vector<std::string> paths;
-      paths.reserve(collected.size());
-      for (int32_t i : collected) paths.push_back(FSongs->Song(i).FileName);
-      const std::vector<char> exist = FilesExist(paths);
-      FKnownFiles.assign(static_cast<size_t>(FSongs->SongCount) + 1, 2);  // 2: not looked up
-      for (size_t k = 0; k < collected.size(); ++k) FKnownFiles[static_cast<size_t>(collected[k])] = exist[k];
-    };
-  }
+  steps.Prepare = [this](const std::vector<int32_t>& collected) {
+    std::vector<std::string> paths;
+    paths.reserve(collected.size());
+    for (int32_t i : collected) paths.push_back(FSongs->Song(i).FileName);
+    const std::vector<char> exist = FilesExist(paths);
+    FKnownFiles.assign(static_cast<size_t>(FSongs->SongCount) + 1, 2);  // 2: not looked up
+    for (size_t k = 0; k < collected.size(); ++k) FKnownFiles[static_cast<size_t>(collected[k])] = exist[k];
+  };
   steps.Handle = [&](int32_t index, const TSong& s) {
     FHandingIndex = index;
     if (handler) handler(s, memo, pane);
@@ -48,7 +42,14 @@ void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHa
   FlushPaneBatch();
   FPaneBatchTarget = pane;
   try {
-    RunSongSelection(*FSongs, FUI, TSongScope{artist, album, song}, steps, rng);
+    const TSongScope scope{artist, album, song};
+    if (exportMode)
+      RunExportSelection(*FSongs, FUI, *FProgress, scope, [&](const TSong& s) {
+        if (!memo) memo = FProgress->Memo();  // the export's window is open by now
+        if (handler) handler(s, memo, pane);
+      }, rng);
+    else
+      RunSongSelection(*FSongs, FUI, scope, steps, rng);
   } catch (...) {
     FlushPaneBatch();
     FPaneBatchTarget = outerTarget;
@@ -127,6 +128,11 @@ void TCommonTasks::SaveSelectionAsPlayList(const QStringList& lines) {
   std::string path = folder.empty() ? "Selection.m3u8" : (std::filesystem::path(folder) / "Selection.m3u8").string();
   if (!FUI.PickSaveFile("Save Selection as Play List", "M3U8 play lists (*.m3u8);;All files (*)", "m3u8", path))
     return;
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (IsLibraryFileName(name)) {
+    FUI.ShowError("A play list cannot be named " + name + ": that is the name of a library or settings file");
+    return;
+  }
   std::string error;
   if (!WritePlayList(path, entries, error)) {
     FUI.ShowError("Unable to save the play list " + path + ": " + error);

@@ -1,7 +1,11 @@
 #include "PlayList.h"
 
-#include "ReplacingFile.h"
+#include <cerrno>
+#include <cstring>
+
+#include "FieldScan.h"
 #include "Songs.h"
+#include "util/utlReplaceFile.h"
 
 namespace {
 
@@ -33,6 +37,11 @@ std::string Location(const std::string& path) {
   return uri;
 }
 
+TPlayListEntry SongEntry(const TSongs& songs, int32_t index) {
+  const TSong& song = songs.Song(index);
+  return {song.FileName, songs.Artist(song.Artist).Name + " - " + song.Name};
+}
+
 }  // namespace
 
 std::vector<TPlayListEntry> PlayListEntries(const TSongs& songs, const std::vector<std::string>& lines) {
@@ -40,16 +49,17 @@ std::vector<TPlayListEntry> PlayListEntries(const TSongs& songs, const std::vect
   entries.reserve(lines.size());
   for (const std::string& line : lines) {
     if (line.empty() || line.front() != '/' || line.find_first_of("\r\n") != std::string::npos) continue;
-    TPlayListEntry e;
-    e.Path = line;
-    if (const int32_t i = songs.FindSongByPath(line)) {
-      const TSong& song = songs.Song(i);
-      e.Title = songs.Artist(song.Artist).Name + " - " + song.Name;
-    } else {
-      e.Title = line.substr(line.rfind('/') + 1);
-    }
+    TPlayListEntry e{line, line.substr(line.rfind('/') + 1)};
+    if (const int32_t i = songs.FindSongByPath(line)) e.Title = SongEntry(songs, i).Title;
     entries.push_back(std::move(e));
   }
+  return entries;
+}
+
+std::vector<TPlayListEntry> PlayListOfSongs(const TSongs& songs, const std::vector<int32_t>& indices) {
+  std::vector<TPlayListEntry> entries;
+  entries.reserve(indices.size());
+  for (const int32_t i : indices) entries.push_back(SongEntry(songs, i));
   return entries;
 }
 
@@ -63,5 +73,15 @@ std::string PlayListText(const std::vector<TPlayListEntry>& entries) {
 }
 
 bool WritePlayList(const std::string& path, const std::vector<TPlayListEntry>& entries, std::string& error) {
-  return ReplaceFile(path, PlayListText(entries), error);
+  TutlReplacingFile file(path);
+  errno = 0;
+  if (file.Open() && file.Write(PlayListText(entries)) && file.Commit()) return true;
+  error = std::strerror(errno ? errno : EIO);
+  return false;
+}
+
+bool IsLibraryFileName(std::string_view fileName) {
+  for (const std::string_view n : {"SongList.txt", "SongList.bak", "AttribFile.txt", "params.ini"})
+    if (SameNameView(n, fileName)) return true;
+  return false;
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "store/utlTextFileRdr.h"
+
 namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -158,4 +160,32 @@ bool MakeFolderPart(const std::string& filePath) {
 bool FileExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool SplitSongPath(const std::string& path, const std::string& rootMusicFolder, std::string& artist,
+                   std::string& album) {
+  artist.clear();
+  album.clear();
+  std::string last, field;
+  int count = 0;
+  int32_t start = 1, endPos = 0;
+  while (TutlTextFileRdr::NextField(path, start, "/", endPos, field)) {
+    artist = std::move(album);
+    album = std::move(last);
+    last = field;
+    ++count;
+    start = endPos + 1;
+  }
+  auto lower = [](std::string s) {
+    for (char& c : s) c = LowerAscii(c);
+    return s;
+  };
+  if (!artist.empty() && lower(rootMusicFolder).find(lower(artist)) != std::string::npos) {
+    artist = album;
+    album = "Unknown";
+  }
+  const size_t slash = path.rfind('/');
+  const std::string_view fileName = slash == std::string::npos ? std::string_view(path)
+                                                                 : std::string_view(path).substr(slash + 1);
+  return !last.empty() && fileName.substr(0, last.size()) == last && count >= 3;
 }

@@ -57,3 +57,11 @@ TSongPlacement PlaceSong(const std::string& songPath, const std::string& rootMus
 bool MakeFolderPart(const std::string& filePath);
 // True when a file (not a folder) is found at path, following symbolic links.
 bool FileExists(const std::string& path);
+
+// Artist and album of a song from its folder path: the two folders above the file. When the
+// artist folder's name (ASCII case ignored) occurs anywhere in rootMusicFolder, the song lies
+// directly below an artist folder: the album folder is the artist and the album is "Unknown".
+// Components are taken with the library's field splitter at "/". True when the path has at
+// least three components and its file name begins with the last of them.
+bool SplitSongPath(const std::string& path, const std::string& rootMusicFolder, std::string& artist,
+                   std::string& album);

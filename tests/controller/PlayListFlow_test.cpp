@@ -169,6 +169,19 @@ TEST_F(PlayListFlowTest, PopUpReportsWhatCannotBeWrittenAndLeavesNothing) {
   EXPECT_EQ(ui.errors[0], "Unable to save the play list " + missing + ": No such file or directory");
   EXPECT_FALSE(fs::exists(lists.str() + "/no such folder"));
 
+  // A library or settings file is never replaced by a play list.
+  ui.Clear();
+  const std::string library = music.str() + "/SongList.txt";
+  const std::string before = ReadFileBytes(library);
+  ui.saveAnswers = {music.str() + "/songlist.TXT", library};
+  form->SavePlayList2->trigger();
+  form->SavePlayList2->trigger();
+  EXPECT_EQ(ui.errors, (std::vector<std::string>{
+                           "A play list cannot be named songlist.TXT: that is the name of a library or settings file",
+                           "A play list cannot be named SongList.txt: that is the name of a library or settings file"}));
+  EXPECT_EQ(ReadFileBytes(library), before);
+  EXPECT_FALSE(fs::exists(music.str() + "/songlist.TXT"));
+
   // Cancelled: nothing written, nothing said.
   ui.Clear();
   ui.saveAnswers = {""};

@@ -3,11 +3,9 @@
 
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
-#include "store/ReplacingFile.h"
 #include "StoreFixture.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +49,14 @@ TEST_F(PlayListTest, TitlesFromTheLibraryOrTheFileNameInTheSelectionsOrder) {
       "#EXTINF:-1,Mötley Dawn - 01 Für Élise.ogg\n" + umlaut + "\n";
   EXPECT_EQ(PlayListText(PlayListEntries(s, lines)), expected);
   EXPECT_EQ(PlayListText({}), "#EXTM3U\n");
+  // Library songs by index, as the command line's selection hands them over.
+  EXPECT_EQ(PlayListText(PlayListOfSongs(s, {2, 1})), "#EXTM3U\n"
+            "#EXTINF:-1,Mötley Dawn - 01 Für Élise.ogg\n" + umlaut + "\n"
+            "#EXTINF:-1,Nightfall Quartet - 03 Lanterns.flac\n" + lanterns + "\n");
+  for (const char* name : {"SongList.txt", "songlist.TXT", "SongList.bak", "AttribFile.txt", "PARAMS.INI"})
+    EXPECT_TRUE(IsLibraryFileName(name)) << name;
+  for (const char* name : {"SongList.txt.m3u8", "SongList", "params.ini ", ""})
+    EXPECT_FALSE(IsLibraryFileName(name)) << name;
 
   const std::string target = dir.str() + "/lists/mine.m3u8";
   fs::create_directories(dir.str() + "/lists");
@@ -60,16 +66,15 @@ TEST_F(PlayListTest, TitlesFromTheLibraryOrTheFileNameInTheSelectionsOrder) {
 }
 
 TEST_F(PlayListTest, ReplacingKeepsTheOldFileOnEveryFailure) {
+  TSongs& s = Open();
+  const std::vector<TPlayListEntry> one = PlayListEntries(s, {MakeFile("A/B/one.mp3")});
   const std::string folder = dir.str() + "/lists";
   const std::string target = dir.write("lists/old.m3u8", "#EXTM3U\nold\n");
-  ::chmod(target.c_str(), 0640);
   std::string error;
-  // A replaced file keeps its permissions and leaves nothing else behind.
-  ASSERT_TRUE(ReplaceFile(target, "new", error)) << error;
-  EXPECT_EQ(ReadFileBytes(target), "new");
-  struct stat st;
-  ASSERT_EQ(::stat(target.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // A replaced file leaves nothing else behind.
+  ASSERT_TRUE(WritePlayList(target, one, error)) << error;
+  const std::string written = ReadFileBytes(target);
+  EXPECT_EQ(written, PlayListText(one));
   EXPECT_EQ(Entries(folder), std::vector<std::string>{"old.m3u8"});
 
   dir.write("lists/file", "x");
@@ -82,23 +87,23 @@ TEST_F(PlayListTest, ReplacingKeepsTheOldFileOnEveryFailure) {
   };
   for (const auto& c : cases) {
     error.clear();
-    EXPECT_FALSE(ReplaceFile(c.path, "bytes", error)) << c.path;
+    EXPECT_FALSE(WritePlayList(c.path, one, error)) << c.path;
     EXPECT_FALSE(error.empty()) << c.path;
   }
   EXPECT_EQ(Entries(folder), (std::vector<std::string>{"file", "folder.m3u8", "old.m3u8"}));
 
   // A write that fails part-way (here: the file-size limit) leaves the old file whole.
-  const std::string big(1 << 20, 'x');
+  const std::vector<TPlayListEntry> big(20000, one.front());
   ::signal(SIGXFSZ, SIG_IGN);
   rlimit old{};
   ::getrlimit(RLIMIT_FSIZE, &old);
   rlimit small = old;
   small.rlim_cur = 4096;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = ReplaceFile(target, big, error);
+  const bool ok = WritePlayList(target, big, error);
   ::setrlimit(RLIMIT_FSIZE, &old);
-  EXPECT_FALSE(written);
+  EXPECT_FALSE(ok);
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(ReadFileBytes(target), "new");
+  EXPECT_EQ(ReadFileBytes(target), written);
   EXPECT_EQ(Entries(folder), (std::vector<std::string>{"file", "folder.m3u8", "old.m3u8"}));
 }

@@ -159,3 +159,34 @@ TEST(SongFolders, FileExistsAndFolders) {
   EXPECT_TRUE(fs::is_directory(dir.file("x/y/z")));
   EXPECT_FALSE(fs::exists(dir.file("x/y/z/song.mp3")));
 }
+
+TEST(SongFolders, SplitSongPathTakesTheTwoFoldersAboveTheFile) {
+  struct Case {
+    const char* path;
+    const char* root;
+    const char* artist;
+    const char* album;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"/music/Band/Live/Song.mp3", "/music", "Band", "Live", true},
+      // Directly below an artist folder: the folder above it lies in the root's text.
+      {"/music/Band/Song.mp3", "/music", "Band", "Unknown", true},
+      {"/MUSIC/Band/Song.mp3", "/music", "Band", "Unknown", true},
+      {"Song.mp3", "/music", "", "", false},
+      {"Live/Song.mp3", "/music", "", "Live", false},
+      // The artist is looked for anywhere in the root's text, ASCII case ignored.
+      {"/srv/Media/Abba/Gold/01 SOS.mp3", "/srv/media/abba-collection", "Gold", "Unknown", true},
+      {"/srv/Media/Ünïcode/Älbum #1/a % b.mp3", "/srv/Media", "Ünïcode", "Älbum #1", true},
+      // A trailing separator leaves no file name for the last component to begin.
+      {"/music/Band/Live/", "/other", "music", "Band", false},
+      // Blanks after a separator belong to no component (the field splitter's rule).
+      {"/music/ Band/Live/Song.mp3", "/music", "Band", "Live", true},
+  };
+  for (const Case& c : cases) {
+    std::string artist = "x", album = "y";
+    EXPECT_EQ(SplitSongPath(c.path, c.root, artist, album), c.ok) << c.path;
+    EXPECT_EQ(artist, c.artist) << c.path;
+    EXPECT_EQ(album, c.album) << c.path;
+  }
+}
