@@ -4,7 +4,6 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "controller/MaintenanceCore.h"
 #include "controller/SongSelect.h"
 #include "store/FieldScan.h"
+#include "store/PlayList.h"
 #include "store/SongFolders.h"
 #include "store/Songs.h"
 #include "util/utlThreadedFile.h"
@@ -219,28 +219,18 @@ int ListSongs(const QStringList& args) {
   return Finished(ExitDone);
 }
 
-// The M3U8 play list of songs: #EXTM3U, then for each song "#EXTINF:-1,artist - name" and its
-// absolute path. Replaced in one step: a failed write leaves the old file as it was.
+// The M3U8 play list of songs, replaced in one step: a failed write leaves the old file as it was.
 void WriteM3U8(const QString& file, const TSongs& songs, const std::vector<int32_t>& chosen) {
-  std::string text = "#EXTM3U\n";
-  for (int32_t i : chosen) {
-    const TSong& s = songs.Song(i);
-    text.append("#EXTINF:-1,").append(ArtistName(songs, s.Artist)).append(" - ").append(s.Name).append(1, '\n')
-        .append(s.FileName).append(1, '\n');
-  }
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) !=
-                                             static_cast<qint64>(text.size()) || !out.commit())
-    Fail(ExitWriteFailed, "cannot write " + file.toStdString() + ": " + out.errorString().toStdString());
+  std::string error;
+  if (!WritePlayList(file.toStdString(), PlayListOfSongs(songs, chosen), error))
+    Fail(ExitWriteFailed, "cannot write " + file.toStdString() + ": " + error);
 }
 
 // A play list must not take the place of a library or settings file.
 void RefuseLibraryName(const QString& file) {
-  static const QStringList names{"SongList.txt", "SongList.bak", "AttribFile.txt", "params.ini"};
   const QString name = QFileInfo(file).fileName();
-  for (const QString& n : names)
-    if (name.compare(n, Qt::CaseInsensitive) == 0)
-      Fail(ExitUsage, "will not write a play list named " + name.toStdString() + ", the name of an Orvella library or settings file");
+  if (IsLibraryFileName(name.toStdString()))
+    Fail(ExitUsage, "will not write a play list named " + name.toStdString() + ", the name of an Orvella library or settings file");
 }
 
 int SelectSongs(const QStringList& args) {
