@@ -322,7 +322,8 @@ bool TiTunesAPI::SetTrackArtistAlbum(int32_t index, const std::string& artist, c
   }
   try {
     Call([&](mpd_connection* c) {
-      if (mpd_run_update(c, t.Uri.c_str()) == 0) Fail();
+      // rescan: a file written in the second MPD last read it keeps its time stamp
+      if (mpd_run_rescan(c, t.Uri.c_str()) == 0) Fail();
       WaitForUpdate();
       // What MPD now holds for the file.
       if (!mpd_send_list_meta(c, t.Uri.c_str())) Fail();

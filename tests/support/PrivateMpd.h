@@ -77,9 +77,9 @@ public:
     mpd_connection_clear_error(c_);
     throw std::runtime_error(m);
   }
-  // Updates the database (or one URI) and waits until MPD has finished.
+  // Reads the music folder (or one URI) again and waits until MPD has finished.
   void UpdateAndWait(const char* uri = nullptr) {
-    Check(mpd_run_update(c_, uri) != 0);
+    Check(mpd_run_rescan(c_, uri) != 0);  // also files changed within the second of the last scan
     for (int i = 0; i < 1500; ++i) {
       mpd_status* s = mpd_run_status(c_);
       Check(s != nullptr);
