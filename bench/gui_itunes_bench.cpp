@@ -46,6 +46,14 @@ Library& Shared() {
   return *lib;
 }
 
+// The library knows every track's file (an album holds at most 400 songs).
+void StoreEveryTrack(TSongs& songs, Library& lib) {
+  for (int i = 0; i < kTracks; ++i) {
+    const std::string a = "Artist " + std::to_string(i / 100), b = "Album " + std::to_string(i / 10 % 10);
+    songs.StoreSong(a, a + " " + b, TrackFile(i), lib.mpd.file(TrackFolder(i) + "/" + TrackFile(i)), "");
+  }
+}
+
 void BM_SelectForPlayerIntoMpd(benchmark::State& state) {
   BenchApp();
   Library& lib = Shared();
@@ -56,10 +64,7 @@ void BM_SelectForPlayerIntoMpd(benchmark::State& state) {
     api = p.get();
     return p;
   }));
-  for (int i = 0; i < kTracks; ++i) {
-    const std::string a = "Artist " + std::to_string(i / 100), b = "Album " + std::to_string(i / 10 % 10);
-    form.Tasks().Songs().StoreSong(a, a + " " + b, TrackFile(i), lib.mpd.file(TrackFolder(i) + "/" + TrackFile(i)), "");
-  }
+  StoreEveryTrack(form.Tasks().Songs(), lib);
   TimeSelectAll(state, form, ui, [&] { api->SendPendingSongs(); });  // the list complete in MPD
   MpdClient client(lib.mpd.socket());
   const size_t listed = client.Playlist(kOrvellaPlaylist).size();
@@ -132,8 +137,7 @@ void BM_MatchTagsInMpd(benchmark::State& state) {
   Library& lib = Shared();
   for (auto _ : state) {
     ToolForm f(lib);
-    for (int i = 0; i < kTracks; ++i)
-      f.form.Tasks().Songs().StoreSong("a", "b", TrackFile(i), lib.mpd.file(TrackFolder(i) + "/" + TrackFile(i)), "");
+    StoreEveryTrack(f.form.Tasks().Songs(), lib);
     TFormSetTags w(&f.form);
     w.Start(f.form.Tasks(), f.api);
     RunTool(state, w);

@@ -222,7 +222,7 @@ void TiTunesAPI::WaitForUpdate() {
     const unsigned job = mpd_status_get_update_id(status);
     mpd_status_free(status);
     if (job == 0) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // one file takes MPD a few ms
   }
 }
 
