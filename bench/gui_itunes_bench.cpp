@@ -97,7 +97,9 @@ void RunTool(benchmark::State& state, TiTunesStepWindow& w) {
   while (!w.TracksDone()) {
     const auto t = std::chrono::steady_clock::now();
     w.Step();
-    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+    if (ms > slowest) state.counters["slowest_at"] = steps + 1;
+    slowest = std::max(slowest, ms);
     QCoreApplication::processEvents();
     ++steps;
   }

@@ -221,11 +221,13 @@ int ListSongs(const QStringList& args) {
 
 // The M3U8 play list of songs: #EXTM3U, then for each song "#EXTINF:-1,artist - name" and its
 // absolute path. Replaced in one step: a failed write leaves the old file as it was.
-void WriteM3U8(const QString& file, const TSongs& songs, const std::vector<TSong>& chosen) {
+void WriteM3U8(const QString& file, const TSongs& songs, const std::vector<int32_t>& chosen) {
   std::string text = "#EXTM3U\n";
-  for (const TSong& s : chosen)
+  for (int32_t i : chosen) {
+    const TSong& s = songs.Song(i);
     text.append("#EXTINF:-1,").append(ArtistName(songs, s.Artist)).append(" - ").append(s.Name).append(1, '\n')
         .append(s.FileName).append(1, '\n');
+  }
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) !=
                                              static_cast<qint64>(text.size()) || !out.commit())
@@ -259,7 +261,7 @@ int SelectSongs(const QStringList& args) {
   // Only songs whose file exists are handed over, as to the player; the files of all
   // collected songs are looked up at once.
   std::vector<char> exists;
-  std::vector<TSong> chosen;
+  std::vector<int32_t> chosen;  // song indices, in the order drawn
   size_t collected = 0;
   TSelectionSteps steps;
   steps.Prepare = [&](const std::vector<int32_t>& indices) {
@@ -272,8 +274,9 @@ int SelectSongs(const QStringList& args) {
     collected = indices.size();
     chosen.reserve(indices.size());
   };
-  steps.Handle = [&](int32_t index, const TSong& s) {
-    if (exists[static_cast<size_t>(index)]) chosen.push_back(s);
+  // Nothing changes the store while the command runs: the index stands for the song.
+  steps.Handle = [&](int32_t index, const TSong&) {
+    if (exists[static_cast<size_t>(index)]) chosen.push_back(index);
   };
   std::mt19937 rng = ClockSeeded();
   RunSongSelection(songs, lib.UI, scope, steps, rng,
@@ -289,7 +292,8 @@ int SelectSongs(const QStringList& args) {
   }
   const char end = parser.isSet(OptNull) ? '\0' : '\n';
   std::string out;
-  for (const TSong& s : chosen) out.append(s.FileName).append(1, end);
+  out.reserve(chosen.size() * (songs.Song(chosen.front()).FileName.size() + 16));
+  for (int32_t i : chosen) out.append(songs.Song(i).FileName).append(1, end);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return Finished(ExitDone);
 }

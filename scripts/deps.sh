@@ -10,6 +10,8 @@ PKGS=(
   xvfb xauth sox libsox-fmt-base opus-tools fonts-dejavu-core adwaita-icon-theme
   # packaging: the .deb (dpkg-shlibdeps, file), its validators, the installed-program check
   dpkg-dev file appstream desktop-file-utils xdotool x11-utils librsvg2-bin
+  # fuzzing and the sanitizer builds
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do
