@@ -10,6 +10,7 @@
 #include "Songs.h"
 #include "SongsImpl.h"
 #include "util/utlReplaceFile.h"
+#include "util/utlThreadedFile.h"
 #include "utlTextFileRdr.h"
 
 namespace fs = std::filesystem;
@@ -47,21 +48,6 @@ bool OpenLike(TutlReplacingFile& file, const std::string& target) {
   if (!file.Open()) return false;
   if (existed) ::fchmod(file.Fd(), st.st_mode & 07777);
   return true;
-}
-
-// backup := a copy of the file at current, replacing the former backup only when complete.
-bool CopyBackup(const std::string& current, const std::string& backup) {
-  TutlReplacingFile copy(backup);
-  const int in = ::open(current.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  bool ok = copy.Open();
-  char buf[64 * 1024];
-  for (ssize_t n; ok && (n = ::read(in, buf, sizeof buf)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0 && copy.Write(std::string_view(buf, static_cast<size_t>(n)));
-  }
-  ::close(in);
-  return ok && copy.Commit();
 }
 
 // Whether the stored file field f would read back cut short or not at all: the reader ends
@@ -266,7 +252,7 @@ void TSongs::SaveSongs() {
   if (ok && Exists(target)) {
     TutlReplacingFile::RemoveLeftover(backupTemp, false);
     linked = ::link(target.c_str(), backupTemp.c_str()) == 0;
-    if (!linked) CopyBackup(target, backup);  // failing, it leaves the former backup
+    if (!linked) TutlThreadedFile::CopyWholeFile(target, backup, false);  // failing, it leaves the former backup
   }
   ok = ok && file.Commit();
   if (linked && !(ok && ::rename(backupTemp.c_str(), backup.c_str()) == 0 &&
