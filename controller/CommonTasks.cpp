@@ -1,6 +1,5 @@
 #include "controller/CommonTasks.h"
 
-#include <QSettings>
 #include <QTreeWidget>
 #include <stdexcept>
 
@@ -10,13 +9,14 @@
 #include "store/SongFolders.h"
 #include "store/qt/FFieldName.h"
 #include "store/utlTextFileRdr.h"
+#include "util/utlIniFile.h"
 #include "util/utlThreadedFile.h"
 
 namespace {
 constexpr const char* MsgErrorCreatingVLC = "Error Creating VLC Object             ";
 constexpr const char* MsgErrorFreeingPlayer = "Error Freeing Player                        ";
 
-QString ParamsFile() { return QString::fromStdString(ExeRelativePath("params.ini")); }
+TutlIniFile ParamsFile() { return TutlIniFile(ExeRelativePath("params.ini")); }
 }  // namespace
 
 TCommonTasks::TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFactory& makePlayer,
@@ -62,24 +62,22 @@ void TCommonTasks::Shutdown() {
   if (saveError) std::rethrow_exception(saveError);
 }
 
+std::string TCommonTasks::SavedRootMusicFolder() {
+  return ParamsFile().ReadString("System", "RootMusicFolder", Unassigned);
+}
+
 void TCommonTasks::LoadSettings() {
-  QSettings ini(ParamsFile(), QSettings::IniFormat);
-  FRootMusicFolder = ini.value("System/RootMusicFolder", Unassigned).toString().toStdString();
-  FRootExportFolder = ini.value("System/RootExportFolder", Unassigned).toString().toStdString();
-  bool ok = false;
-  int width = ini.value("Form/DataViewWidth").toInt(&ok);
-  if (!ok) width = FForm.ClientWidth() / 2;
-  FForm.SetTreeWidth(width);
+  const TutlIniFile ini = ParamsFile();
+  FRootMusicFolder = SavedRootMusicFolder();
+  FRootExportFolder = ini.ReadString("System", "RootExportFolder", Unassigned);
+  FForm.SetTreeWidth(ini.ReadInteger("Form", "DataViewWidth", FForm.ClientWidth() / 2));
 }
 
 void TCommonTasks::SaveSettings() {
-  QSettings ini(ParamsFile(), QSettings::IniFormat);
-  ini.setValue("System/RootMusicFolder", QString::fromStdString(FRootMusicFolder));
-  ini.setValue("System/RootExportFolder", QString::fromStdString(FRootExportFolder));
-  ini.setValue("Form/DataViewWidth", FForm.TreeWidth());
-  ini.sync();
-  if (ini.status() != QSettings::NoError)
-    throw std::runtime_error("Unable to write " + ParamsFile().toStdString());
+  TutlIniFile ini = ParamsFile();
+  ini.WriteString("System", "RootMusicFolder", FRootMusicFolder);
+  ini.WriteString("System", "RootExportFolder", FRootExportFolder);
+  ini.WriteInteger("Form", "DataViewWidth", FForm.TreeWidth());
 }
 
 void TCommonTasks::Play() {

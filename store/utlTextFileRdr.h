@@ -1,11 +1,13 @@
 #pragma once
-// Line reader over a text file, the field splitters every text format here rests on,
-// and the settings-folder path helper.
+// Line reader over a text file and the field splitters every text format here rests on
+// (the settings-folder path helpers come with it).
 #include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "util/utlSettingsFolder.h"
 
 class IModalUI;
 
@@ -48,9 +50,3 @@ private:
   std::string FRest;             // CR-only file: its whole text, FRestPos onwards unread
   size_t FRestPos = 0;
 };
-
-// The per-user settings folder ($XDG_CONFIG_HOME/Orvella/, default ~/.config/Orvella/),
-// created on first use, always with a trailing "/".
-std::string SettingsFolder();
-// A bare name (no "/") or any name with force=true is placed in the settings folder.
-std::string ExeRelativePath(const std::string& fileName, bool force = false);

@@ -169,7 +169,7 @@ TEST_F(LibraryFlowTest, AFileNameThatWouldBreakTheSongListIsRefusedByTheFolderWa
 TEST_F(LibraryFlowTest, MusicExtensions) {
   struct Case { const char* name; bool music; };
   const Case cases[] = {{"a.mp3", true},  {"a.MP3", true},   {"b.wma", true},  {"c.midi", true},
-                        {"d.aac", true},  {"e.m4p", true},   {"f.ogg", false}, {"g.flac", false},
+                        {"d.aac", true},  {"e.m4p", true},   {"f.ogg", true},  {"g.flac", true},  {"h.opus", true}, {"i.oga", true}, {"j.ogv", false},
                         {"noext", false}, {"dir.mp3/x", false}, {".mp3", true}};
   for (const auto& c : cases) EXPECT_EQ(TCommonTasks::IsMusicFile(c.name), c.music) << c.name;
 }

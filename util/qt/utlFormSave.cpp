@@ -2,9 +2,10 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
+#include <exception>
 
-#include "store/utlTextFileRdr.h"
+#include "util/utlIniFile.h"
+#include "util/utlSettingsFolder.h"
 
 namespace {
 
@@ -12,22 +13,12 @@ constexpr int kStateNormal = 0;
 constexpr int kStateMinimized = 1;
 constexpr int kStateMaximized = 2;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 // Reads an integer entry; false when it is missing or not an integer.
-bool ReadInt(QSettings& ini, const char* name, int& value) {
-  QVariant v = ini.value(QLatin1String(name));
-  if (!v.isValid()) return false;
-  bool ok = false;
-  int n = v.toString().trimmed().toInt(&ok);
-  if (!ok) return false;
-  value = n;
-  return true;
-}
-
-void WriteInt(QSettings& ini, const char* name, int value) {
-  ini.setValue(QLatin1String(name), value);
-  ini.sync();  // every write reaches the file at once
+bool ReadInt(const TutlIniFile& ini, const std::string& section, const char* name, int& value) {
+  const std::optional<std::string> text = ini.Read(section, name);
+  const std::optional<int> n = text ? TutlIniFile::ToInteger(*text) : std::nullopt;
+  if (n) value = *n;
+  return n.has_value();
 }
 
 bool IsFixedSize(const QWidget* w) {
@@ -69,24 +60,30 @@ TutlFormSave::TutlFormSave(QWidget* form, const std::string& key, const std::str
   Restore();
 }
 
-TutlFormSave::~TutlFormSave() { Save(); }
+TutlFormSave::~TutlFormSave() {
+  // A place that cannot be stored (settings folder not writable) only costs the next
+  // start its place; the window closes all the same.
+  try {
+    Save();
+  } catch (const std::exception&) {
+  }
+}
 
 void TutlFormSave::Restore() {
   if (!FForm) return;
   QWidget* w = FForm;
-  QSettings ini(Q(FIniFile), QSettings::IniFormat);
-  ini.beginGroup(Q(FSection));
+  const TutlIniFile ini(FIniFile);
 
   // Position: a missing or malformed entry keeps the current value.
   QPoint pos = w->pos();
   int top = pos.y(), left = pos.x();
-  bool havePos = ReadInt(ini, "Top", top);
-  havePos = ReadInt(ini, "Left", left) || havePos;
+  bool havePos = ReadInt(ini, FSection, "Top", top);
+  havePos = ReadInt(ini, FSection, "Left", left) || havePos;
 
   if (FSaveSize) {
     int width = w->width(), height = w->height();
-    bool haveSize = ReadInt(ini, "Width", width);
-    haveSize = ReadInt(ini, "Height", height) || haveSize;
+    bool haveSize = ReadInt(ini, FSection, "Width", width);
+    haveSize = ReadInt(ini, FSection, "Height", height) || haveSize;
     if (haveSize) w->resize(width, height);
     FLoadedWidth = w->width();
     FLoadedHeight = w->height();
@@ -112,7 +109,7 @@ void TutlFormSave::Restore() {
       st |= Qt::WindowMaximized;
     } else {
       int state = w->isMaximized() ? kStateMaximized : kStateNormal;
-      ReadInt(ini, "WindowState", state);
+      ReadInt(ini, FSection, "WindowState", state);
       // A window closed while minimized opens normal: a modal dialog that starts
       // minimized would block the program with nothing to click.
       if (state == kStateMaximized) st |= Qt::WindowMaximized;
@@ -125,24 +122,23 @@ void TutlFormSave::Restore() {
 void TutlFormSave::Save() {
   if (!FForm || !FLoaded) return;
   QWidget* w = FForm;
-  QSettings ini(Q(FIniFile), QSettings::IniFormat);
-  ini.beginGroup(Q(FSection));
+  TutlIniFile ini(FIniFile);
 
   const bool normal = !w->isWindow() || !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
   if (normal) {
-    WriteInt(ini, "Top", w->pos().y());
-    WriteInt(ini, "Left", w->pos().x());
+    ini.WriteInteger(FSection, "Top", w->pos().y());
+    ini.WriteInteger(FSection, "Left", w->pos().x());
     if (FSaveSize && IsFrameArtefact(FLoadedWidth, FLoadedHeight, w->width(), w->height()))
       FSaveSize = false;
     if (FSaveSize) {
-      WriteInt(ini, "Width", w->width());
-      WriteInt(ini, "Height", w->height());
+      ini.WriteInteger(FSection, "Width", w->width());
+      ini.WriteInteger(FSection, "Height", w->height());
     }
   }
   if (FWindowStateLoaded) {
     int state = kStateNormal;
     if (w->windowState() & Qt::WindowMinimized) state = kStateMinimized;
     else if (w->windowState() & Qt::WindowMaximized) state = kStateMaximized;
-    WriteInt(ini, "WindowState", state);
+    ini.WriteInteger(FSection, "WindowState", state);
   }
 }

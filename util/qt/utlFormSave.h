@@ -7,7 +7,7 @@
 // geometry. The file is "<last part of key>Forms.ini" in the settings folder
 // (ExeRelativePath), one section per window named after the window's objectName()
 // (or the section given), entries Top, Left, Width, Height and WindowState
-// (0 normal, 1 minimized, 2 maximized), written as plain key=value text.
+// (0 normal, 1 minimized, 2 maximized), written as plain key=value text (TutlIniFile).
 #include <QPointer>
 #include <QWidget>
 #include <string>
@@ -23,7 +23,8 @@ public:
 
   // Reads the geometry back; runs from the constructor.
   void Restore();
-  // Writes the geometry; runs from the destructor. Writes nothing before Restore().
+  // Writes the geometry; runs from the destructor (which drops a failure). Writes nothing
+  // before Restore(). Throws std::runtime_error when the file cannot be written.
   void Save();
 
   const std::string& IniFile() const { return FIniFile; }
