@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -13,9 +14,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "cli/CliSettings.h"
 #include "cli/ConsoleUI.h"
 #include "controller/MaintenanceCore.h"
+#include "controller/Params.h"
 #include "controller/SongSelect.h"
 #include "store/FieldScan.h"
 #include "store/SongFolders.h"
@@ -121,12 +122,11 @@ struct TLibrary {
   std::unique_ptr<TSongs> Songs;
 
   TLibrary() {
-    try {
-      Roots = ReadRootFolders();
-    } catch (const std::exception& e) {
-      Fail(ExitLibrary, e.what());
-    }
-    if (Roots.Music == "unassigned" || Roots.Music.empty())
+    const std::string params = ParamsFile().FileName();
+    if (::access(params.c_str(), F_OK) == 0 && ::access(params.c_str(), R_OK) != 0)
+      Fail(ExitLibrary, "Unable to read " + params);
+    Roots = SavedRootFolders();
+    if (Roots.Music == Unassigned || Roots.Music.empty())
       Fail(ExitLibrary, "no root music folder is set: choose one with Properties... in an Orvella program");
     Songs = std::make_unique<TSongs>(Roots.Music, UI);
     if (!Songs->SongsLoaded() || !UI.Errors.empty())

@@ -301,6 +301,18 @@ TEST_F(OrvellaTest, ErrorsGiveAMessageAndTheirExitStatus) {
   }
 }
 
+TEST_F(OrvellaTest, ReadsTheRootFolderAsTheProgramsSaveIt) {
+  // Values stand as written after "=": commas, semicolons and blanks are part of the name.
+  const std::string other = dir.str() + "/Songs, old; best ";
+  dir.write("Songs, old; best /SongList.txt", "Band, Album, Track.mp3, \\Band\\Album\\Track.mp3, Rock\r\n");
+  dir.write("Songs, old; best /Band/Album/Track.mp3", "x");
+  dir.write("config/Orvella/params.ini", "; Values stand exactly as written after \"=\" (UTF-8).\n[System]\n"
+                                         "RootMusicFolder=" + other + "\nRootExportFolder=unassigned\n");
+  const TRun r = Run({"select"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, other + "/Band/Album/Track.mp3\n");
+}
+
 TEST_F(OrvellaTest, NoRootFolderOrAnUnreadableLibraryIsAnError) {
   const QStringList commands[] = {{"list"}, {"select"}, {"export"}, {"new"}, {"missing"}, {"attributes"}};
   WriteParams("unassigned", exportRoot);
