@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "BuildInfo.h"
 #include "cli/ConsoleUI.h"
 #include "controller/MaintenanceCore.h"
 #include "controller/Params.h"
@@ -48,7 +49,7 @@ constexpr const char* Overview =
     "  missing     library songs whose file is gone\n"
     "  attributes  the attribute names\n"
     "\n"
-    "`orvella <command> --help` describes a command.\n"
+    "`orvella <command> --help` describes a command; `orvella --version` gives the release.\n"
     "Exit status: 0 done, 1 no matching songs, 2 wrong arguments, 3 no root music folder, no\n"
     "export folder or a library that cannot be read, 4 a file that could not be written or\n"
     "copied, 130 interrupted.\n";
@@ -415,6 +416,10 @@ int RunOrvella(const QStringList& args) {
     if (command == "new") return Report(args, true);
     if (command == "missing") return Report(args, false);
     if (command == "attributes") return ListAttributes(args);
+    if (command == "--version") {
+      std::printf("orvella %s\n", ORVELLA_VERSION);
+      return Finished(ExitDone);
+    }
     if (command == "--help" || command == "-h" || command == "help") {
       std::fputs(Overview, stdout);
       return Finished(ExitDone);

@@ -243,6 +243,15 @@ TEST_F(OrvellaTest, ExportCopiesTheSelectionAndWaitsForTheCopies) {
   const TRun unset = Run({"export"});
   EXPECT_EQ(unset.code, 3);
   EXPECT_NE(unset.err.find("Please set the export folder"), std::string::npos) << unset.err;
+
+  // An export folder that is a file: no copy can be made, and each failure is reported.
+  const std::string blocked = dir.write("blocked", "a file");
+  WriteParams(root, blocked);
+  const TRun failed = Run({"export", "--want", "Jazz"});
+  EXPECT_EQ(failed.code, 4);
+  EXPECT_NE(failed.err.find("ERROR! Copy " + Song("Miles Davis/Kind of Blue/So What.mp3") + " failed!"),
+            std::string::npos) << failed.err;
+  EXPECT_EQ(ReadFileBytes(blocked), "a file");
 }
 
 TEST_F(OrvellaTest, NewAndMissingPrintTheReports) {
@@ -268,6 +277,9 @@ TEST_F(OrvellaTest, EveryCommandHasItsHelp) {
     EXPECT_EQ(r.code, 0) << command;
     EXPECT_EQ(r.out.rfind(std::string("Usage: orvella ") + command, 0), 0u) << r.out;
   }
+  const TRun version = Run({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("orvella ", 0), 0u) << version.out;
   const TRun overview = Run({"--help"});
   EXPECT_EQ(overview.code, 0);
   EXPECT_NE(overview.out.find("attributes"), std::string::npos);
