@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -252,6 +253,35 @@ TEST_F(OrvellaTest, ExportCopiesTheSelectionAndWaitsForTheCopies) {
   EXPECT_NE(failed.err.find("ERROR! Copy " + Song("Miles Davis/Kind of Blue/So What.mp3") + " failed!"),
             std::string::npos) << failed.err;
   EXPECT_EQ(ReadFileBytes(blocked), "a file");
+}
+
+TEST_F(OrvellaTest, AnInterruptedExportStopsAfterTheCopyInHandAndLeavesNoPartOfAFile) {
+  constexpr int Songs = 20;
+  constexpr uintmax_t Size = 16 << 20;
+  std::string list;
+  for (int i = 0; i < Songs; ++i) {
+    const std::string name = "Track " + std::to_string(i) + ".mp3";
+    list += "Band, Album, " + name + ", \\Band\\Album\\" + name + ", Rock\r\n";
+    fs::resize_file(dir.write("Music/Band/Album/" + name, "x"), Size);
+  }
+  dir.write("Music/SongList.txt", list);
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(ORVELLA_BIN), {"export"});
+  ASSERT_TRUE(p.waitForReadyRead(30000));  // the copies are queued and the first has begun
+  ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGINT), 0);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 130);
+  EXPECT_NE(p.readAllStandardError().toStdString().find("interrupted"), std::string::npos);
+  int whole = 0;
+  for (const auto& e : fs::recursive_directory_iterator(exportRoot)) {
+    if (!e.is_regular_file()) continue;
+    EXPECT_EQ(e.file_size(), Size) << e.path();  // no partial copy, no temporary file left
+    ++whole;
+  }
+  EXPECT_LT(whole, Songs);
 }
 
 TEST_F(OrvellaTest, NewAndMissingPrintTheReports) {
