@@ -40,3 +40,17 @@ inline TFormMainCommon::TEdition BenchEdition(TPlayerFactory player) {
   e.MakePlayer = std::move(player);
   return e;
 }
+
+// Times "Select For Player" of every song: before each run the pane and the player are
+// cleared and both dialogs answered at once; done runs inside the timing after each one.
+template <class State, class Done>
+void TimeSelectAll(State& state, TFormMainCommon& form, BenchUI& ui, Done done) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    form.ToolButtonClearClick();
+    ui.chooserAnswers = {{1, ""}, {1, ""}};
+    state.ResumeTiming();
+    form.SelectForPlayerClick();
+    done();
+  }
+}

@@ -11,4 +11,15 @@ public:
   explicit TFormMain(IModalUI& ui, TiTunesAPI::TOptions playerOptions = {}, QWidget* parent = nullptr);
   // The player; null only if its creation failed outright.
   TiTunesAPI* iTunes();
+
+  void VerifyTags1Click();
+  void ImportfromiTunes1Click();
+
+  QAction* VerifyTags1 = nullptr;
+  QAction* ImportfromiTunes1 = nullptr;
+  QAction* N4 = nullptr;
+
+private:
+  // The iTunes tools need the root music folder; without it the Properties dialog opens.
+  bool RootMusicFolderSet();
 };

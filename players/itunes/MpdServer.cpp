@@ -147,4 +147,5 @@ void TMpdServer::Stop() {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   FPid = -1;
+  ::unlink(FSocket.c_str());  // MPD leaves it behind
 }

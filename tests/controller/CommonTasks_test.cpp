@@ -148,6 +148,24 @@ TEST_F(LibraryFlowTest, AddCommandRefusals) {
   }
 }
 
+TEST_F(LibraryFlowTest, AFileNameThatWouldBreakTheSongListIsRefusedByTheFolderWalk) {
+  const std::string evil = music.write("Band/Live/x\nEvil, Injected, Song, \\evil.mp3", "x");
+  const std::string good = Song("Band/Live/a.mp3");
+  WriteParams(music.str());
+  Open();
+  AddFolder("Band", "");
+  EXPECT_EQ(ui.messages, Strings{"Not added, a name or the file name holds a line break: " + evil});
+  TSongs& s = form->Tasks().Songs();
+  ASSERT_EQ(s.SongCount, 1);
+  EXPECT_EQ(s.Song(1).FileName, good);
+  // What was saved reads back as that one song.
+  ui.Clear();
+  s.Reload();
+  ASSERT_EQ(s.SongCount, 1);
+  EXPECT_EQ(s.Song(1).FileName, good);
+  EXPECT_EQ(SavedList().find("Evil"), std::string::npos);
+}
+
 TEST_F(LibraryFlowTest, MusicExtensions) {
   struct Case { const char* name; bool music; };
   const Case cases[] = {{"a.mp3", true},  {"a.MP3", true},   {"b.wma", true},  {"c.midi", true},

@@ -9,9 +9,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "controller/FAbout.h"
+#include "controller/utlUniqueInstance.h"
 #include "support/PrivateMpd.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
@@ -179,6 +181,81 @@ TEST(OViTunesMainWindow, NoMpdAndNoneToStart) {
   form.Timer1Timer();
   EXPECT_FALSE(form.ButtonNowPlaying->isVisible());
   EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+// Runs a program with a timeout; its standard output, or "" when it failed.
+std::string Output(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  if (!p.waitForFinished(5000)) {
+    p.kill();
+    p.waitForFinished(2000);
+    return "";
+  }
+  return p.exitCode() == 0 ? p.readAllStandardOutput().trimmed().toStdString() : "";
+}
+
+// The first instance runs here (its window minimised); the second is the real program on a
+// private X display, whose message a key press answers as the user would.
+TEST(OViTunesProgram, ASecondProcessIsRefusedAndRaisesTheFirst) {
+  TestApp();
+  TempSettings settings;
+  RuntimeFolder runtime;
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+    GTEST_SKIP() << "needs Xvfb and xdotool";
+  TutlUniqueInstance first;
+  ASSERT_TRUE(first.IsFirstInstance());
+  QWidget window;
+  window.showMinimized();
+  first.SetMainWindow(&window);
+
+  QProcess xvfb;  // ours: ended below by its handle
+  xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+  ASSERT_TRUE(xvfb.waitForStarted(5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return xvfb.canReadLine(); }, 10000));
+  const QString display = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", display);
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("MPD_HOST", QString::fromStdString(runtime.str() + "/nothing-here"));
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(QString::fromStdString(std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().string() +
+                                      "/editions/OViTunes"));
+  ASSERT_TRUE(second.waitForStarted(5000));
+
+  // The message box: the only window on that display, titled with the application's title.
+  std::string box;
+  QTest::qWaitFor([&] {
+    box = Output("xdotool", {"search", "--name", "^Orvella iTunes$"}, env);
+    return !box.empty() || second.state() == QProcess::NotRunning;
+  }, 20000);
+  EXPECT_FALSE(box.empty()) << "no message box";
+  if (!box.empty()) {
+    box = box.substr(0, box.find('\n'));
+    Output("xdotool", {"windowfocus", "--sync", QString::fromStdString(box)}, env);
+    Output("xdotool", {"key", "--clearmodifiers", "Return"}, env);
+  }
+  const bool ended = QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000);
+  if (!ended) {
+    second.kill();
+    second.waitForFinished(5000);
+  }
+  xvfb.terminate();
+  if (!xvfb.waitForFinished(5000)) {
+    xvfb.kill();
+    xvfb.waitForFinished(5000);
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return first.RaiseRequests() == 1; }, 5000));
+  EXPECT_FALSE(window.isMinimized());
+  // A refused start touches nothing: no settings written, no MPD started.
+  EXPECT_FALSE(std::filesystem::exists(settings.folder() + "params.ini"));
+  EXPECT_FALSE(std::filesystem::exists(settings.folder() + "mpd"));
 }
 
 }  // namespace

@@ -21,8 +21,6 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "players/itunes/MpdServer.h"
 
 struct TestTags {
@@ -194,7 +192,7 @@ public:
     c.MusicFolder = music();
     c.AudioOutput = NullAudioOutput();
     std::filesystem::create_directories(c.Folder);
-    ASSERT_TRUE(server_.Start(c)) << ReadLog();
+    if (!server_.Start(c)) throw std::runtime_error("the test MPD did not start: " + ReadLog());
     setenv("MPD_HOST", socket().c_str(), 1);
     MpdClient(socket()).UpdateAndWait();
   }
