@@ -5,8 +5,9 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,7 @@
 #include "store/FieldScan.h"
 #include "store/SongFolders.h"
 #include "store/Songs.h"
+#include "util/utlReplaceFile.h"
 #include "util/utlThreadedFile.h"
 
 namespace {
@@ -229,10 +231,9 @@ void WriteM3U8(const QString& file, const TSongs& songs, const std::vector<int32
     text.append("#EXTINF:-1,").append(ArtistName(songs, s.Artist)).append(" - ").append(s.Name).append(1, '\n')
         .append(s.FileName).append(1, '\n');
   }
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) !=
-                                             static_cast<qint64>(text.size()) || !out.commit())
-    Fail(ExitWriteFailed, "cannot write " + file.toStdString() + ": " + out.errorString().toStdString());
+  TutlReplacingFile out(file.toStdString());
+  if (!out.Open() || !out.Write(text) || !out.Commit())
+    Fail(ExitWriteFailed, "cannot write " + file.toStdString() + ": " + std::strerror(errno));
 }
 
 // A play list must not take the place of a library or settings file.
