@@ -316,9 +316,9 @@ int ExportSongs(const QStringList& args) {
   const TSongScope scope = ScopeOf(parser, songs);
   const TDesiredMatch match = parser.isSet(OptAny) ? TDesiredMatch::Any : TDesiredMatch::All;
 
-  TutlThreadedFile worker(true);
-  std::mutex failedLock;
+  std::mutex failedLock;  // before the worker, whose thread may report until it is stopped
   std::vector<std::string> failed;
+  TutlThreadedFile worker(true);
   worker.SetOnError([&](const std::string& text) {
     std::lock_guard<std::mutex> g(failedLock);
     failed.push_back(text);
