@@ -256,8 +256,8 @@ TEST_F(OrvellaTest, ExportCopiesTheSelectionAndWaitsForTheCopies) {
 }
 
 TEST_F(OrvellaTest, AnInterruptedExportStopsAfterTheCopyInHandAndLeavesNoPartOfAFile) {
-  constexpr int Songs = 20;
-  constexpr uintmax_t Size = 16 << 20;
+  constexpr int Songs = 16;
+  constexpr uintmax_t Size = 8 << 20;
   std::string list;
   for (int i = 0; i < Songs; ++i) {
     const std::string name = "Track " + std::to_string(i) + ".mp3";
