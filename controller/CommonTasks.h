@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "controller/Params.h"
 #include "players/PlayerAPI.h"
 #include "store/ModalUI.h"
 #include "store/Songs.h"
@@ -49,7 +50,6 @@ using TPlayerFactory = std::function<std::unique_ptr<TPlayerAPIObj>()>;
 // only, else null) and the selection pane (null when none).
 using TSongHandler = std::function<void(const TSong& song, QPlainTextEdit* memo, QListWidget* pane)>;
 
-inline constexpr const char* Unassigned = "unassigned";
 
 class TCommonTasks {
 public:
