@@ -339,7 +339,9 @@ TEST_F(OrvellaTest, ErrorsGiveAMessageAndTheirExitStatus) {
     const TRun r = Run(c.args);
     EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args.join(' ').toStdString() << ": " << r.err;
-    if (c.code != 1) EXPECT_EQ(r.out, "") << c.args.join(' ').toStdString();
+    if (c.code != 1) {
+      EXPECT_EQ(r.out, "") << c.args.join(' ').toStdString();
+    }
   }
 }
 

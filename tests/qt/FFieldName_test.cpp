@@ -93,7 +93,9 @@ TEST_F(FieldName, RowsStopAt600) {
     });
     EXPECT_EQ(rows, c.rows) << c.names;
     EXPECT_EQ(empty, c.empty) << c.names;
-    if (c.names >= 600) EXPECT_EQ(last, "N600") << c.names;
+    if (c.names >= 600) {
+      EXPECT_EQ(last, "N600") << c.names;
+    }
   }
 }
 
