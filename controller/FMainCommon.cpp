@@ -165,7 +165,8 @@ TFormMainCommon::TFormMainCommon(IModalUI& ui, const TEdition& edition, QWidget*
   ButtonNowPlaying->setText(QString());
   ButtonNowPlaying->hide();
   Timer1->stop();
-  FTasks = std::make_unique<TCommonTasks>(*this, FUI, edition.MakePlayer, edition.MusicExtensions);
+  FTasks = std::make_unique<TCommonTasks>(*this, FUI, edition.MakePlayer, edition.MusicExtensions,
+                                          edition.PlayerCreationError);
   FFirstActivate = true;
   FTasks->ShowByArtist(TreeView1);
   UpdateStatusBar();
@@ -371,8 +372,9 @@ void TFormMainCommon::BuildClientArea() {
   pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                pal.color(QPalette::Active, QPalette::HighlightedText));
   TreeView1->setPalette(pal);
-  connect(TreeView1, &QTreeWidget::itemDoubleClicked, this,
-          [this] { Guarded([this] { TreeView1DblClick(); }); });
+  // A double click anywhere on the tree, on a node or on empty space below the nodes,
+  // sets the attributes of the selected node.
+  TreeView1->viewport()->installEventFilter(this);
   connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     if (QTreeWidgetItem* node = TreeView1->itemAt(pos)) TreeView1->setCurrentItem(node);
     PopupMenu1Popup();
@@ -492,6 +494,14 @@ void TFormMainCommon::FormActivate() {
 }
 
 bool TFormMainCommon::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == TreeView1->viewport() &&
+      (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
+    auto* mouse = static_cast<QMouseEvent*>(e);
+    if (e->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton)
+      Guarded([this] { TreeView1DblClick(); });
+    // A click on empty space keeps the selected node selected.
+    if (!TreeView1->itemAt(mouse->position().toPoint())) return true;
+  }
   if ((watched == PanelNowPlaying || watched == StatusPanelHost) && e->type() == QEvent::Resize) FormResize();
   if (e->type() == QEvent::MouseButtonPress &&
       (watched == StatusBar1 || watched == StatusPanelHost || std::find(std::begin(StatusPanels), std::end(StatusPanels), watched) !=

@@ -63,6 +63,9 @@ public:
     QString ProductName;       // "Orvella VLC Edition", shown in the About box
     TPlayerFactory MakePlayer;
     std::vector<std::string> MusicExtensions;  // what "Show New Songs" reports
+    // Shown when making the player fails, the program then running without one; empty:
+    // the failure is not caught.
+    std::string PlayerCreationError;
   };
 
   TFormMainCommon(IModalUI& ui, const TEdition& edition, QWidget* parent = nullptr);

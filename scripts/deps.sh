@@ -12,6 +12,8 @@ PKGS=(
   dpkg-dev file appstream desktop-file-utils xdotool x11-utils librsvg2-bin
   # fuzzing and the sanitizer builds
   clang libclang-rt-14-dev
+  # the Winamp edition drives Audacious over the session bus
+  audacious dbus dbus-bin
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -15,6 +15,7 @@ TFormMainCommon::TEdition VLCEdition(IModalUI& ui, const std::vector<std::string
   e.HelpName = "OVVLC";
   e.ProductName = "Orvella VLC Edition";
   e.MusicExtensions = VLCMusicExtensions();
+  e.PlayerCreationError = "Error Creating VLC Object             ";
   e.MakePlayer = [&ui, options]() -> std::unique_ptr<TPlayerAPIObj> {
     return std::make_unique<TVLCAPIObj>(ui, options);
   };

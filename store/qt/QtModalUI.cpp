@@ -45,7 +45,7 @@ bool TQtModalUI::Confirm(const std::string& text) {
 }
 
 bool TQtModalUI::PickFolder(const std::string& caption, std::string& folder) {
-  QString chosen;
+  QString chosen = QString::fromStdString(folder);
   if (!SelectFolder(QString::fromStdString(caption), chosen, FParent)) return false;
   folder = chosen.toStdString();
   return true;

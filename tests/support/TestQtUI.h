@@ -20,6 +20,7 @@ public:
   std::vector<ChooserCall> chooserCalls;
   std::deque<ChooserAnswer> chooserAnswers;  // empty: the real chooser opens
   std::vector<std::string> folderCaptions;
+  std::vector<std::string> folderStarts;     // the folder each pick started in
   std::deque<std::string> folderAnswers;     // "" or none left: cancelled
   std::deque<bool> confirmAnswers;
 
@@ -42,6 +43,7 @@ public:
   }
   bool PickFolder(const std::string& caption, std::string& folder) override {
     folderCaptions.push_back(caption);
+    folderStarts.push_back(folder);
     if (folderAnswers.empty()) return false;
     const std::string a = folderAnswers.front();
     folderAnswers.pop_front();
@@ -71,6 +73,7 @@ public:
     errors.clear();
     chooserCalls.clear();
     folderCaptions.clear();
+    folderStarts.clear();
     saveCaptions.clear();
     saveProposals.clear();
   }
