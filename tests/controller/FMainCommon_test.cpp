@@ -269,6 +269,7 @@ TEST_F(MainWindowTest, PlayerCommandsReachThePlayer) {
 TEST_F(MainWindowTest, ErrorCreatingThePlayer) {
   TFormMainCommon::TEdition edition = Edition(ui, sent, calls);
   edition.MakePlayer = []() -> std::unique_ptr<TPlayerAPIObj> { throw std::runtime_error("no libvlc"); };
+  edition.PlayerCreationError = "Error Creating VLC Object             ";
   form = std::make_unique<TFormMainCommon>(ui, edition);
   EXPECT_EQ(ui.messages, std::vector<std::string>{"Error Creating VLC Object             "});
   EXPECT_EQ(form->Tasks().Player(), nullptr);
