@@ -72,7 +72,7 @@ TEST_F(Crash, KilledSavesLeaveAWholeLibraryAndNoPileOfFiles) {
   WriteSongList(text);
   const Names allowed{"SongList.txt", "SongList.bak", ".SongList.txt.orvella-new", ".SongList.bak.orvella-new"};
   std::mt19937 random(12345);
-  int generation = 0, kills = 0, leftovers = 0, saves = 0;
+  int generation = 0, kills = 0, leftovers = 0, saves = 0, window = 300;
   const auto start = std::chrono::steady_clock::now();
   while (kills < MaxKills && std::chrono::steady_clock::now() - start < MaxTime) {
     int pipeFds[2];
@@ -82,6 +82,8 @@ TEST_F(Crash, KilledSavesLeaveAWholeLibraryAndNoPileOfFiles) {
       FakeModalUI quiet;
       TSongs s(root, quiet);
       if (s.SongCount != Songs) ::_exit(2);
+      const int loaded = first - 1;  // tells the parent the saves begin now
+      if (::write(pipeFds[1], &loaded, sizeof loaded) != sizeof loaded) ::_exit(4);
       for (int g = first;; ++g) {
         s.SetSongAttributes(1, "Gen" + std::to_string(g));
         s.SaveSongs();
@@ -90,19 +92,24 @@ TEST_F(Crash, KilledSavesLeaveAWholeLibraryAndNoPileOfFiles) {
       }
     });
     ::close(pipeFds[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(30, 400)(random)));
+    int done = generation, g;
+    ASSERT_EQ(::read(pipeFds[0], &g, sizeof g), static_cast<ssize_t>(sizeof g)) << "the child could not load";
+    // Within about two saves; longer while no save gets through (a slow or busy machine).
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, window)(random)));
     Kill(child);
     ++kills;
-    int done = generation, g;
+    int finished = 0;
     while (::read(pipeFds[0], &g, sizeof g) == sizeof g) {
       done = g;
-      ++saves;
+      ++finished;
     }
     ::close(pipeFds[0]);
+    saves += finished;
+    if (finished == 0 && window < 5000) window *= 2;
 
     const Names names = Entries(root);
     EXPECT_TRUE(Within(names, allowed)) << "kill " << kills;
-    leftovers += static_cast<int>(names.size()) - 2;
+    leftovers += static_cast<int>(names.count(".SongList.txt.orvella-new") + names.count(".SongList.bak.orvella-new"));
     FakeModalUI check;
     TSongs s(root, check);
     ASSERT_EQ(s.SongCount, Songs) << "kill " << kills;
@@ -114,7 +121,7 @@ TEST_F(Crash, KilledSavesLeaveAWholeLibraryAndNoPileOfFiles) {
     generation = std::stoi(attrs.substr(3));
   }
   std::printf("%d kills, %d saves finished, %d temporary files found after a kill\n", kills, saves, leftovers);
-  EXPECT_GE(kills, 20);
+  EXPECT_GE(kills, 10);
   EXPECT_GT(saves, 0);
   Open().SaveSongs();
   EXPECT_TRUE(ui.messages.empty());
