@@ -30,13 +30,7 @@ void Select(benchmark::State& state, bool vlc) {
     return std::make_unique<CountingPlayer>();
   }));
   FillLibrary(form.Tasks().Songs(), music.str(), true);
-  for (auto _ : state) {
-    state.PauseTiming();
-    form.ToolButtonClearClick();
-    ui.chooserAnswers = {{1, ""}, {1, ""}};
-    state.ResumeTiming();
-    form.SelectForPlayerClick();
-  }
+  TimeSelectAll(state, form, ui, [] {});
   if (form.SelectionPane->count() != BenchSongs) state.SkipWithError("not every song was selected");
   state.counters["songs"] = form.SelectionPane->count();
 }

@@ -62,9 +62,13 @@ void TCommonTasks::Shutdown() {
   if (saveError) std::rethrow_exception(saveError);
 }
 
+std::string TCommonTasks::SavedRootMusicFolder() {
+  return ParamsFile().ReadString("System", "RootMusicFolder", Unassigned);
+}
+
 void TCommonTasks::LoadSettings() {
   const TutlIniFile ini = ParamsFile();
-  FRootMusicFolder = ini.ReadString("System", "RootMusicFolder", Unassigned);
+  FRootMusicFolder = SavedRootMusicFolder();
   FRootExportFolder = ini.ReadString("System", "RootExportFolder", Unassigned);
   FForm.SetTreeWidth(ini.ReadInteger("Form", "DataViewWidth", FForm.ClientWidth() / 2));
 }

@@ -67,6 +67,9 @@ public:
 
   // params.ini
   void LoadSettings();
+  // The root music folder params.ini holds ("unassigned" when none), for a player that
+  // needs it while the controller is still being made.
+  static std::string SavedRootMusicFolder();
   void SaveSettings();
   void EditProperties();
 

@@ -4,16 +4,13 @@
 #include <filesystem>
 
 #include "controller/CommonTasks.h"
-#include "controller/ProgressWindow.h"
+#include "controller/Maintenance.h"
 #include "controller/SongSelect.h"
 
 void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHandler& handler,
                                int32_t artist, int32_t album, int32_t song) {
   QPlainTextEdit* memo = nullptr;
   TSelectionSteps steps;
-  steps.Begin = [&] {
-    if (exportMode) memo = FProgress->OpenProgressWindow("FSelectSongs");
-  };
   // Pending window events run between the collected songs, at most every 20 ms so that
   // a pass over a large library stays fast.
   auto lastEvents = std::chrono::steady_clock::now();
@@ -21,21 +18,18 @@ void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHa
     const auto now = std::chrono::steady_clock::now();
     if (now - lastEvents < std::chrono::milliseconds(20)) return false;
     lastEvents = now;
-    if (exportMode) return FProgress->StopRequested();
     FlushPaneBatch();
     FUI.ProcessEvents();
     return false;
   };
-  if (!exportMode) {
-    steps.Prepare = [this](const std::vector<int32_t>& collected) {
-      std::vector<std::string> paths;
-      paths.reserve(collected.size());
-      for (int32_t i : collected) paths.push_back(FSongs->Song(i).FileName);
-      const std::vector<char> exist = FilesExist(paths);
-      FKnownFiles.assign(static_cast<size_t>(FSongs->SongCount) + 1, 2);  // 2: not looked up
-      for (size_t k = 0; k < collected.size(); ++k) FKnownFiles[static_cast<size_t>(collected[k])] = exist[k];
-    };
-  }
+  steps.Prepare = [this](const std::vector<int32_t>& collected) {
+    std::vector<std::string> paths;
+    paths.reserve(collected.size());
+    for (int32_t i : collected) paths.push_back(FSongs->Song(i).FileName);
+    const std::vector<char> exist = FilesExist(paths);
+    FKnownFiles.assign(static_cast<size_t>(FSongs->SongCount) + 1, 2);  // 2: not looked up
+    for (size_t k = 0; k < collected.size(); ++k) FKnownFiles[static_cast<size_t>(collected[k])] = exist[k];
+  };
   steps.Handle = [&](int32_t index, const TSong& s) {
     FHandingIndex = index;
     if (handler) handler(s, memo, pane);
@@ -47,7 +41,14 @@ void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHa
   FlushPaneBatch();
   FPaneBatchTarget = pane;
   try {
-    RunSongSelection(*FSongs, FUI, TSongScope{artist, album, song}, steps, rng);
+    const TSongScope scope{artist, album, song};
+    if (exportMode)
+      RunExportSelection(*FSongs, FUI, *FProgress, scope, [&](const TSong& s) {
+        if (!memo) memo = FProgress->Memo();  // the export's window is open by now
+        if (handler) handler(s, memo, pane);
+      }, rng);
+    else
+      RunSongSelection(*FSongs, FUI, scope, steps, rng);
   } catch (...) {
     FlushPaneBatch();
     FPaneBatchTarget = outerTarget;

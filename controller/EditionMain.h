@@ -1,11 +1,13 @@
 #pragma once
-// The entry routine every program shares: application object, the single-instance guard
-// where the edition has one, the title, the main window, the event loop.
+// The entry routine every program shares: --help and --version, application object (name,
+// version, desktop entry, window icon), the single-instance guard where the edition has one,
+// the title, the main window, the event loop.
 //
 //   int main(int argc, char* argv[]) {
 //     TEditionStart start;
 //     start.SingleInstance = true;
 //     start.ApplicationTitle = "Orvella Winamp";
+//     start.Description = "Orvella Winamp Edition: ...";
 //     start.MakeMainWindow = [](IModalUI& ui) { return std::make_unique<TFormMain>(ui); };
 //     return RunEdition(argc, argv, start);
 //   }
@@ -21,6 +23,8 @@ struct TEditionStart {
   bool SingleInstance = false;
   // Application title; empty leaves the platform's default (the program's name).
   QString ApplicationTitle;
+  // The line under "Usage:" in --help.
+  QString Description;
   std::function<std::unique_ptr<TFormMainCommon>(IModalUI& ui)> MakeMainWindow;
 };
 

@@ -26,7 +26,7 @@ TFormAboutBox::TFormAboutBox(const QString& productName, double version, QWidget
   FProgramIcon = new QLabel(FPanel1);
   FProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
   FProgramIcon->setGeometry(8, 8, 65, 57);
-  FProgramIcon->setScaledContents(true);
+  FProgramIcon->setAlignment(Qt::AlignCenter);  // a square icon, not stretched to the box
   QIcon icon = QApplication::windowIcon();
   if (icon.isNull()) icon = QIcon::fromTheme(QStringLiteral("audio-x-generic"));
   if (icon.isNull()) icon = style()->standardIcon(QStyle::SP_MediaPlay);

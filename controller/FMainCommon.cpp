@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "BuildInfo.h"
 #include "controller/FAbout.h"
 #include "store/utlTextFileRdr.h"
 #include "util/qt/utlFormSave.h"
@@ -605,23 +606,21 @@ void TFormMainCommon::EditAttributeFile1Click() {
 }
 
 void TFormMainCommon::Help2Click() {
-  // The help page lies beside the program or in the docs folder of its source tree.
+  // The help page lies where it is installed (share/doc), or in the build tree's copy.
   const QString name = FEdition.HelpName + ".html";
-  QDir dir(QCoreApplication::applicationDirPath());
-  for (int up = 0; up < 5; ++up) {
-    for (const QString& rel : {name, QString("docs/") + name, QString("share/orvella/") + name}) {
-      if (QFileInfo::exists(dir.filePath(rel))) {
-        if (OpenDocument) OpenDocument(dir.filePath(rel));
-        return;
-      }
+  const QDir programDir(QCoreApplication::applicationDirPath());
+  for (const char* folder : {ORVELLA_DOCS_FROM_BINDIR, ORVELLA_BUILD_DOCS_FROM_BINDIR}) {
+    const QString page = QDir::cleanPath(programDir.filePath(QString::fromUtf8(folder) + "/" + name));
+    if (QFileInfo::exists(page)) {
+      if (OpenDocument) OpenDocument(page);
+      return;
     }
-    if (!dir.cdUp()) break;
   }
   FUI.ShowMessage("Help page not found: " + name.toStdString());
 }
 
 void TFormMainCommon::About1Click() {
-  TFormAboutBox about(FEdition.ProductName, 6.0, this);
+  TFormAboutBox about(FEdition.ProductName, kOrvellaAboutVersion, this);
   about.exec();
 }
 

@@ -1,4 +1,4 @@
-#include "controller/Maintenance.h"
+#include "controller/MaintenanceCore.h"
 
 #include <chrono>
 
@@ -27,7 +27,7 @@ std::string FilesToCopyText(int32_t pending) {
   return pending > 0 ? std::to_string(pending) + " Files to Copy" : std::string();
 }
 
-TMaintenance::TMaintenance(TSongs& songs, TutlThreadedFile& worker, TProgressWindow& progress,
+TMaintenance::TMaintenance(TSongs& songs, TutlThreadedFile& worker, IProgressSink& progress,
                            IModalUI& ui, const std::string& rootMusicFolder,
                            const std::string& rootExportFolder,
                            std::vector<std::string> musicExtensions)
@@ -150,4 +150,24 @@ void TMaintenance::QueueSongCopy(const std::string& source, const std::string& t
   FProgress.AddLine(CopyLine(source, target));
   MakeFolderPart(target);
   FWorker.QueueCopy(source, target, false, nullptr, 0);
+}
+
+int32_t RunExportSelection(TSongs& songs, IModalUI& ui, IProgressSink& progress, const TSongScope& scope,
+                           const std::function<void(const TSong&)>& exportSong, std::mt19937& rng,
+                           TDesiredMatch match) {
+  TSelectionSteps steps;
+  steps.Begin = [&] { progress.OpenProgress(ProgressSelectSongs); };
+  // The stop flag is polled between the collected songs, at most every 20 ms so that a
+  // pass over a large library stays fast.
+  auto lastPoll = std::chrono::steady_clock::now();
+  steps.Collected = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPoll < std::chrono::milliseconds(20)) return false;
+    lastPoll = now;
+    return progress.StopRequested();
+  };
+  steps.Handle = [&](int32_t, const TSong& s) {
+    if (exportSong) exportSong(s);
+  };
+  return RunSongSelection(songs, ui, scope, steps, rng, match);
 }

@@ -22,35 +22,38 @@
 #include <memory>
 #include <string>
 
+#include "store/ProgressSink.h"
+
 class TutlFormSave;
 
-class TProgressWindow {
+class TProgressWindow : public IProgressSink {
 public:
   // The button's modal results.
   enum TButtonResult { ResultOk = 1, ResultCancel = 2 };
 
   TProgressWindow();
   // Frees a window still open (storing its geometry).
-  ~TProgressWindow();
+  ~TProgressWindow() override;
   TProgressWindow(const TProgressWindow&) = delete;
   TProgressWindow& operator=(const TProgressWindow&) = delete;
 
   // Clears the stop flag, builds the window named name when there is none, shows it, lets
   // pending events run once and returns its text box.
   QPlainTextEdit* OpenProgressWindow(const std::string& name);
+  void OpenProgress(const std::string& name) override { OpenProgressWindow(name); }
   // Lets pending events run, then returns the stop flag.
-  bool StopRequested();
+  bool StopRequested() override;
   // Called when an operation returns: shows "Completed" and "Done", or frees the window when
   // the user had stopped the operation. The stop flag is set afterwards.
-  void FinishProgressWindow();
+  void FinishProgressWindow() override;
 
   // Adds one line to the text box (nothing when no window exists). Lines reach the text
   // box in batches, each time events run and when the operation finishes.
-  void AddLine(const std::string& line);
+  void AddLine(const std::string& line) override;
   // Puts the lines added since the last batch into the text box.
   void FlushLines();
   // The window's title (nothing when no window exists).
-  void SetTitle(const std::string& title);
+  void SetTitle(const std::string& title) override;
 
   // Handlers of the window and its button.
   void ProgressWindowResize();

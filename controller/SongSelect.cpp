@@ -27,7 +27,8 @@ void DrawInRandomOrder(const std::vector<int32_t>& indices, std::mt19937& rng,
 }
 
 int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
-                         const TSelectionSteps& steps, std::mt19937& rng) {
+                         const TSelectionSteps& steps, std::mt19937& rng, TDesiredMatch match) {
+  const bool matchAll = match == TDesiredMatch::All;
   std::string desired;
   std::string unwanted;
   bool preset = false;
@@ -50,7 +51,7 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
     const std::string* lastMerged = nullptr;
     for (int32_t i = 1; i <= count; ++i) {
       const TSong& s = songs.Song(i);
-      if (scope.Contains(i, s) && AttributesMatch(s.Attributes, desired, true, true)) {
+      if (scope.Contains(i, s) && AttributesMatch(s.Attributes, desired, true, matchAll)) {
         if (!lastMerged || *lastMerged != s.Attributes) {
           MergeAttributes(unwanted, s.Attributes);
           lastMerged = &s.Attributes;
@@ -72,7 +73,7 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
     std::vector<int32_t> collected;
     for (int32_t i = 1; i <= songs.SongCount; ++i) {
       const TSong& s = songs.Song(i);
-      if (scope.Contains(i, s) && AttributesMatch(s.Attributes, desired, true, true) &&
+      if (scope.Contains(i, s) && AttributesMatch(s.Attributes, desired, true, matchAll) &&
           !AttributesMatch(s.Attributes, unwanted, false, false)) {
         found = true;
         collected.push_back(i);

@@ -42,10 +42,15 @@ struct TSelectionSteps {
   std::function<void(int32_t index, const TSong&)> Handle;
 };
 
+// How a song matches the desired attributes: it has every one of them (the programs'
+// selection), or at least one (offered by the command line).
+enum class TDesiredMatch { All, Any };
+
 // The whole selection over the store. Returns the number of songs handed over.
 // rng: the random source of the draw (seeded from the clock by the caller).
 int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
-                         const TSelectionSteps& steps, std::mt19937& rng);
+                         const TSelectionSteps& steps, std::mt19937& rng,
+                         TDesiredMatch match = TDesiredMatch::All);
 
 // Hands every index of indices to handle exactly once, in a uniformly random order,
 // drawing from a TutlIFifo named "aSongList" as the selection does.

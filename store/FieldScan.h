@@ -43,6 +43,9 @@ inline std::string_view TrimView(std::string_view s) {
   return s.substr(b, e - b);
 }
 
+// Whether s holds a CR or LF: such a text cannot be kept on one line of a text file.
+inline bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
 inline bool IsPathSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
 
 // Position of the extension of a file name or path (its last "." after the last "/", "\"

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "store/utlTextFileRdr.h"
+
 namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -56,23 +58,38 @@ bool Walk(const std::string& folder, const std::vector<std::string>& exts,
 
 }  // namespace
 
+const std::vector<std::string>& ArtistFolderMusicExtensions() {
+  static const std::vector<std::string> exts{".mp3", ".wma", ".wav", ".ra",   ".ram", ".mpa",
+                                             ".mid", ".midi", ".aif", ".m4a", ".flv", ".mp4",
+                                             ".m4p", ".aac", ".flac", ".ogg", ".oga", ".opus"};
+  return exts;
+}
+
+namespace {
+
+// An edition's own extensions first, in their order, then every other one that adding an
+// artist folder takes: what a program can add, its new-songs report also lists.
+std::vector<std::string> WithArtistFolderExtensions(std::vector<std::string> exts) {
+  for (const auto& e : ArtistFolderMusicExtensions())
+    if (!HasMusicExtension(e, exts)) exts.push_back(e);
+  return exts;
+}
+
+}  // namespace
+
 const std::vector<std::string>& ITunesMusicExtensions() {
-  static const std::vector<std::string> exts{".mp3", ".wma", ".m4a", ".m4p"};
+  static const std::vector<std::string> exts =
+      WithArtistFolderExtensions({".mp3", ".wma", ".m4a", ".m4p"});
   return exts;
 }
 
 const std::vector<std::string>& VLCMusicExtensions() {
-  static const std::vector<std::string> exts{".mp3", ".wma", ".m4a", ".flv", ".mp4", ".m4p"};
+  static const std::vector<std::string> exts =
+      WithArtistFolderExtensions({".mp3", ".wma", ".m4a", ".flv", ".mp4", ".m4p"});
   return exts;
 }
 
 const std::vector<std::string>& WinampMusicExtensions() { return ITunesMusicExtensions(); }
-
-const std::vector<std::string>& ArtistFolderMusicExtensions() {
-  static const std::vector<std::string> exts{".mp3", ".wma", ".wav", ".ra",  ".ram", ".mpa", ".mid",
-                                             ".midi", ".aif", ".m4a", ".flv", ".mp4", ".m4p", ".aac"};
-  return exts;
-}
 
 bool HasMusicExtension(std::string_view name, const std::vector<std::string>& exts) {
   const auto dot = name.rfind('.');
@@ -143,4 +160,32 @@ bool MakeFolderPart(const std::string& filePath) {
 bool FileExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool SplitSongPath(const std::string& path, const std::string& rootMusicFolder, std::string& artist,
+                   std::string& album) {
+  artist.clear();
+  album.clear();
+  std::string last, field;
+  int count = 0;
+  int32_t start = 1, endPos = 0;
+  while (TutlTextFileRdr::NextField(path, start, "/", endPos, field)) {
+    artist = std::move(album);
+    album = std::move(last);
+    last = field;
+    ++count;
+    start = endPos + 1;
+  }
+  auto lower = [](std::string s) {
+    for (char& c : s) c = LowerAscii(c);
+    return s;
+  };
+  if (!artist.empty() && lower(rootMusicFolder).find(lower(artist)) != std::string::npos) {
+    artist = album;
+    album = "Unknown";
+  }
+  const size_t slash = path.rfind('/');
+  const std::string_view fileName = slash == std::string::npos ? std::string_view(path)
+                                                                 : std::string_view(path).substr(slash + 1);
+  return !last.empty() && fileName.substr(0, last.size()) == last && count >= 3;
 }

@@ -7,12 +7,15 @@
 #include <string_view>
 #include <vector>
 
-// The music extensions of each program, in the order they are tested.
-// OViTunes, OVWinamp: .mp3 .wma .m4a .m4p; OVVLC adds .flv and .mp4.
+// The music extensions of each program's new-songs report, in the order they are tested.
+// OViTunes, OVWinamp: .mp3 .wma .m4a .m4p; OVVLC adds .flv and .mp4; then each program
+// also takes every other extension of ArtistFolderMusicExtensions, so that what it can add
+// it also reports as new.
 const std::vector<std::string>& ITunesMusicExtensions();
 const std::vector<std::string>& VLCMusicExtensions();
 const std::vector<std::string>& WinampMusicExtensions();
-// What adding an artist folder takes, in every program.
+// What adding an artist folder takes, in every program (the open formats .flac .ogg .oga
+// .opus included).
 const std::vector<std::string>& ArtistFolderMusicExtensions();
 
 // True when the extension of name (from its last dot, ASCII case ignored) is one of exts.
@@ -54,3 +57,11 @@ TSongPlacement PlaceSong(const std::string& songPath, const std::string& rootMus
 bool MakeFolderPart(const std::string& filePath);
 // True when a file (not a folder) is found at path, following symbolic links.
 bool FileExists(const std::string& path);
+
+// Artist and album of a song from its folder path: the two folders above the file. When the
+// artist folder's name (ASCII case ignored) occurs anywhere in rootMusicFolder, the song lies
+// directly below an artist folder: the album folder is the artist and the album is "Unknown".
+// Components are taken with the library's field splitter at "/". True when the path has at
+// least three components and its file name begins with the last of them.
+bool SplitSongPath(const std::string& path, const std::string& rootMusicFolder, std::string& artist,
+                   std::string& album);

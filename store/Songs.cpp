@@ -95,6 +95,17 @@ void MergeAttribute(std::string& attrText, std::string_view f) {
   }
 }
 
+int32_t AttributeFieldCount(std::string_view attrText) {
+  return attrText.empty() ? 0 : static_cast<int32_t>(std::count(attrText.begin(), attrText.end(), ',')) + 1;
+}
+
+bool MergeSongAttribute(std::string& attrText, std::string_view f) {
+  if (!f.empty() && AttributeFieldCount(attrText) >= MaxAttributes && AttributePosView(f, attrText) == 0)
+    return false;
+  MergeAttribute(attrText, f);
+  return true;
+}
+
 void MergeAttributes(std::string& attrText, const std::string& text) {
   const std::string source = text;  // attrText and text may be one string
   size_t start = 0;
@@ -244,6 +255,7 @@ int32_t TSongs::StoreSong(std::string artist, std::string album, std::string nam
   CleanName(artist);
   CleanName(album);
   CleanName(name);
+  if (!AcceptSongText(fileName, {artist, album, name, fileName}, attributes)) return 0;
   if (d->SongsUsed == static_cast<int32_t>(d->Songs.size())) {
     // A new song may move the song table, and with it texts of a stored song given here.
     const std::string file = fileName, attrs = attributes;
@@ -286,6 +298,26 @@ int32_t TSongs::StoreSongNames(std::string_view artist, std::string_view album, 
   if (SongCount >= MaxSongs) throw ELibraryLimit("Max Songs Exceeded");
   ListSong(d->Albums[b - 1], s, d->Artists[a - 1].Name);  // a new song: not listed yet
   return s;
+}
+
+bool TSongs::AcceptSongText(const std::string& fileName, std::initializer_list<std::string_view> texts,
+                            std::string_view attributes) {
+  bool breaks = HasLineBreak(attributes);
+  for (std::string_view t : texts) breaks = breaks || HasLineBreak(t);
+  if (breaks) {
+    FUI.ShowMessage("Not added, a name or the file name holds a line break: " + fileName);
+    return false;
+  }
+  if (AttributeFieldCount(attributes) > MaxAttributes) {
+    ReportAttributeOverflow(1, fileName);
+    return false;
+  }
+  return true;
+}
+
+void TSongs::ReportAttributeOverflow(int32_t songs, const std::string& firstFile) {
+  FUI.ShowMessage("Currently only " + std::to_string(MaxAttributes) + " Attributes Supported on a song; " +
+                  std::to_string(songs) + " song(s) did not get them all, the first: " + firstFile);
 }
 
 void TSongs::GetArtist(int32_t index, TArtist& rec) const { rec = Artist(index); }

@@ -2,6 +2,7 @@
 // The music library in memory: artists, albums and songs linked by 1-based indices,
 // the list of attribute names, the library files and the attribute routines.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -73,6 +74,8 @@ void CleanName(std::string& s);
 // Attribute text routines.
 int32_t AttributePos(const std::string& name, const std::string& attrText);
 void MergeAttributes(std::string& attrText, const std::string& text);
+// Fields of an attribute text, as the song list counts them (empty ones included).
+int32_t AttributeFieldCount(std::string_view attrText);
 bool AttributesMatch(const std::string& attrText, const std::string& wanted,
                      bool emptyWantedMatches, bool matchAll);
 
@@ -138,10 +141,19 @@ public:
 
   IModalUI& UI() const { return FUI; }
 
+  // Whether a song with these texts can be kept: none holds a line break (its line in the
+  // song list would not read back) and at most MaxAttributes attributes. Otherwise the user
+  // is told, naming the file, and the result is false.
+  bool AcceptSongText(const std::string& fileName, std::initializer_list<std::string_view> texts,
+                      std::string_view attributes);
+
 private:
   int32_t StoreSongNames(std::string_view artist, std::string_view album, std::string_view name,
                          std::string_view fileName, std::string_view attributes);
   void LoadSongLine(std::string_view line);
+  // Merges text into the attributes of the given songs (1-based), up to MaxAttributes each.
+  void MergeIntoSongs(const std::vector<int32_t>& songs, const std::string& text);
+  void ReportAttributeOverflow(int32_t songs, const std::string& firstFile);
   std::string LibraryFilePath(const char* name) const;
 
   // record tables, lookup indices, flags

@@ -63,10 +63,10 @@ void TSongs::EditAlbumAttributes(const std::string& artist, const std::string& a
   std::string chosen;
   if (FUI.ChooseAttributes("Select Attributes of Album", AttributeNames, chosen, 0) != 1) return;
   const int32_t a = d->FindArtist(artist), b = d->FindAlbum(a, album);
-  for (int32_t i = 0; i < SongCount; ++i) {
-    TSong& s = d->Songs[i];
-    if (s.Artist == a && s.Album == b) MergeAttributes(s.Attributes, chosen);
-  }
+  std::vector<int32_t> list;
+  for (int32_t i = 1; i <= SongCount; ++i)
+    if (d->Songs[i - 1].Artist == a && d->Songs[i - 1].Album == b) list.push_back(i);
+  MergeIntoSongs(list, chosen);
   SaveSongs();
 }
 
@@ -74,15 +74,30 @@ void TSongs::EditArtistAttributes(const std::string& artist) {
   std::string chosen;
   if (FUI.ChooseAttributes("Select Attributes of Artist", AttributeNames, chosen, 0) != 1) return;
   const int32_t a = d->FindArtist(artist);
-  for (int32_t i = 0; i < SongCount; ++i) {
-    TSong& s = d->Songs[i];
-    if (s.Artist == a) MergeAttributes(s.Attributes, chosen);
-  }
+  std::vector<int32_t> list;
+  for (int32_t i = 1; i <= SongCount; ++i)
+    if (d->Songs[i - 1].Artist == a) list.push_back(i);
+  MergeIntoSongs(list, chosen);
   SaveSongs();
+}
+
+void TSongs::MergeIntoSongs(const std::vector<int32_t>& songs, const std::string& text) {
+  int32_t overflows = 0;
+  std::string first;
+  for (int32_t i : songs) {
+    TSong& s = d->Songs[i - 1];
+    bool all = true;
+    size_t start = 0;
+    std::string_view f;
+    while (NextFieldView(text, start, ",", f)) all = MergeSongAttribute(s.Attributes, f) && all;
+    if (!all && overflows++ == 0) first = s.FileName;
+  }
+  if (overflows) ReportAttributeOverflow(overflows, first);
 }
 
 void TSongs::SetSongAttributes(int32_t index, const std::string& text) {
   if (index < 1 || index > SongCount) return;
+  if (!AcceptSongText(d->Songs[index - 1].FileName, {}, text)) return;
   d->Songs[index - 1].Attributes = text;
 }
 
@@ -116,10 +131,12 @@ void TSongs::RenameSong(const std::string& artist, const std::string& album, con
   const std::string newPath = folder + fileName;
   // The file stays in its folder, replaces no other file, and the album keeps one song of
   // each name; a name without control characters keeps its line in the song list whole.
+  // "|" would keep the file out of every export: the file worker's lines cannot carry it.
   const int32_t sameName = d->FindSong(song.Artist, song.Album, newName);
+  const std::string_view stem = std::string_view(fileName).substr(0, ExtensionPos(fileName));
   const bool ok = !newName.empty() && ExtensionPos(newName) != 0 &&  // a name before the extension
-                  fileName != "." && fileName != ".." &&
-                  fileName.find('/') == std::string::npos && !HasControlCharacter(newName) &&
+                  stem != "." && stem != ".." && fileName != "." && fileName != ".." &&
+                  fileName.find_first_of("/|") == std::string::npos && !HasControlCharacter(newName) &&
                   (sameName == 0 || sameName == s) &&
                   (newPath == song.FileName || RenameNoReplace(song.FileName, newPath));
   if (!ok) {

@@ -9,6 +9,7 @@
 
 #include "Songs.h"
 #include "SongsImpl.h"
+#include "util/utlReplaceFile.h"
 #include "utlTextFileRdr.h"
 
 namespace fs = std::filesystem;
@@ -25,97 +26,42 @@ bool Exists(const std::string& path) {
   return fs::exists(path, ec);
 }
 
-// A file name beside path for a file being written, unique to this process.
-std::string TemporaryName(const std::string& path) { return path + ".new" + std::to_string(::getpid()); }
-
-// A file written completely beside its target under a temporary name, then put in the
-// target's place by one rename, so that the target is either the old file or the new one.
-// The new file takes the old one's permissions; a symbolic link is followed, not replaced.
-class TReplacingFile {
-public:
-  explicit TReplacingFile(std::string target) : FTarget(std::move(target)) {
-    std::error_code ec;
-    for (int depth = 0; depth < 16 && fs::is_symlink(FTarget, ec); ++depth) {
-      const fs::path link = fs::read_symlink(FTarget, ec);
-      if (ec) break;
-      FTarget = (link.is_absolute() ? link : fs::path(FTarget).parent_path() / link).string();
-    }
-  }
-  ~TReplacingFile() {
-    if (FFd >= 0) ::close(FFd);
-    if (!FTemp.empty() && !FCommitted) ::unlink(FTemp.c_str());
-  }
-  TReplacingFile(const TReplacingFile&) = delete;
-  TReplacingFile& operator=(const TReplacingFile&) = delete;
-
-  const std::string& Target() const { return FTarget; }
-
-  // Creates the temporary file; false when that fails or the target is write-protected.
-  bool Open() {
-    struct stat st;
-    const bool existed = ::stat(FTarget.c_str(), &st) == 0;
-    if (existed && ::access(FTarget.c_str(), W_OK) != 0) return false;
-    for (int attempt = 0; attempt < 100 && FFd < 0; ++attempt) {
-      FTemp = TemporaryName(FTarget) + "-" + std::to_string(attempt);
-      FFd = ::open(FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (FFd < 0 && errno != EEXIST) break;
-    }
-    if (FFd < 0) {
-      FTemp.clear();
-      return false;
-    }
-    if (existed) ::fchmod(FFd, st.st_mode & 07777);
-    return true;
-  }
-
-  bool Write(std::string_view data) {
-    while (!data.empty()) {
-      const ssize_t n = ::write(FFd, data.data(), data.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-  }
-
-  bool Commit() {
-    const bool ok = ::fsync(FFd) == 0;
-    const bool closed = ::close(FFd) == 0;
-    FFd = -1;
-    if (!ok || !closed || ::rename(FTemp.c_str(), FTarget.c_str()) != 0) return false;
-    FCommitted = true;
-    return true;
-  }
-
-private:
-  std::string FTarget, FTemp;
-  int FFd = -1;
-  bool FCommitted = false;
-};
-
-// backup := a copy of the file at current, through a temporary name so that the old backup
-// is replaced in one step and never written into.
-void CopyBackup(const std::string& current, const std::string& backup) {
+// The file a symbolic link at path leads to (path itself when it is none): a save replaces
+// that file and keeps the link.
+std::string FollowLinks(std::string path) {
   std::error_code ec;
-  const std::string temp = TemporaryName(backup);
-  if (fs::copy_file(current, temp, fs::copy_options::overwrite_existing, ec) && !ec &&
-      ::rename(temp.c_str(), backup.c_str()) == 0)
-    return;
-  ::unlink(temp.c_str());
+  for (int depth = 0; depth < 16 && fs::is_symlink(path, ec); ++depth) {
+    const fs::path link = fs::read_symlink(path, ec);
+    if (ec) break;
+    path = (link.is_absolute() ? link : fs::path(path).parent_path() / link).string();
+  }
+  return path;
 }
 
-// backup := the file at current as it is now, preferably as a second name (hard link) of
-// that file: a save never writes into the file but replaces it, so the backup keeps the old
-// bytes without copying them. Returns whether it made a link.
-bool MakeBackup(const std::string& current, const std::string& backup) {
-  const std::string temp = TemporaryName(backup);
-  ::unlink(temp.c_str());
-  if (::link(current.c_str(), temp.c_str()) == 0) {
-    if (::rename(temp.c_str(), backup.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
+// A replacing file for target that takes the current target's permissions; false when it
+// cannot be made or the target is write-protected.
+bool OpenLike(TutlReplacingFile& file, const std::string& target) {
+  struct stat st;
+  const bool existed = ::stat(target.c_str(), &st) == 0;
+  if (existed && ::access(target.c_str(), W_OK) != 0) return false;
+  if (!file.Open()) return false;
+  if (existed) ::fchmod(file.Fd(), st.st_mode & 07777);
+  return true;
+}
+
+// backup := a copy of the file at current, replacing the former backup only when complete.
+bool CopyBackup(const std::string& current, const std::string& backup) {
+  TutlReplacingFile copy(backup);
+  const int in = ::open(current.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  bool ok = copy.Open();
+  char buf[64 * 1024];
+  for (ssize_t n; ok && (n = ::read(in, buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0 && copy.Write(std::string_view(buf, static_cast<size_t>(n)));
   }
-  CopyBackup(current, backup);
-  return false;
+  ::close(in);
+  return ok && copy.Commit();
 }
 
 // Reads a quoted file field ("..." with "" for a quote) starting at line[from]; on success
@@ -186,8 +132,10 @@ void TSongs::LoadSongs(const std::string& dataFolder) {
   if (!ec) d->Songs.reserve(static_cast<size_t>(std::min<uintmax_t>(MaxSongs, size / 12 + 1)));
   try {
     std::string line;
+    d->Overflows = d->LastOverflow = 0;
     while (reader.ReadLine(line)) LoadSongLine(line);
     FSongsLoaded = true;
+    if (d->Overflows) ReportAttributeOverflow(d->Overflows, d->FirstOverflow);
   } catch (const ELibraryLimit& e) {
     FUI.ShowMessage(e.what());
   } catch (const std::exception& e) {  // the file could not be read to its end
@@ -252,7 +200,13 @@ void TSongs::LoadSongLine(std::string_view line) {
       case 1: artist = field; break;
       case 2: album = field; break;
       case 3: song = field; from = start; break;
-      default: MergeAttribute(d->Songs[current - 1].Attributes, TrimView(field)); break;
+      default:
+        // A song on two lines may gather more attributes than its one line can carry.
+        if (!MergeSongAttribute(d->Songs[current - 1].Attributes, TrimView(field)) && current != d->LastOverflow) {
+          if (d->Overflows++ == 0) d->FirstOverflow = d->Songs[current - 1].FileName;
+          d->LastOverflow = current;
+        }
+        break;
     }
     ++n;
   }
@@ -264,13 +218,11 @@ void TSongs::SaveSongs() {
     return;
   }
   const std::string path = SongListPath();
-  TReplacingFile file(path);
-  // A backup that cannot be made leaves the former one, if any.
-  const std::string backup = (fs::path(path).parent_path() / SongListBackupName).string();
-  const bool linked = Exists(file.Target()) && MakeBackup(file.Target(), backup);
-  bool ok = file.Open();
-  int32_t unreadable = 0;  // songs whose line holds a line break
-  std::string firstUnreadable;
+  const std::string target = FollowLinks(path);
+  TutlReplacingFile file(target);
+  bool ok = OpenLike(file, target);
+  int32_t left = 0;  // songs left out: their line would not read back as that one song
+  std::string firstLeft;
   std::string buf;
   constexpr size_t Chunk = 256 * 1024;
   buf.reserve(Chunk + 4096);
@@ -299,27 +251,40 @@ void TSongs::SaveSongs() {
       buf += ", ";
       buf += s.Attributes;
     }
-    const std::string_view text = std::string_view(buf).substr(lineStart);
-    if ((text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos) &&
-        unreadable++ == 0)
-      firstUnreadable = s.FileName;
+    if (HasLineBreak(std::string_view(buf).substr(lineStart))) {
+      if (left++ == 0) firstLeft = s.FileName;
+      buf.resize(lineStart);
+      continue;
+    }
     buf += "\r\n";
     if (buf.size() >= Chunk) {
       ok = file.Write(buf);
       buf.clear();
     }
   }
-  ok = ok && file.Write(buf) && file.Commit();
+  ok = ok && file.Write(buf) && file.Sync();
+  // The backup is the former song list: a second name (hard link) for it where the file
+  // system allows, kept at a temporary name until the new list is in place, so that a
+  // failed save leaves the former backup; else a copy, which replaces the former backup.
+  const std::string backup = (fs::path(path).parent_path() / SongListBackupName).string();
+  const std::string backupTemp = TutlReplacingFile::TempNameFor(backup);
+  bool linked = false;
+  if (ok && Exists(target)) {
+    TutlReplacingFile::RemoveLeftover(backupTemp, false);
+    linked = ::link(target.c_str(), backupTemp.c_str()) == 0;
+    if (!linked) CopyBackup(target, backup);  // failing, it leaves the former backup
+  }
+  ok = ok && file.Commit();
+  if (linked && !(ok && ::rename(backupTemp.c_str(), backup.c_str()) == 0 &&
+                  TutlReplacingFile::SyncFolderOf(backup)))
+    ::unlink(backupTemp.c_str());
   if (!ok) {
-    // The song list stays as it was: its backup must not be a second name for it any more.
-    if (linked) CopyBackup(file.Target(), backup);
     FUI.ShowMessage("Unable to create database.  Backup file is: SongList.bak");
     return;
   }
-  if (unreadable)
-    FUI.ShowMessage("Song Database saved, but " + std::to_string(unreadable) +
-                    " song(s) have a line break in a name or file name and will not read back as "
-                    "saved, the first: " + firstUnreadable);
+  if (left)
+    FUI.ShowMessage("Song Database saved without " + std::to_string(left) +
+                    " song(s) whose name or file name holds a line break, the first: " + firstLeft);
 }
 
 void TSongs::LoadAttributes() {
@@ -359,8 +324,10 @@ void TSongs::SaveAttributes() {
     text += AttributeNames[i];
     text += "\r\n";
   }
-  TReplacingFile file(AttribFilePath());
-  if (file.Open() && file.Write(text)) file.Commit();  // a failure is dropped silently
+  const std::string target = FollowLinks(AttribFilePath());
+  TutlReplacingFile file(target);
+  if (!(OpenLike(file, target) && file.Write(text) && file.Commit()))
+    FUI.ShowMessage("Unable to save attributes.  File is: " + target);
 }
 
 void TSongs::Reload() {

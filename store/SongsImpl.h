@@ -141,6 +141,9 @@ struct TSongs::Impl {
   mutable int32_t LastArtist = 0, LastAlbum = 0;
   std::string Root;                     // DataFolder without its trailing "/"
   bool AttribFileUnreadable = false;    // AttribFile.txt exists but was not read completely
+  // Songs of the load in hand that could not take every attribute of their lines.
+  int32_t Overflows = 0, LastOverflow = 0;
+  std::string FirstOverflow;
 
   void Clear() {
     ArtistsUsed = AlbumsUsed = SongsUsed = 0;
@@ -237,6 +240,9 @@ struct TSongs::Impl {
 
 // Adds the one attribute name f to attrText unless it holds it, registering a new name.
 void MergeAttribute(std::string& attrText, std::string_view f);
+// The same for a song's attributes, which the song list reads back only up to MaxAttributes
+// fields: false when f is new to attrText and would be one too many (it is not added).
+bool MergeSongAttribute(std::string& attrText, std::string_view f);
 // out := the full path of a stored file name (see TSongs::ExpandSongPath).
 void ExpandPathInto(std::string& out, std::string_view fileName, const std::string& dataFolder,
                     std::string_view root);

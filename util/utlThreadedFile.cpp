@@ -1,5 +1,7 @@
 #include "util/utlThreadedFile.h"
 
+#include "util/utlReplaceFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -49,12 +52,27 @@ void ClearReadOnly(const std::string& path) {
     ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
 }
 
-void MakeFolders(const std::string& filePath) {
-  const std::string folder = FolderPart(filePath);
-  if (folder.empty()) return;
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-}
+// The missing folders of a target's folder part, made for one copy: a failed copy takes
+// away again those that are still empty.
+class TMadeFolders {
+public:
+  // Makes every missing folder of filePath's folder part; false when that fails.
+  bool Make(const std::string& filePath) {
+    fs::path folder = FolderPart(filePath);
+    if (folder.empty()) return true;
+    std::error_code ec;
+    for (fs::path p = folder; !p.empty() && p != p.root_path() && !fs::exists(p, ec); p = p.parent_path())
+      FMade.push_back(p.lexically_normal().string());
+    fs::create_directories(folder, ec);
+    return !ec;
+  }
+  void RemoveEmpty() {
+    for (const std::string& p : FMade) ::rmdir(p.c_str());  // deepest first; fails when not empty
+    FMade.clear();
+  }
+private:
+  std::vector<std::string> FMade;  // deepest first
+};
 
 bool WriteAll(int fd, const char* p, size_t n) {
   while (n > 0) {
@@ -101,15 +119,13 @@ bool CopyBytes(int in, int out, off_t size) {
   }
 }
 
-// Puts a finished temporary file in place of target; with noReplace an existing target is
-// left alone and the move fails.
-bool PutInPlace(const std::string& tmp, const std::string& target, bool noReplace) {
-  if (!noReplace) return ::rename(tmp.c_str(), target.c_str()) == 0;
-  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+// Renames from to to; an existing file at to is never replaced.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // File systems without the no-replace rename: a hard link never replaces either.
-  if (::link(tmp.c_str(), target.c_str()) != 0) return false;
-  ::unlink(tmp.c_str());
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
   return true;
 }
 
@@ -230,28 +246,23 @@ bool TutlThreadedFile::CopyWholeFile(const std::string& source, const std::strin
     ::close(in);
     return false;
   }
-  const std::string pattern = FolderPart(target) + ".orvella-copy-XXXXXX";
-  std::string tmp = pattern;
-  int out = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (out < 0 && errno == ENOENT) {  // the target's folders are made only when missing
-    MakeFolders(target);
-    tmp = pattern;
-    out = ::mkostemp(tmp.data(), O_CLOEXEC);
-  }
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  bool ok = CopyBytes(in, out, st.st_size);
+  TutlReplacingFile out(target);
+  TMadeFolders folders;
+  bool ok = out.Open();
+  if (!ok && errno == ENOENT)  // the target's folders are made only when missing
+    ok = folders.Make(target) && out.Open();
+  ok = ok && CopyBytes(in, out.Fd(), st.st_size);
   if (ok) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::fchmod(out, st.st_mode & 07777);
-    ::futimens(out, times);
+    ::fchmod(out.Fd(), st.st_mode & 07777);
+    ::futimens(out.Fd(), times);
   }
   ::close(in);
-  if (::close(out) != 0) ok = false;
-  if (ok) ok = PutInPlace(tmp, target, failIfExists);
-  if (!ok) ::unlink(tmp.c_str());
+  ok = ok && out.Commit(failIfExists);
+  if (!ok) {
+    out.Discard();  // gone before its folder is
+    folders.RemoveEmpty();
+  }
   return ok;
 }
 
@@ -295,8 +306,10 @@ bool TutlThreadedFile::Carry(const std::string& line, double startTime) {
   } else if (command == "RenameFile") {
     // Like the platform's move, an existing file at the new path is never replaced.
     const std::string from = LineField(line, 2), to = LineField(line, 3);
-    if (!PutInPlace(from, to, true) && errno == EXDEV && CopyWholeFile(from, to, true))
-      ::unlink(from.c_str());
+    bool ok = RenameNoReplace(from, to);
+    if (!ok && errno == EXDEV && CopyWholeFile(from, to, true)) ok = ::unlink(from.c_str()) == 0;
+    if (ok) TutlReplacingFile::SyncFolderOf(to);
+    else Report("ERROR! Rename " + from + " failed!");
   } else if (command == "FileTimeStamp") {
     const std::string source = LineField(line, 2), target = LineField(line, 3);
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -326,17 +339,21 @@ void TutlThreadedFile::DoCopy(const std::string& line, bool safe) {
     // file by a rename in its folder.
     ok = CopyWholeFile(source, target, field4 != "0");
   } else {
-    // Through the named temporary file; the target is replaced only by a complete copy.
-    MakeFolders(target);
-    ClearReadOnly(target);
-    ok = !field4.empty() && CopyWholeFile(source, field4, false) &&
-         ::rename(field4.c_str(), target.c_str()) == 0;
+    // Through the named temporary file; the target is replaced only by a complete copy,
+    // and keeps its rights until then.
+    TMadeFolders folders;
+    ok = !field4.empty() && folders.Make(target) && CopyWholeFile(source, field4, false);
+    if (ok && !(::rename(field4.c_str(), target.c_str()) == 0 && TutlReplacingFile::SyncFolderOf(target))) {
+      ::unlink(field4.c_str());
+      ok = false;
+    }
     if (ok) ClearReadOnly(target);
+    else folders.RemoveEmpty();
   }
   if (ok)
     Copied(target, source, LineField(line, 5));
   else
-    Failed(source);
+    Report("ERROR! Copy " + source + " failed!");
 }
 
 void TutlThreadedFile::Copied(const std::string& target, const std::string& source,
@@ -353,11 +370,11 @@ void TutlThreadedFile::Copied(const std::string& target, const std::string& sour
   hook(target, FolderPart(source), tag);
 }
 
-void TutlThreadedFile::Failed(const std::string& source) {
+void TutlThreadedFile::Report(const std::string& message) {
   TErrorHook hook;
   {
     std::lock_guard<std::mutex> g(FHookLock);
     hook = FOnError;
   }
-  if (hook) hook("ERROR! Copy " + source + " failed!");
+  if (hook) hook(message);
 }

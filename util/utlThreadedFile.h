@@ -80,7 +80,8 @@ private:
   bool Carry(const std::string& line, double startTime);
   void DoCopy(const std::string& line, bool safe);
   void Copied(const std::string& target, const std::string& source, const std::string& tagText);
-  void Failed(const std::string& source);
+  // Hands message to the OnError hook, when one is set.
+  void Report(const std::string& message);
 
   TutlStrFIFO FActions;
   std::atomic<bool> FTerminated{false};

@@ -47,6 +47,15 @@ protected:
     ui.Choose(attributes);
     form->AddbyArtistFolder1->trigger();
   }
+  // The window on screen with the music tree's Band folder added (attribute Rock).
+  void OpenShownWithBand() {
+    MakeTree();
+    WriteParams(music.str());
+    Open();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    AddFolder("Band", "Rock");
+  }
   // Every song's attribute text by name, read back from the saved song list.
   std::string SavedList() { return ReadFileBytes(form->Tasks().Songs().SongListPath()); }
   const TSong& StoredSong(const std::string& artist, const std::string& album, const std::string& name) {
@@ -267,10 +276,28 @@ TEST_F(LibraryFlowTest, PropertiesReloadTheLibraryOnlyWhenTheFolderChanged) {
   std::filesystem::remove(settings.folder() + "params.ini");
 }
 
+TEST_F(LibraryFlowTest, AFileNameThatWouldBreakTheSongListIsRefusedByTheFolderWalk) {
+  const std::string evil = music.write("Band/Live/x\nEvil, Injected, Song, \\evil.mp3", "x");
+  const std::string good = Song("Band/Live/a.mp3");
+  WriteParams(music.str());
+  Open();
+  AddFolder("Band", "");
+  EXPECT_EQ(ui.messages, Strings{"Not added, a name or the file name holds a line break: " + evil});
+  TSongs& s = form->Tasks().Songs();
+  ASSERT_EQ(s.SongCount, 1);
+  EXPECT_EQ(s.Song(1).FileName, good);
+  // What was saved reads back as that one song.
+  ui.Clear();
+  s.Reload();
+  ASSERT_EQ(s.SongCount, 1);
+  EXPECT_EQ(s.Song(1).FileName, good);
+  EXPECT_EQ(SavedList().find("Evil"), std::string::npos);
+}
+
 TEST_F(LibraryFlowTest, MusicExtensions) {
   struct Case { const char* name; bool music; };
   const Case cases[] = {{"a.mp3", true},  {"a.MP3", true},   {"b.wma", true},  {"c.midi", true},
-                        {"d.aac", true},  {"e.m4p", true},   {"f.ogg", false}, {"g.flac", false},
+                        {"d.aac", true},  {"e.m4p", true},   {"f.ogg", true},  {"g.flac", true},  {"h.opus", true}, {"i.oga", true}, {"j.ogv", false},
                         {"noext", false}, {"dir.mp3/x", false}, {".mp3", true}};
   for (const auto& c : cases) EXPECT_EQ(TCommonTasks::IsMusicFile(c.name), c.music) << c.name;
 }
@@ -339,12 +366,7 @@ void DoubleClick(QWidget* w, const QPoint& at) {
 // The double click as the tree receives it from the mouse: on a node, and on the empty
 // space below the nodes, where it opens the prompt of the node already selected.
 TEST_F(LibraryFlowTest, RealDoubleClicksOnTheTree) {
-  MakeTree();
-  WriteParams(music.str());
-  Open();
-  form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  AddFolder("Band", "Rock");
+  OpenShownWithBand();
   QWidget* viewport = form->TreeView1->viewport();
   const QPoint below(viewport->width() / 2, viewport->height() - 5);
   ASSERT_EQ(form->TreeView1->itemAt(below), nullptr);
@@ -458,12 +480,7 @@ TEST_F(LibraryFlowTest, RenameASongInTheTree) {
 
 // F2 and typing, as a user renames a song: only a song node opens an editor.
 TEST_F(LibraryFlowTest, RenameWithF2AndTheKeyboard) {
-  MakeTree();
-  WriteParams(music.str());
-  Open();
-  form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  AddFolder("Band", "Rock");
+  OpenShownWithBand();
   ui.Clear();
   QTreeWidget* tree = form->TreeView1;
   tree->setFocus();

@@ -2,6 +2,7 @@
 // the selection pane's drag and drop, and the commands that only touch the window.
 #include "controller/FMainCommon.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -292,3 +293,14 @@ TEST_F(MainWindowTest, AboutBoxNamesTheEdition) {
 }
 
 }  // namespace
+
+TEST_F(MainWindowTest, HelpOpensTheEditionsPageFromTheBuildTree) {
+  Open();
+  QStringList opened;
+  form->OpenDocument = [&](const QString& p) { opened << p; };
+  form->Help2->trigger();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_TRUE(opened[0].endsWith("/OVVLC.html")) << opened[0].toStdString();
+  EXPECT_TRUE(QFileInfo::exists(opened[0]));
+  EXPECT_TRUE(ui.messages.empty());
+}

@@ -155,3 +155,39 @@ TEST_F(MaintenanceFlowTest, ShowNewAndMissingSongsThenCopyThemBack) {
   form->FindMissingSongs1->trigger();
   EXPECT_TRUE(Lines().empty());
 }
+
+// Real files of the open formats and a .wav: "Show New Songs" lists each of them, "Add to
+// Library by Artist Folder" takes each of them, and then none is new any more.
+TEST_F(MaintenanceFlowTest, OpenFormatsAndWavAreReportedThenAdded) {
+  const std::string folder = music.str() + "/Nightfall Quartet/Blue Harbour";
+  fs::create_directories(folder);
+  const std::string wav = folder + "/05 Tide.wav";
+  ASSERT_EQ(std::system(("sox -q -n -r 48000 -b 16 -c 1 '" + wav + "' synth 0.2 sine 440 vol 0.5").c_str()), 0);
+  struct Kind { const char* file; std::string command; } kinds[] = {
+      {"01 Lanterns.flac", "sox -q '" + wav + "' '%s'"},
+      {"02 Harbour.ogg", "sox -q '" + wav + "' '%s'"},
+      {"03 Mooring.oga", "sox -q '" + wav + "' -t ogg '%s'"},
+      {"04 Ebb.opus", "opusenc --quiet '" + wav + "' '%s'"},
+  };
+  std::vector<std::string> expected{wav + " NOT found"};
+  for (const auto& k : kinds) {
+    const std::string path = folder + "/" + k.file;
+    std::string cmd = k.command;
+    cmd.replace(cmd.find("%s"), 2, path);
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    ASSERT_GT(fs::file_size(path), 100u) << path;
+    expected.push_back(path + " NOT found");
+  }
+  std::sort(expected.begin(), expected.end());
+
+  form->FindNewSongs1->trigger();
+  EXPECT_EQ(Lines(), expected);
+  CloseProgress();
+
+  ui.folderAnswers.push_back(music.str() + "/Nightfall Quartet");
+  ui.Choose("");
+  form->AddbyArtistFolder1->trigger();
+  EXPECT_EQ(form->Tasks().Songs().SongCount, 9);
+  form->FindNewSongs1->trigger();
+  EXPECT_TRUE(Lines().empty());
+}

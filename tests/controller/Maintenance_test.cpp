@@ -108,6 +108,7 @@ TEST_F(MaintenanceTest, ShowNewSongsListsEveryUnknownMusicFile) {
       dir.write("music/loose.wma", "x"),
   };
   dir.write("music/Abba/Gold/cover.jpg", "x");
+  dir.write("music/Abba/Gold/clip.ogv", "x");
   const std::string video = dir.write("music/Abba/Gold/clip.flv", "x");
   // Letter case counts in paths: the same path in other case is another file.
   const std::string otherCase = dir.write("music/abba/Gold/known.mp3", "x");
@@ -116,6 +117,8 @@ TEST_F(MaintenanceTest, ShowNewSongsListsEveryUnknownMusicFile) {
   std::vector<std::string> expected;
   for (const auto& p : unknown) expected.push_back(p + " NOT found");
   expected.push_back(otherCase + " NOT found");
+  // What any program can add by artist folder, every program reports.
+  expected.push_back(video + " NOT found");
   EXPECT_EQ(SortedLines(progress), Sorted(expected));
   ASSERT_NE(progress.Form(), nullptr);
   EXPECT_EQ(progress.Form()->objectName(), "FFindNew");
@@ -124,10 +127,8 @@ TEST_F(MaintenanceTest, ShowNewSongsListsEveryUnknownMusicFile) {
   QTest::mouseClick(progress.CancelButton(), Qt::LeftButton);
   EXPECT_EQ(progress.Form(), nullptr);
 
-  // The VLC program also counts .flv and .mp4 files as music.
   TMaintenance vlc(*songs, *worker, progress, ui, rootMusic, rootExport, VLCMusicExtensions());
   vlc.FindNewSongs();
-  expected.push_back(video + " NOT found");
   EXPECT_EQ(SortedLines(progress), Sorted(expected));
   // Nothing was changed on disk or in the library.
   EXPECT_EQ(songs->SongCount, 1);

@@ -11,16 +11,37 @@
 namespace fs = std::filesystem;
 
 TEST(SongFolders, MusicExtensionsPerEdition) {
-  struct Case { const char* name; bool itunes; bool vlc; } cases[] = {
-      {"a.mp3", true, true},   {"TRACK.MP3", true, true}, {"b.Wma", true, true},
-      {"c.m4a", true, true},   {"d.m4p", true, true},     {"e.flv", false, true},
-      {"f.MP4", false, true},  {"g.ogg", false, false},   {"mp3", false, false},
-      {"h.mp3.txt", false, false}, {".mp3", true, true},  {"i.mp3 ", false, false},
+  const std::vector<std::string> artistFolder = ArtistFolderMusicExtensions();
+  struct Case { const char* name; bool music; } cases[] = {
+      {"a.mp3", true},      {"TRACK.MP3", true},  {"b.Wma", true},      {"c.m4a", true},
+      {"d.m4p", true},      {"e.flv", true},      {"f.MP4", true},      {"g.wav", true},
+      {"h.midi", true},     {"i.aac", true},      {"j.flac", true},     {"k.OGG", true},
+      {"l.oga", true},      {"m.opus", true},     {"mp3", false},       {"n.mp3.txt", false},
+      {".mp3", true},       {"o.mp3 ", false},    {"p.ogv", false},     {"q.opu", false},
+      {"r.flac.part", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(HasMusicExtension(c.name, ITunesMusicExtensions()), c.itunes) << c.name;
-    EXPECT_EQ(HasMusicExtension(c.name, WinampMusicExtensions()), c.itunes) << c.name;
-    EXPECT_EQ(HasMusicExtension(c.name, VLCMusicExtensions()), c.vlc) << c.name;
+    EXPECT_EQ(HasMusicExtension(c.name, ArtistFolderMusicExtensions()), c.music) << c.name;
+    EXPECT_EQ(HasMusicExtension(c.name, ITunesMusicExtensions()), c.music) << c.name;
+    EXPECT_EQ(HasMusicExtension(c.name, WinampMusicExtensions()), c.music) << c.name;
+    EXPECT_EQ(HasMusicExtension(c.name, VLCMusicExtensions()), c.music) << c.name;
+  }
+  // Each list keeps its first entries and their order of testing; the rest follows once each.
+  struct Edition { const std::vector<std::string>& exts; std::vector<std::string> first; } editions[] = {
+      {ArtistFolderMusicExtensions(), {".mp3", ".wma", ".wav", ".ra", ".ram", ".mpa", ".mid", ".midi",
+                                       ".aif", ".m4a", ".flv", ".mp4", ".m4p", ".aac"}},
+      {ITunesMusicExtensions(), {".mp3", ".wma", ".m4a", ".m4p"}},
+      {WinampMusicExtensions(), {".mp3", ".wma", ".m4a", ".m4p"}},
+      {VLCMusicExtensions(), {".mp3", ".wma", ".m4a", ".flv", ".mp4", ".m4p"}},
+  };
+  for (const auto& e : editions) {
+    ASSERT_GE(e.exts.size(), e.first.size());
+    EXPECT_TRUE(std::equal(e.first.begin(), e.first.end(), e.exts.begin()));
+    auto sorted = e.exts;
+    auto all = artistFolder;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(sorted, all);
   }
 }
 
@@ -80,7 +101,6 @@ TEST_F(WalkTest, FindsEveryMusicFileBelowTheFolder) {
       dir.write("root/C/D/E/F/deep.m4p", "x"),
   };
   dir.write("root/A/B/cover.jpg", "x");
-  dir.write("root/A/B/video.flv", "x");
   dir.write("root/notes.mp3.txt", "x");
   fs::create_directories(root + "/Empty");
   fs::create_directories(root + "/folder.mp3");  // a folder is never a music file
@@ -91,11 +111,8 @@ TEST_F(WalkTest, FindsEveryMusicFileBelowTheFolder) {
   EXPECT_EQ(Walk(root, ITunesMusicExtensions()), sorted);
   // The trailing "/" of a folder is not doubled.
   EXPECT_EQ(Walk(root + "/", ITunesMusicExtensions()), sorted);
-  // The VLC program also takes .flv and .mp4.
-  auto vlc = sorted;
-  vlc.push_back(dir.file("root/A/B/video.flv"));
-  std::sort(vlc.begin(), vlc.end());
-  EXPECT_EQ(Walk(root, VLCMusicExtensions()), vlc);
+  // A shorter list finds only its own kinds.
+  EXPECT_EQ(Walk(root, {".m4p"}), std::vector<std::string>{dir.file("root/C/D/E/F/deep.m4p")});
 }
 
 TEST_F(WalkTest, MissingOrUnreadableFolderGivesNothing) {
@@ -141,4 +158,35 @@ TEST(SongFolders, FileExistsAndFolders) {
   EXPECT_TRUE(MakeFolderPart(dir.file("x/y/z/song.mp3")));
   EXPECT_TRUE(fs::is_directory(dir.file("x/y/z")));
   EXPECT_FALSE(fs::exists(dir.file("x/y/z/song.mp3")));
+}
+
+TEST(SongFolders, SplitSongPathTakesTheTwoFoldersAboveTheFile) {
+  struct Case {
+    const char* path;
+    const char* root;
+    const char* artist;
+    const char* album;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"/music/Band/Live/Song.mp3", "/music", "Band", "Live", true},
+      // Directly below an artist folder: the folder above it lies in the root's text.
+      {"/music/Band/Song.mp3", "/music", "Band", "Unknown", true},
+      {"/MUSIC/Band/Song.mp3", "/music", "Band", "Unknown", true},
+      {"Song.mp3", "/music", "", "", false},
+      {"Live/Song.mp3", "/music", "", "Live", false},
+      // The artist is looked for anywhere in the root's text, ASCII case ignored.
+      {"/srv/Media/Abba/Gold/01 SOS.mp3", "/srv/media/abba-collection", "Gold", "Unknown", true},
+      {"/srv/Media/Ünïcode/Älbum #1/a % b.mp3", "/srv/Media", "Ünïcode", "Älbum #1", true},
+      // A trailing separator leaves no file name for the last component to begin.
+      {"/music/Band/Live/", "/other", "music", "Band", false},
+      // Blanks after a separator belong to no component (the field splitter's rule).
+      {"/music/ Band/Live/Song.mp3", "/music", "Band", "Live", true},
+  };
+  for (const Case& c : cases) {
+    std::string artist = "x", album = "y";
+    EXPECT_EQ(SplitSongPath(c.path, c.root, artist, album), c.ok) << c.path;
+    EXPECT_EQ(artist, c.artist) << c.path;
+    EXPECT_EQ(album, c.album) << c.path;
+  }
 }

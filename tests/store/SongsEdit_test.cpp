@@ -229,6 +229,9 @@ TEST_F(SongEdits, RenameFailures) {
       {"03 Lanterns.mp3", "", "Name edit failed!  Unable to rename the file"},
       {"03 Lanterns.mp3", ".", "Name edit failed!  Unable to rename the file"},  // only ".mp3" is left
       {"03 Lanterns.mp3", "Two\nLines", "Name edit failed!  Unable to rename the file"},
+      {"03 Lanterns.mp3", "a|b", "Name edit failed!  Unable to rename the file"},  // no export could carry it
+      {"03 Lanterns.mp3", "..", "Name edit failed!  Unable to rename the file"},   // would be "..mp3"
+      {"03 Lanterns.mp3", "..mp3", "Name edit failed!  Unable to rename the file"},
   };
   const std::string before = SongList();
   for (const auto& c : cases) {

@@ -289,23 +289,12 @@ TEST_F(SongFiles, AFailedSaveLeavesTheFormerFileUntouched) {
   setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to create database.  Backup file is: SongList.bak"});
   EXPECT_EQ(ReadFileBytes(RootFile("SongList.txt")), old);
-  EXPECT_EQ(ReadFileBytes(RootFile("SongList.bak")), old);
-  EXPECT_EQ(FolderEntries(root), (std::vector<std::string>{"SongList.bak", "SongList.txt"}));
+  EXPECT_EQ(FolderEntries(root), std::vector<std::string>{"SongList.txt"});  // no backup before, none now
   s.SaveSongs();  // room again
   EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(RootFile("SongList.bak")), old);
   AttributeNames.Clear();
   EXPECT_EQ(Open().SongCount, 301);
-}
-
-TEST_F(SongFiles, AWriteProtectedSongListIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes any file";
-  const std::string old = "A, B, C, \\c.mp3\r\n";
-  WriteSongList(old);
-  fs::permissions(RootFile("SongList.txt"), fs::perms::owner_read);
-  TSongs& s = Open();
-  s.SaveSongs();
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to create database.  Backup file is: SongList.bak"});
-  EXPECT_EQ(ReadFileBytes(RootFile("SongList.txt")), old);
 }
 
 TEST_F(SongFiles, SaveFailsWhenTheSettingsFolderCannotHoldIt) {
@@ -347,14 +336,56 @@ TEST_F(SongFiles, BadInputLoadsWhatItCanAndReadsBackAfterASave) {
   }
 }
 
-TEST_F(SongFiles, LineBreaksInNamesAreReportedOnSave) {
+TEST_F(SongFiles, TextThatWouldBreakItsLineNeverReachesTheSongList) {
   TSongs& s = Open();
-  s.StoreSong("A", "B", "C.mp3", root + "/c.mp3", "");
-  s.StoreSong("Two\nLines", "B", "D.mp3", root + "/Two\nLines/d.mp3", "");
+  const std::string evil = root + "/x\nEvil, Injected, Song, \\evil.mp3";
+  struct Case { std::string artist, album, name, file, attributes; } cases[] = {
+      {"Two\nLines", "B", "D.mp3", root + "/d.mp3", ""},
+      {"A", "B\rC", "D.mp3", root + "/d.mp3", ""},
+      {"A", "B", "x\nEvil", evil, ""},
+      {"A", "B", "D.mp3", evil, ""},
+      {"A", "B", "D.mp3", root + "/d.mp3", "Rock\nJazz"},
+  };
+  for (const auto& c : cases) {
+    ui.messages.clear();
+    EXPECT_EQ(s.StoreSong(c.artist, c.album, c.name, c.file, c.attributes), 0) << c.file;
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Not added, a name or the file name holds a line break: " + c.file});
+  }
+  EXPECT_EQ(s.SongCount, 0);
+  s.StoreSong("A", "B", "C.mp3", root + "/c.mp3", "Rock");
+  ui.messages.clear();
+  s.SetSongAttributes(1, "Rock\r\nEvil, Injected, Song, \\evil.mp3");
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Not added, a name or the file name holds a line break: " + root + "/c.mp3"});
+  EXPECT_EQ(s.Song(1).Attributes, "Rock");
   s.SaveSongs();
-  EXPECT_EQ(ui.messages,
-            std::vector<std::string>{"Song Database saved, but 1 song(s) have a line break in a name or file name and "
-                                     "will not read back as saved, the first: " + root + "/Two\nLines/d.mp3"});
+  EXPECT_EQ(ReadFileBytes(SettingsFile("SongList.txt")), "A, B, C.mp3, \\c.mp3, Rock\r\n");
+}
+
+TEST_F(SongFiles, ASongNeverGetsMoreAttributesThanItsLineCarries) {
+  std::string first = "A, B, C, \\x.mp3", second = first;
+  for (int i = 1; i <= 400; ++i) first += ", a" + std::to_string(i);
+  for (int i = 1; i <= 400; ++i) second += ", b" + std::to_string(i);
+  WriteSongList(first + "\r\n" + second + "\r\n");
+  TSongs& s = Open();
+  ASSERT_EQ(s.SongCount, 1);
+  const std::string overflow = "Currently only 600 Attributes Supported on a song; 1 song(s) did not get them all, the first: " + root + "/x.mp3";
+  EXPECT_EQ(ui.messages, std::vector<std::string>{overflow});
+  EXPECT_EQ(AttributeFieldCount(s.Song(1).Attributes), 600);
+  const std::string loaded = Dump(s);
+  s.SaveSongs();
+  AttributeNames.Clear();
+  ui.messages.clear();
+  EXPECT_EQ(Dump(Open()), loaded);  // everything it holds reads back
+  EXPECT_TRUE(ui.messages.empty());
+
+  std::string many = "n0";
+  for (int i = 1; i <= 600; ++i) many += ",n" + std::to_string(i);
+  songs->SetSongAttributes(1, many);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{overflow});
+  EXPECT_EQ(Dump(*songs), loaded);
+  ui.messages.clear();
+  EXPECT_EQ(songs->StoreSong("A", "B", "New.mp3", root + "/x.mp3", many), 0);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{overflow});
 }
 
 TEST_F(SongFiles, AttributeFile) {

@@ -1,0 +1,434 @@
+#include "cli/Commands.h"
+
+#include <dirent.h>
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+#include "cli/CliSettings.h"
+#include "cli/ConsoleUI.h"
+#include "controller/MaintenanceCore.h"
+#include "controller/SongSelect.h"
+#include "store/FieldScan.h"
+#include "store/SongFolders.h"
+#include "store/Songs.h"
+#include "util/utlThreadedFile.h"
+
+namespace {
+
+// A command that cannot go on: its message and exit status.
+struct ECliFailure {
+  int Code;
+  std::string Text;
+};
+
+[[noreturn]] void Fail(int code, std::string text) { throw ECliFailure{code, std::move(text)}; }
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+constexpr const char* Overview =
+    "Usage: orvella <command> [options]\n"
+    "The Orvella music library from a terminal: the library, settings and rules of the Orvella\n"
+    "programs. The library files (SongList.txt, AttribFile.txt) and params.ini are only read.\n"
+    "\n"
+    "Commands:\n"
+    "  list        songs as artist, album, name, path and attributes (one a line, tab-separated)\n"
+    "  select      the existing files of the songs matching attributes, in random order\n"
+    "  export      copy the matching songs into the export folder\n"
+    "  new         music files below the root music folder that the library lacks\n"
+    "  missing     library songs whose file is gone\n"
+    "  attributes  the attribute names\n"
+    "\n"
+    "`orvella <command> --help` describes a command.\n"
+    "Exit status: 0 done, 1 no matching songs, 2 wrong arguments, 3 no root music folder, no\n"
+    "export folder or a library that cannot be read, 4 a file that could not be written or\n"
+    "copied, 130 interrupted.\n";
+
+// ------------------------------------------------------------------ arguments
+
+struct TCommandOptions {
+  bool Scope = false;      // --artist, --album
+  bool Selection = false;  // --want, --not, --any
+  bool Output = false;     // --m3u, -0
+};
+
+const QCommandLineOption OptArtist(QStringLiteral("artist"), "Only the songs of the artist A.", "A");
+const QCommandLineOption OptAlbum(QStringLiteral("album"), "Only the songs of the album B (give --artist when several artists have one).", "B");
+const QCommandLineOption OptWant(QStringLiteral("want"), "Desired attributes, comma-separated: a song must have all of them (any of them with --any). None: every song.", "A,B");
+const QCommandLineOption OptNot(QStringLiteral("not"), "Unwanted attributes, comma-separated: a song with any of them is left out.", "C");
+const QCommandLineOption OptAny(QStringLiteral("any"), "A song needs only one of the desired attributes.");
+const QCommandLineOption OptM3u(QStringLiteral("m3u"), "Write the files as an M3U8 play list to FILE instead of printing them.", "FILE");
+const QCommandLineOption OptNull(QStringList{"0", "null"}, "End each printed path with a zero byte instead of a line feed.");
+
+// Parses the command's options; false when only its help was asked for (and printed).
+bool ParseCommand(QCommandLineParser& parser, const QStringList& args, const char* name, const char* usage,
+                  const char* description, TCommandOptions opts) {
+  parser.setApplicationDescription(QString::fromUtf8(description));
+  const QCommandLineOption help(QStringList{"h", "help"}, "Show this help.");
+  parser.addOption(help);
+  if (opts.Selection) parser.addOptions({OptWant, OptNot, OptAny});
+  if (opts.Scope) parser.addOptions({OptArtist, OptAlbum});
+  if (opts.Output) parser.addOptions({OptM3u, OptNull});
+  QStringList rest = args;
+  rest.removeAt(1);  // the command's name
+  if (!parser.parse(rest))
+    Fail(ExitUsage, parser.errorText().toStdString() + " (see orvella " + name + " --help)");
+  if (parser.isSet(help)) {
+    QString text = parser.helpText();
+    text.replace(0, text.indexOf('\n'), QStringLiteral("Usage: orvella %1 %2").arg(QString::fromUtf8(name), QString::fromUtf8(usage)));
+    std::fputs(text.toUtf8().constData(), stdout);
+    return false;
+  }
+  if (!parser.positionalArguments().isEmpty())
+    Fail(ExitUsage, "unexpected argument " + Quoted(parser.positionalArguments().first().toStdString()) +
+                        " (see orvella " + name + " --help)");
+  return true;
+}
+
+// The attribute text of the names given in values (each comma-separated), in the spelling of
+// the attribute list; every name must be one of its entries.
+std::string AttributeText(const QStringList& values) {
+  std::string text;
+  for (const QString& value : values) {
+    const std::string given = value.toStdString();
+    size_t start = 0;
+    std::string_view field;
+    while (NextFieldView(given, start, ",", field)) {
+      const std::string name(TrimView(field));
+      if (name.empty()) continue;
+      const int32_t at = AttributeNames.IndexOf(name);
+      if (at <= 0) Fail(ExitUsage, "unknown attribute name " + Quoted(name) + " (orvella attributes lists them)");
+      if (AttributePos(AttributeNames[at], text) == 0) text += (text.empty() ? "" : ",") + AttributeNames[at];
+    }
+  }
+  return text;
+}
+
+// ------------------------------------------------------------------ the library
+
+// params.ini and the library, read as the programs read them at their start.
+struct TLibrary {
+  TConsoleUI UI;
+  TRootFolders Roots;
+  std::unique_ptr<TSongs> Songs;
+
+  TLibrary() {
+    try {
+      Roots = ReadRootFolders();
+    } catch (const std::exception& e) {
+      Fail(ExitLibrary, e.what());
+    }
+    if (Roots.Music == "unassigned" || Roots.Music.empty())
+      Fail(ExitLibrary, "no root music folder is set: choose one with Properties... in an Orvella program");
+    Songs = std::make_unique<TSongs>(Roots.Music, UI);
+    if (!Songs->SongsLoaded() || !UI.Errors.empty())
+      Fail(ExitLibrary, "the library cannot be read: " + Songs->SongListPath() + ", " + Songs->AttribFilePath());
+  }
+};
+
+// The albums of that name, of every artist; none is an error.
+std::vector<int32_t> AlbumsNamed(const TSongs& songs, const std::string& name) {
+  std::vector<int32_t> albums;
+  for (int32_t i = 1; i <= songs.AlbumCount; ++i)
+    if (SameName(songs.Album(i).Name, name)) albums.push_back(i);
+  if (albums.empty()) Fail(ExitUsage, "no album " + Quoted(name) + " in the library");
+  return albums;
+}
+
+// The scope named by --artist and --album; a name the library lacks is an error.
+TSongScope ScopeOf(const QCommandLineParser& parser, TSongs& songs) {
+  TSongScope scope;
+  const std::string artist = parser.value(OptArtist).toStdString();
+  const std::string album = parser.value(OptAlbum).toStdString();
+  if (parser.isSet(OptArtist)) {
+    scope.Artist = songs.FindArtist(artist);
+    if (scope.Artist <= 0) Fail(ExitUsage, "no artist " + Quoted(artist) + " in the library");
+  }
+  if (!parser.isSet(OptAlbum)) return scope;
+  if (scope.Artist > 0) {
+    scope.Album = songs.FindAlbum(scope.Artist, album);
+    if (scope.Album <= 0) Fail(ExitUsage, "no album " + Quoted(album) + " of " + Quoted(artist) + " in the library");
+    return scope;
+  }
+  const std::vector<int32_t> albums = AlbumsNamed(songs, album);
+  if (albums.size() > 1)
+    Fail(ExitUsage, "several artists have an album " + Quoted(album) + ": name one with --artist");
+  scope.Album = albums.front();
+  return scope;
+}
+
+std::mt19937 ClockSeeded() {
+  return std::mt19937(static_cast<std::mt19937::result_type>(
+      std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+}
+
+std::string ArtistName(const TSongs& songs, int32_t i) {
+  return i >= 1 && i <= songs.ArtistCount ? songs.Artist(i).Name : std::string();
+}
+std::string AlbumName(const TSongs& songs, int32_t i) {
+  return i >= 1 && i <= songs.AlbumCount ? songs.Album(i).Name : std::string();
+}
+
+// Everything written to standard output must arrive.
+int Finished(int code) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) Fail(ExitWriteFailed, "cannot write to the standard output");
+  return code;
+}
+
+// ------------------------------------------------------------------ commands
+
+int ListSongs(const QStringList& args) {
+  QCommandLineParser parser;
+  if (!ParseCommand(parser, args, "list", "[--artist A] [--album B]",
+                    "Prints the library's songs, one a line: artist, album, name, path and attributes,\n"
+                    "separated by tabs, in the library's order.",
+                    {.Scope = true}))
+    return ExitDone;
+  TLibrary lib;
+  TSongs& songs = *lib.Songs;
+  // An album name without an artist takes that album of every artist.
+  const bool everyArtist = parser.isSet(OptAlbum) && !parser.isSet(OptArtist);
+  const TSongScope scope = everyArtist ? TSongScope{} : ScopeOf(parser, songs);
+  std::vector<char> albumWanted;
+  if (everyArtist) {
+    albumWanted.assign(static_cast<size_t>(songs.AlbumCount) + 1, 0);
+    for (int32_t i : AlbumsNamed(songs, parser.value(OptAlbum).toStdString())) albumWanted[static_cast<size_t>(i)] = 1;
+  }
+  std::string out;
+  out.reserve(static_cast<size_t>(songs.SongCount) * 160);
+  for (int32_t i = 1; i <= songs.SongCount; ++i) {
+    const TSong& s = songs.Song(i);
+    if (!albumWanted.empty()) {
+      if (s.Album < 1 || s.Album > songs.AlbumCount || !albumWanted[static_cast<size_t>(s.Album)]) continue;
+    } else if (!scope.Contains(i, s)) {
+      continue;
+    }
+    out.append(ArtistName(songs, s.Artist)).append(1, '\t');
+    out.append(AlbumName(songs, s.Album)).append(1, '\t');
+    out.append(s.Name).append(1, '\t').append(s.FileName).append(1, '\t').append(s.Attributes).append(1, '\n');
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return Finished(ExitDone);
+}
+
+// The M3U8 play list of songs: #EXTM3U, then for each song "#EXTINF:-1,artist - name" and its
+// absolute path. Replaced in one step: a failed write leaves the old file as it was.
+void WriteM3U8(const QString& file, const TSongs& songs, const std::vector<int32_t>& chosen) {
+  std::string text = "#EXTM3U\n";
+  for (int32_t i : chosen) {
+    const TSong& s = songs.Song(i);
+    text.append("#EXTINF:-1,").append(ArtistName(songs, s.Artist)).append(" - ").append(s.Name).append(1, '\n')
+        .append(s.FileName).append(1, '\n');
+  }
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) !=
+                                             static_cast<qint64>(text.size()) || !out.commit())
+    Fail(ExitWriteFailed, "cannot write " + file.toStdString() + ": " + out.errorString().toStdString());
+}
+
+// A play list must not take the place of a library or settings file.
+void RefuseLibraryName(const QString& file) {
+  static const QStringList names{"SongList.txt", "SongList.bak", "AttribFile.txt", "params.ini"};
+  const QString name = QFileInfo(file).fileName();
+  for (const QString& n : names)
+    if (name.compare(n, Qt::CaseInsensitive) == 0)
+      Fail(ExitUsage, "will not write a play list named " + name.toStdString() + ", the name of an Orvella library or settings file");
+}
+
+int SelectSongs(const QStringList& args) {
+  QCommandLineParser parser;
+  if (!ParseCommand(parser, args, "select", "[--want A,B] [--not C] [--artist A] [--album B] [--any] [--m3u FILE] [-0]",
+                    "Prints, in random order, the files of the songs that have the desired attributes\n"
+                    "and none of the unwanted ones, as Select For Player hands them to the player:\n"
+                    "songs whose file is missing are left out.",
+                    {.Scope = true, .Selection = true, .Output = true}))
+    return ExitDone;
+  if (parser.isSet(OptM3u)) RefuseLibraryName(parser.value(OptM3u));
+  TLibrary lib;
+  TSongs& songs = *lib.Songs;
+  lib.UI.Desired = AttributeText(parser.values(OptWant));
+  lib.UI.Unwanted = AttributeText(parser.values(OptNot));
+  const TSongScope scope = ScopeOf(parser, songs);
+
+  // Only songs whose file exists are handed over, as to the player; the files of all
+  // collected songs are looked up at once.
+  std::vector<char> exists;
+  std::vector<int32_t> chosen;  // song indices, in the order drawn
+  size_t collected = 0;
+  TSelectionSteps steps;
+  steps.Prepare = [&](const std::vector<int32_t>& indices) {
+    std::vector<std::string> paths;
+    paths.reserve(indices.size());
+    for (int32_t i : indices) paths.push_back(songs.Song(i).FileName);
+    const std::vector<char> found = FilesExist(paths);
+    exists.assign(static_cast<size_t>(songs.SongCount) + 1, 0);
+    for (size_t k = 0; k < indices.size(); ++k) exists[static_cast<size_t>(indices[k])] = found[k];
+    collected = indices.size();
+    chosen.reserve(indices.size());
+  };
+  // Nothing changes the store while the command runs: the index stands for the song.
+  steps.Handle = [&](int32_t index, const TSong&) {
+    if (exists[static_cast<size_t>(index)]) chosen.push_back(index);
+  };
+  std::mt19937 rng = ClockSeeded();
+  RunSongSelection(songs, lib.UI, scope, steps, rng,
+                   parser.isSet(OptAny) ? TDesiredMatch::Any : TDesiredMatch::All);
+  if (lib.UI.Showed(MsgNoMatchingSongs)) return ExitNoMatch;
+  if (chosen.empty())
+    Fail(ExitNoMatch, "the files of all " + std::to_string(collected) + " matching songs are missing");
+
+  if (parser.isSet(OptM3u)) {
+    WriteM3U8(parser.value(OptM3u), songs, chosen);
+    std::fprintf(stderr, "orvella: %zu songs written to %s\n", chosen.size(), parser.value(OptM3u).toUtf8().constData());
+    return ExitDone;
+  }
+  const char end = parser.isSet(OptNull) ? '\0' : '\n';
+  std::string out;
+  out.reserve(chosen.size() * (songs.Song(chosen.front()).FileName.size() + 16));
+  for (int32_t i : chosen) out.append(songs.Song(i).FileName).append(1, end);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return Finished(ExitDone);
+}
+
+int ExportSongs(const QStringList& args) {
+  QCommandLineParser parser;
+  if (!ParseCommand(parser, args, "export", "[--want A,B] [--not C] [--artist A] [--album B] [--any]",
+                    "Copies the songs that have the desired attributes and none of the unwanted ones\n"
+                    "into the export folder, each to the same place below it as below the root music\n"
+                    "folder, as Select for Export does; files already there are kept. Prints a line per\n"
+                    "copy and waits until the copies are done.",
+                    {.Scope = true, .Selection = true}))
+    return ExitDone;
+  TLibrary lib;
+  TSongs& songs = *lib.Songs;
+  lib.UI.Desired = AttributeText(parser.values(OptWant));
+  lib.UI.Unwanted = AttributeText(parser.values(OptNot));
+  const TSongScope scope = ScopeOf(parser, songs);
+  const TDesiredMatch match = parser.isSet(OptAny) ? TDesiredMatch::Any : TDesiredMatch::All;
+
+  TutlThreadedFile worker(true);
+  std::mutex failedLock;
+  std::vector<std::string> failed;
+  worker.SetOnError([&](const std::string& text) {
+    std::lock_guard<std::mutex> g(failedLock);
+    failed.push_back(text);
+  });
+  worker.Start();
+  TConsoleProgress progress(stdout);
+  TConsoleProgress::CatchInterrupts();
+  TMaintenance maintenance(songs, worker, progress, lib.UI, lib.Roots.Music, lib.Roots.Export,
+                           ArtistFolderMusicExtensions());
+  bool noExportFolder = false;
+  std::mt19937 rng = ClockSeeded();
+  maintenance.ExportSongs(
+      scope.Artist, scope.Album, scope.Song,
+      [&](const std::function<void(const TSong&)>& exportSong, int32_t a, int32_t b, int32_t s) {
+        RunExportSelection(songs, lib.UI, progress, TSongScope{a, b, s}, exportSong, rng, match);
+      },
+      [&] { noExportFolder = true; });
+  if (noExportFolder) Fail(ExitLibrary, "set it with Properties... in an Orvella program");
+  if (lib.UI.Showed(MsgNoMatchingSongs)) return ExitNoMatch;
+
+  // The copies run on the worker's thread; wait for them, showing how many are left.
+  TTerminalLine line(stderr);
+  int32_t pending;
+  while ((pending = worker.PendingCount()) > 0 && !TConsoleProgress::Interrupted()) {
+    line.Show(FilesToCopyText(pending));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  line.Clear();
+  pending = worker.PendingCount();
+  worker.Stop();  // finishes the copy in hand; a stop drops the rest
+  Finished(ExitDone);
+  std::lock_guard<std::mutex> g(failedLock);
+  for (const std::string& f : failed) std::fprintf(stderr, "orvella: %s\n", f.c_str());
+  if (TConsoleProgress::Interrupted()) {
+    std::fprintf(stderr, "orvella: interrupted, %d copies not made\n", pending > 0 ? pending - 1 : 0);
+    return ExitInterrupted;
+  }
+  return failed.empty() ? ExitDone : ExitWriteFailed;
+}
+
+// "Show New Songs" and "Show Missing Songs": their lines, to the standard output.
+int Report(const QStringList& args, bool newSongs) {
+  QCommandLineParser parser;
+  if (newSongs ? !ParseCommand(parser, args, "new", "",
+                               "Prints every music file below the root music folder that no library song has,\n"
+                               "as \"<path> NOT found\", as Show New Songs does.",
+                               {})
+               : !ParseCommand(parser, args, "missing", "",
+                               "Prints every library song whose file is gone, as \"<path> Missing\", as Show\n"
+                               "Missing Songs does.",
+                               {}))
+    return ExitDone;
+  TLibrary lib;
+  if (newSongs) {
+    if (DIR* dir = ::opendir(lib.Roots.Music.c_str()))
+      ::closedir(dir);
+    else
+      Fail(ExitLibrary, "the root music folder " + lib.Roots.Music + " cannot be read");
+  }
+  TutlThreadedFile worker(true);  // never started: a report copies nothing
+  TConsoleProgress progress(stdout);
+  TConsoleProgress::CatchInterrupts();
+  TMaintenance maintenance(*lib.Songs, worker, progress, lib.UI, lib.Roots.Music, lib.Roots.Export,
+                           ArtistFolderMusicExtensions());
+  if (newSongs)
+    maintenance.FindNewSongs();
+  else
+    maintenance.FindMissingSongs();
+  Finished(ExitDone);
+  return TConsoleProgress::Interrupted() ? ExitInterrupted : ExitDone;
+}
+
+int ListAttributes(const QStringList& args) {
+  QCommandLineParser parser;
+  if (!ParseCommand(parser, args, "attributes", "",
+                    "Prints the attribute names, one a line: those of AttribFile.txt, then any that\n"
+                    "only songs carry.",
+                    {}))
+    return ExitDone;
+  TLibrary lib;
+  std::string out;
+  for (int32_t i = 1; i <= AttributeCount(); ++i) out.append(AttributeNames[i]).append(1, '\n');
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return Finished(ExitDone);
+}
+
+}  // namespace
+
+int RunOrvella(const QStringList& args) {
+  std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+  const QString command = args.size() > 1 ? args[1] : QString();
+  try {
+    if (command == "list") return ListSongs(args);
+    if (command == "select") return SelectSongs(args);
+    if (command == "export") return ExportSongs(args);
+    if (command == "new") return Report(args, true);
+    if (command == "missing") return Report(args, false);
+    if (command == "attributes") return ListAttributes(args);
+    if (command == "--help" || command == "-h" || command == "help") {
+      std::fputs(Overview, stdout);
+      return Finished(ExitDone);
+    }
+    std::fputs(Overview, stderr);
+    if (!command.isEmpty()) std::fprintf(stderr, "\norvella: unknown command %s\n", Quoted(command.toStdString()).c_str());
+    return ExitUsage;
+  } catch (const ECliFailure& f) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "orvella: %s\n", f.Text.c_str());
+    return f.Code;
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "orvella: error: %s\n", e.what());
+    return ExitLibrary;
+  }
+}

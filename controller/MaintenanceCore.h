@@ -1,0 +1,98 @@
+#pragma once
+// Library maintenance and export: the reports of new and missing songs, copying missing
+// songs from another folder tree, and exporting chosen songs to the export folder. Every
+// operation reports into a progress sink (the progress window in the programs, the terminal
+// in the command line); copies are handed to the file worker. Free of any window.
+//
+// The controller owns one, made once its store, file worker and progress window exist;
+// the folder references stay bound to the controller's own fields, so a change in the
+// Properties dialog takes effect at the next command:
+//   FMaintenance = std::make_unique<TMaintenance>(*FSongs, *FFileWorker, FProgress, FUI,
+//                                                FRootMusicFolder, FRootExportFolder,
+//                                                VLCMusicExtensions());
+//   void TCommonTasks::FindNewSongs() { FMaintenance->FindNewSongs(); }
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <random>
+
+#include "controller/SongSelect.h"
+#include "store/ModalUI.h"
+#include "store/ProgressSink.h"
+#include "store/SongFolders.h"
+#include "store/Songs.h"
+#include "util/utlThreadedFile.h"
+
+// Progress window names, which are also their geometry sections.
+inline constexpr const char* ProgressFindNew = "FFindNew";
+inline constexpr const char* ProgressFindMissing = "FFindMissing";
+inline constexpr const char* ProgressCopyMissing = "FCopyMissing";
+inline constexpr const char* ProgressSelectSongs = "FSelectSongs";
+
+inline constexpr const char* MsgSetExportFolder = "Please set the export folder";
+inline constexpr const char* CaptionSourceRoot = "Select Source Root Folder";
+
+// The text of the tool-bar label for n pending copies ("3 Files to Copy"); empty for 0,
+// when the label is hidden.
+std::string FilesToCopyText(int32_t pending);
+
+// The selection of an export over scope: the song selection whose progress "FSelectSongs"
+// opens once both dialogs are confirmed and whose stop flag ends the collecting; exportSong
+// gets each chosen song. Returns the number of songs handed over.
+int32_t RunExportSelection(TSongs& songs, IModalUI& ui, IProgressSink& progress, const TSongScope& scope,
+                           const std::function<void(const TSong&)>& exportSong, std::mt19937& rng,
+                           TDesiredMatch match = TDesiredMatch::All);
+
+class TMaintenance {
+public:
+  // Runs the export selection: the desired and unwanted attribute dialogs over the scope,
+  // the progress window "FSelectSongs", then exportSong for each chosen song.
+  using TExportSelection = std::function<void(const std::function<void(const TSong&)>& exportSong,
+                                              int32_t artist, int32_t album, int32_t song)>;
+
+  TMaintenance(TSongs& songs, TutlThreadedFile& worker, IProgressSink& progress, IModalUI& ui,
+               const std::string& rootMusicFolder, const std::string& rootExportFolder,
+               std::vector<std::string> musicExtensions);
+
+  // "Show New Songs": every music file below the root music folder that no library song
+  // has, as "<path> NOT found".
+  void FindNewSongs();
+  void ScanForNewSongs(const std::string& folder);
+  // "Show Missing Songs": every library song whose file is gone, as "<path> Missing".
+  void FindMissingSongs();
+  void ListMissingSongs();
+
+  // "Copy Missing Songs From...": asks for the source root, then queues a copy for every
+  // missing song of the root music folder from the same place below that root.
+  void CopyMissingSongs();
+  void CopyMissingFrom(const std::string& sourceRoot);
+
+  // "Select for Export" over a scope (-1 at a level: no restriction). Without an export
+  // folder: "Please set the export folder" and editProperties; nothing is exported.
+  void ExportSongs(int32_t artist, int32_t album, int32_t song, const TExportSelection& select,
+                   const std::function<void()>& editProperties);
+  // The per-song action of the export selection: queues the copy of a song of the root
+  // music folder to the same place below the export folder, unless the target exists.
+  void ExportSong(const TSong& song);
+
+  // The lines written for songs that cannot be copied.
+  static std::string BarLine(const std::string& path);
+  static std::string ClimbLine(const std::string& path, const std::string& root);
+
+private:
+  // Queues one copy, writing its line first; false (and a line) when it cannot be queued.
+  void QueueSongCopy(const std::string& source, const std::string& target);
+  // Lets pending events run, at most every few milliseconds.
+  void LetEventsRun();
+
+  TSongs& FSongs;
+  TutlThreadedFile& FWorker;
+  IProgressSink& FProgress;
+  IModalUI& FUI;
+  const std::string& FRootMusicFolder;
+  const std::string& FRootExportFolder;
+  std::vector<std::string> FMusicExtensions;
+  int64_t FLastEvents = 0;
+};

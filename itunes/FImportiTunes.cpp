@@ -1,0 +1,112 @@
+#include "itunes/FImportiTunes.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <exception>
+
+#include "controller/CommonTasks.h"
+#include "store/FieldScan.h"
+#include "store/SongFolders.h"
+#include "util/qt/utlResize.h"
+
+TFormImportiTunes::TFormImportiTunes(QWidget* parent) : TiTunesStepWindow("FormImportiTunes", parent) {
+  ButtonOk = new QPushButton("&Save Changes", this);
+  ButtonOk->setObjectName("ButtonOk");
+  ButtonOk->setGeometry(180, 446, 110, 30);
+  ButtonOk->setEnabled(false);
+  ButtonCancel = new QPushButton("&Cancel", this);
+  ButtonCancel->setObjectName("ButtonCancel");
+  ButtonCancel->setGeometry(410, 446, 110, 30);
+  connect(ButtonOk, &QPushButton::clicked, this, &TFormImportiTunes::ButtonOkClick);
+  connect(ButtonCancel, &QPushButton::clicked, this, &TFormImportiTunes::ButtonCancelClick);
+  RestoreGeometry();
+}
+
+void TFormImportiTunes::Start(TCommonTasks& tasks, TiTunesAPI* library, const std::string& delimiters) {
+  FDelimiters = delimiters;
+  TiTunesStepWindow::Start(tasks, library);
+}
+
+bool TFormImportiTunes::Step() {
+  if (FFinished) return false;
+  std::string artist, album, name, location, raw;
+  if (FTracksDone || !ReadTrack(artist, album, name, location, raw)) {
+    if (!ButtonOk->isEnabled()) {
+      ButtonOk->setEnabled(true);
+      ButtonCancel->setText("Discard Changes");
+      ShowDone("Import Complete");
+    }
+    return true;
+  }
+  ShowTrack(location);
+  ImportTrack(artist, album, name, location, ParseGrouping(raw, FDelimiters));
+  ++FTrackIndex;
+  return true;
+}
+
+void TFormImportiTunes::ImportTrack(const std::string& artistTag, const std::string& albumTag,
+                                    const std::string& name, const std::string& location,
+                                    const std::string& attributes) {
+  TSongs& songs = FTasks->Songs();
+  std::string folderArtist, folderAlbum;
+  const bool split = SplitSongPath(location, FTasks->RootMusicFolder(), folderArtist, folderAlbum);
+  const int32_t index = songs.FindSongByPath(location);
+  if (index < 1) {
+    std::string artist = artistTag, album = albumTag;
+    if (split && TrimView(artist).empty()) artist = folderArtist;
+    if (split && TrimView(album).empty()) album = folderAlbum;
+    if (location.empty() || !FileExists(location)) return;
+    try {
+      songs.StoreSong(artist, album, name, location, attributes);
+      AddLog("Adding Loc=" + location + " Artist=" + artist + ", Album=" + album + ", Name=" + name +
+             " Attr=" + attributes);
+      FTasks->Form().UpdateStatusBar();
+    } catch (const std::exception& e) {
+      AddLog(std::string("Error: ") + e.what());
+    }
+    return;
+  }
+  if (attributes.empty()) return;
+  const std::string current = songs.Song(index).Attributes;
+  if (AttributesMatch(current, attributes, true, false)) return;  // holds one of them already
+  std::string merged = current;
+  MergeAttributes(merged, attributes);
+  if (SameNameView(merged, current)) return;
+  AddLog("Updating " + location + " Attributes with " + attributes);
+  songs.SetSongAttributes(index, merged);
+}
+
+void TFormImportiTunes::Discard() {
+  SetFinished();
+  FTasks->Songs().Reload();
+  FTasks->Form().RefreshTree();
+}
+
+void TFormImportiTunes::ButtonOkClick() {
+  if (!ButtonOk->isEnabled() || FFinished) return;
+  if (FTasks->UI().Confirm("Save Changes to Orvella Database?")) {
+    FTasks->Songs().SaveSongs();
+    FTasks->Songs().SaveAttributes();
+    FTasks->Form().RefreshTree();
+  }
+  SetFinished();
+}
+
+void TFormImportiTunes::ButtonCancelClick() {
+  if (FFinished) return;
+  if (!FTracksDone) {
+    Discard();
+    return;
+  }
+  if (FTasks->UI().Confirm("Discard Imported Information?")) Discard();
+}
+
+void TFormImportiTunes::resizeEvent(QResizeEvent* e) {
+  TiTunesStepWindow::resizeEvent(e);
+  ResizeWidth(ButtonOk, 33, 0);
+  ResizeWidth(ButtonCancel, 66, 0);
+  for (QPushButton* b : {ButtonOk, ButtonCancel}) b->move(b->x(), height() - 10 - b->height());
+  LayOut(ButtonOk->y());
+}

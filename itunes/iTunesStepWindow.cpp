@@ -1,0 +1,113 @@
+#include "itunes/iTunesStepWindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "controller/CommonTasks.h"
+#include "players/itunes/iTunesAPI.h"
+#include "store/FieldScan.h"
+#include "store/utlTextFileRdr.h"
+#include "util/qt/utlFormSave.h"
+#include "util/qt/utlResize.h"
+
+std::string ParseGrouping(const std::string& text, const std::string& delimiters) {
+  std::string result, field;
+  int32_t start = 1, endPos = 0;
+  while (TutlTextFileRdr::NextField(text, start, delimiters, endPos, field)) {
+    const std::string_view t = TrimView(field);
+    if (!t.empty()) {
+      if (!result.empty()) result += ',';
+      result += t;
+    }
+    start = endPos + 1;
+  }
+  return result;
+}
+
+TiTunesStepWindow::TiTunesStepWindow(const char* name, QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(name);
+  setWindowTitle("iTunes Import");
+  resize(699, 486);
+  LabelProcessing = new QLabel(this);
+  LabelProcessing->setGeometry(8, 8, 680, 20);
+  LabelITunesLocation = new QLabel(this);
+  LabelITunesLocation->setGeometry(8, 32, 680, 20);
+  LabelITunesLocation->setTextFormat(Qt::PlainText);
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setGeometry(0, 56, 699, 18);
+  ProgressBar1->setTextVisible(false);
+  MemoAction = new QPlainTextEdit(this);
+  MemoAction->setReadOnly(true);
+  MemoAction->setGeometry(4, 80, 691, 350);
+}
+
+TiTunesStepWindow::~TiTunesStepWindow() = default;
+
+void TiTunesStepWindow::RestoreGeometry() {
+  FFormSave = std::make_unique<TutlFormSave>(this, "Orvella\\" + objectName().toStdString());
+}
+
+void TiTunesStepWindow::Start(TCommonTasks& tasks, TiTunesAPI* library) {
+  FFinished = false;
+  FTracksDone = false;
+  FTrackIndex = 1;
+  FTasks = &tasks;
+  FLibrary = library;
+  FTrackCount = library ? library->TrackCount() : 0;
+  ProgressBar1->setRange(1, std::max(1, FTrackCount));
+  show();
+}
+
+void TiTunesStepWindow::Run() {
+  QEventLoop waiting;
+  connect(this, &TiTunesStepWindow::FinishedChanged, &waiting, &QEventLoop::quit);
+  while (Step()) {
+    if (!FTracksDone) QCoreApplication::processEvents();
+    else if (!FFinished) waiting.exec();  // sleeps until Save, Discard, Exit or the close box
+  }
+}
+
+void TiTunesStepWindow::SetFinished() {
+  FFinished = true;
+  emit FinishedChanged();
+}
+
+bool TiTunesStepWindow::ReadTrack(std::string& artist, std::string& album, std::string& name,
+                                  std::string& location, std::string& attributes) {
+  return FLibrary && FLibrary->GetTrackInfo(FTrackIndex, artist, album, name, location, attributes);
+}
+
+void TiTunesStepWindow::ShowTrack(const std::string& location) {
+  LabelProcessing->setText(QString("Processing Track %1 of %2").arg(FTrackIndex).arg(FTrackCount));
+  ProgressBar1->setValue(FTrackIndex);
+  LabelITunesLocation->setText(QString::fromStdString(location));
+}
+
+void TiTunesStepWindow::ShowDone(const char* text) {
+  FTracksDone = true;
+  ProgressBar1->hide();
+  LabelProcessing->setText(text);
+  LabelITunesLocation->clear();
+}
+
+void TiTunesStepWindow::AddLog(const std::string& line) { MemoAction->appendPlainText(QString::fromStdString(line)); }
+
+void TiTunesStepWindow::LayOut(int buttonTop) {
+  ResizeWidth(MemoAction, 50, 99);
+  ResizeWidth(ProgressBar1, 50, 100);
+  const int top = ProgressBar1->geometry().bottom() + 1 + 5;
+  const int space = buttonTop - 10 - top;
+  const int height = std::max(0, space * 99 / 100);
+  MemoAction->setGeometry(MemoAction->x(), top + (space - height) / 2, MemoAction->width(), height);
+}
+
+void TiTunesStepWindow::closeEvent(QCloseEvent* e) {
+  // The run decides when the window goes; the close box is its button.
+  e->ignore();
+  CloseBoxClick();
+}

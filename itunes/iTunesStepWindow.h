@@ -1,0 +1,70 @@
+#pragma once
+// What the two iTunes tools share: a window that goes through the media library one track
+// a step (labels, progress bar, log, geometry), and the loop that drives it with window
+// events handled between steps. Once the tracks are done the loop waits for the user
+// without stepping.
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class TCommonTasks;
+class TiTunesAPI;
+class TutlFormSave;
+
+class TiTunesStepWindow : public QWidget {
+  Q_OBJECT
+public:
+  ~TiTunesStepWindow() override;
+
+  // Clears the finished state, starts at track 1, reads the track count and shows the window.
+  void Start(TCommonTasks& tasks, TiTunesAPI* library);
+  // One track; false once the run is finished.
+  virtual bool Step() = 0;
+  bool Finished() const { return FFinished; }
+  // The tracks are all read (or the run was stopped): only the user's decision is awaited.
+  bool TracksDone() const { return FTracksDone; }
+  // Steps the window until it is finished.
+  void Run();
+
+  QLabel* LabelProcessing;
+  QLabel* LabelITunesLocation;
+  QProgressBar* ProgressBar1;
+  QPlainTextEdit* MemoAction;
+
+signals:
+  void FinishedChanged();
+
+protected:
+  TiTunesStepWindow(const char* name, QWidget* parent);
+  // Makes the geometry saver; call once the window is built.
+  void RestoreGeometry();
+  void SetFinished();
+  // "Processing Track %d of %d", the progress bar and the location.
+  void ShowTrack(const std::string& location);
+  // The end state: the progress bar hidden, text in LabelProcessing, the location emptied.
+  void ShowDone(const char* text);
+  void AddLog(const std::string& line);
+  bool ReadTrack(std::string& artist, std::string& album, std::string& name, std::string& location,
+                 std::string& attributes);
+  // Log and progress bar above buttons whose top is buttonTop.
+  void LayOut(int buttonTop);
+  void closeEvent(QCloseEvent* e) override;
+  virtual void CloseBoxClick() = 0;
+
+  int32_t FTrackIndex = 1;
+  bool FFinished = false;
+  TCommonTasks* FTasks = nullptr;
+  int32_t FTrackCount = 0;
+  std::unique_ptr<TutlFormSave> FFormSave;
+  TiTunesAPI* FLibrary = nullptr;
+  bool FTracksDone = false;
+};
+
+// Genre, grouping and rating marks split at the delimiters into attribute names: each
+// field trimmed, empty fields dropped, the rest joined with ",".
+std::string ParseGrouping(const std::string& text, const std::string& delimiters);

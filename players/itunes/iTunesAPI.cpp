@@ -1,0 +1,495 @@
+#include "players/itunes/iTunesAPI.h"
+
+#include <mpd/client.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+#include <thread>
+
+#include "players/itunes/MpdServer.h"
+#include "store/ModalUI.h"
+#include "store/SongFolders.h"
+#include "store/utlTextFileRdr.h"
+
+namespace {
+
+constexpr unsigned kConnectTimeoutMs = 5000;
+// Songs sent in one command list; a selection sends more lists of this size as it goes.
+constexpr size_t kSongsPerList = 1000;
+
+// MPD answered with an error (ACK); the connection stays usable.
+struct TServerError : std::runtime_error {
+  TServerError(const std::string& m, mpd_server_error c, unsigned at)
+      : std::runtime_error(m), Code(c), At(at) {}
+  mpd_server_error Code;
+  unsigned At;  // index of the failing command in a command list
+};
+// The connection is gone (MPD ended, or closed an idle client).
+struct TConnectionLost : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string Tag(const mpd_song* song, mpd_tag_type type) {
+  const char* v = mpd_song_get_tag(song, type, 0);
+  return v ? v : "";
+}
+
+// The file name without its extension, as a track without a title is named.
+std::string NameFromUri(const std::string& uri) {
+  const size_t slash = uri.rfind('/');
+  std::string name = slash == std::string::npos ? uri : uri.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
+// The `rating` sticker: 0..10 (fractions allowed) as 0..100.
+int ParseRating(const char* value) {
+  char* end = nullptr;
+  const double v = std::strtod(value, &end);
+  if (end == value || !std::isfinite(v)) return 0;
+  return static_cast<int>(std::lround(std::clamp(v, 0.0, 10.0) * 10.0));
+}
+
+bool EndsWithWma(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".wma";
+}
+
+std::string RuntimeFolder() {
+  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (dir.isEmpty()) dir = QStringLiteral("/tmp");
+  return dir.toStdString();
+}
+
+}  // namespace
+
+std::string RatingMarks(int rating) {
+  if (rating > 80) return "xxxxx";
+  if (rating > 60) return "xxxx";
+  if (rating > 40) return "xxx";
+  if (rating > 20) return "xx";
+  if (rating > 0) return "x";
+  return "";
+}
+
+TiTunesAPI::TiTunesAPI(IModalUI& ui, const std::string& rootMusicFolder)
+    : TiTunesAPI(ui, rootMusicFolder, TOptions{}) {}
+
+TiTunesAPI::TiTunesAPI(IModalUI& ui, const std::string& rootMusicFolder, TOptions options)
+    : FUI(ui), FOptions(std::move(options)) {
+  // libmpdclient writes to a socket MPD may have closed (idle clients are dropped): that
+  // must be an error to handle, not the end of the program.
+  ::signal(SIGPIPE, SIG_IGN);
+  try {
+    Connect(rootMusicFolder);
+  } catch (...) {
+    FConnected = false;
+  }
+  if (!FConnected) {
+    if (FConn) mpd_connection_free(FConn);
+    FConn = nullptr;
+    FServer.reset();
+    FUI.ShowMessage(kPleaseInstalliTunes);
+  }
+}
+
+TiTunesAPI::~TiTunesAPI() {
+  try {
+    SendPendingSongs();
+  } catch (...) {
+    // the server is gone: nothing more can reach it
+  }
+  FSendTimer.reset();
+  if (FConn && FAdoptedPrivate) mpd_send_command(FConn, "kill", nullptr);
+  if (FConn) mpd_connection_free(FConn);
+  FConn = nullptr;
+  FServer.reset();  // ends the private MPD
+}
+
+pid_t TiTunesAPI::PrivateServerPid() const { return FServer ? FServer->Pid() : -1; }
+
+void TiTunesAPI::Connect(const std::string& rootMusicFolder) {
+  const bool haveRoot = rootMusicFolder != "unassigned" && IsFolder(rootMusicFolder);
+  if (OpenConnection("")) {
+    FConnected = true;
+    ReadMusicFolder();
+    return;
+  }
+  const std::string socket = RuntimeFolder() + "/orvella-mpd.socket";
+  if (MpdAnswers(socket) && OpenConnection(socket)) {
+    FAdoptedPrivate = true;
+  } else {
+    if (!MpdInstalled()) return;
+    TMpdServerConfig config;
+    config.Folder = SettingsFolder() + "mpd";
+    config.Socket = socket;
+    if (haveRoot) config.MusicFolder = rootMusicFolder;
+    config.AudioOutput = FOptions.PrivateAudioOutput;
+    FServer = std::make_unique<TMpdServer>();
+    bool started = FServer->Start(config, FOptions.PrivateStartTimeoutMs);
+    if (!started && config.AudioOutput.empty()) {
+      // No sound device it can open: keep the library and the play list working.
+      config.AudioOutput = NullAudioOutput();
+      started = FServer->Start(config, FOptions.PrivateStartTimeoutMs);
+    }
+    if (!started || !OpenConnection(socket)) return;
+  }
+  FConnected = true;
+  ReadMusicFolder();
+  if (FMusicFolder.empty() && haveRoot) FMusicFolder = rootMusicFolder;
+  // A private MPD keeps its database between runs: catch up with the music folder.
+  if (!FMusicFolder.empty()) {
+    if (mpd_run_update(FConn, nullptr) == 0) mpd_connection_clear_error(FConn);
+  }
+}
+
+bool TiTunesAPI::OpenConnection(const std::string& host) {
+  if (FConn) mpd_connection_free(FConn);
+  FConn = mpd_connection_new(host.empty() ? nullptr : host.c_str(), 0, kConnectTimeoutMs);
+  if (FConn && mpd_connection_get_error(FConn) == MPD_ERROR_SUCCESS) {
+    FHost = host;
+    return true;
+  }
+  if (FConn) mpd_connection_free(FConn);
+  FConn = nullptr;
+  return false;
+}
+
+mpd_connection* TiTunesAPI::Conn() {
+  if (!FConn && !OpenConnection(FHost)) throw TConnectionLost("MPD does not answer");
+  return FConn;
+}
+
+void TiTunesAPI::Fail() {
+  const std::string message = mpd_connection_get_error_message(FConn);
+  if (mpd_connection_get_error(FConn) == MPD_ERROR_SERVER) {
+    const auto code = mpd_connection_get_server_error(FConn);
+    const unsigned at = mpd_connection_get_server_error_location(FConn);
+    mpd_connection_clear_error(FConn);
+    throw TServerError(message, code, at);
+  }
+  mpd_connection_free(FConn);
+  FConn = nullptr;
+  throw TConnectionLost(message);
+}
+
+template <class Op>
+auto TiTunesAPI::Call(Op op) -> decltype(op(static_cast<mpd_connection*>(nullptr))) {
+  try {
+    return op(Conn());
+  } catch (const TConnectionLost&) {
+    return op(Conn());  // MPD closes idle clients: one fresh connection, then give up
+  }
+}
+
+void TiTunesAPI::ReadMusicFolder() {
+  // Only a local (unix socket) client may ask; others learn nothing here.
+  FMusicFolder.clear();
+  if (!mpd_send_command(FConn, "config", nullptr)) Fail();
+  if (mpd_pair* pair = mpd_recv_pair_named(FConn, "music_directory")) {
+    FMusicFolder = pair->value;
+    mpd_return_pair(FConn, pair);
+  }
+  if (!mpd_response_finish(FConn)) {
+    if (mpd_connection_get_error(FConn) != MPD_ERROR_SERVER) Fail();
+    mpd_connection_clear_error(FConn);
+  }
+  while (FMusicFolder.size() > 1 && FMusicFolder.back() == '/') FMusicFolder.pop_back();
+}
+
+void TiTunesAPI::WaitForUpdate() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    mpd_status* status = mpd_run_status(Conn());
+    if (!status) Fail();
+    const unsigned job = mpd_status_get_update_id(status);
+    mpd_status_free(status);
+    if (job == 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+void TiTunesAPI::LoadLibrary() {
+  FTracks.clear();
+  FTracksLoaded = false;
+  Call([this](mpd_connection* c) {
+    FTracks.clear();
+    WaitForUpdate();
+    if (!mpd_send_list_all_meta(c, "")) Fail();
+    while (mpd_entity* e = mpd_recv_entity(c)) {
+      if (mpd_entity_get_type(e) == MPD_ENTITY_TYPE_SONG) {
+        const mpd_song* s = mpd_entity_get_song(e);
+        TTrack t;
+        t.Uri = mpd_song_get_uri(s);
+        t.Genre = Tag(s, MPD_TAG_GENRE);
+        t.Grouping = Tag(s, MPD_TAG_GROUPING);
+        t.Artist = Tag(s, MPD_TAG_ARTIST);
+        t.Album = Tag(s, MPD_TAG_ALBUM);
+        t.Name = Tag(s, MPD_TAG_TITLE);
+        if (t.Name.empty()) t.Name = NameFromUri(t.Uri);
+        FTracks.push_back(std::move(t));
+      }
+      mpd_entity_free(e);
+    }
+    if (!mpd_response_finish(c)) {
+      if (mpd_connection_get_error(c) != MPD_ERROR_SERVER) Fail();
+      mpd_connection_clear_error(c);  // no database: an empty library
+    }
+    return 0;
+  });
+  std::sort(FTracks.begin(), FTracks.end(), [](const TTrack& a, const TTrack& b) { return a.Uri < b.Uri; });
+
+  // Every rating in one answer: "file" pairs, each followed by its "sticker" pair.
+  Call([this](mpd_connection* c) {
+    if (!mpd_send_sticker_find(c, "song", "", "rating")) Fail();
+    std::string uri;
+    while (mpd_pair* pair = mpd_recv_pair(c)) {
+      const std::string name = pair->name;
+      if (name == "file") {
+        uri = pair->value;
+      } else if (name == "sticker") {
+        size_t n = 0;
+        if (const char* value = mpd_parse_sticker(pair->value, &n)) {
+          auto it = std::lower_bound(FTracks.begin(), FTracks.end(), uri,
+                                     [](const TTrack& t, const std::string& u) { return t.Uri < u; });
+          if (it != FTracks.end() && it->Uri == uri) it->Rating = ParseRating(value);
+        }
+      }
+      mpd_return_pair(c, pair);
+    }
+    if (!mpd_response_finish(c)) {
+      if (mpd_connection_get_error(c) != MPD_ERROR_SERVER) Fail();
+      mpd_connection_clear_error(c);  // no sticker database: no ratings
+    }
+    return 0;
+  });
+  FTracksLoaded = true;
+}
+
+int32_t TiTunesAPI::TrackCount() {
+  if (!FConnected) return 0;
+  try {
+    SendPendingSongs();
+    LoadLibrary();
+  } catch (const std::exception&) {
+    FTracks.clear();
+  }
+  return static_cast<int32_t>(FTracks.size());
+}
+
+bool TiTunesAPI::GetTrackInfo(int32_t index, std::string& artist, std::string& album, std::string& name,
+                              std::string& location, std::string& attributes) {
+  if (!FConnected) return false;
+  if (!FTracksLoaded) TrackCount();
+  if (index < 1 || static_cast<size_t>(index) > FTracks.size()) return false;
+  const TTrack& t = FTracks[static_cast<size_t>(index) - 1];
+  location = PathOf(t.Uri);
+  attributes = t.Genre + "," + t.Grouping + "," + RatingMarks(t.Rating);
+  artist = t.Artist;
+  album = t.Album;
+  name = t.Name;
+  return true;
+}
+
+bool TiTunesAPI::SetTrackArtistAlbum(int32_t index, const std::string& artist, const std::string& album) {
+  if (!FConnected) return false;
+  if (!FTracksLoaded) TrackCount();
+  if (index < 1 || static_cast<size_t>(index) > FTracks.size()) return false;
+  TTrack& t = FTracks[static_cast<size_t>(index) - 1];
+  {
+    TagLib::FileRef file(PathOf(t.Uri).c_str());
+    if (file.isNull() || !file.tag()) return false;
+    file.tag()->setArtist(TagLib::String(artist, TagLib::String::UTF8));
+    file.tag()->setAlbum(TagLib::String(album, TagLib::String::UTF8));
+    if (!file.save()) return false;
+  }
+  try {
+    Call([&](mpd_connection* c) {
+      if (mpd_run_update(c, t.Uri.c_str()) == 0) Fail();
+      WaitForUpdate();
+      // What MPD now holds for the file.
+      if (!mpd_send_list_meta(c, t.Uri.c_str())) Fail();
+      while (mpd_song* s = mpd_recv_song(c)) {
+        t.Artist = Tag(s, MPD_TAG_ARTIST);
+        t.Album = Tag(s, MPD_TAG_ALBUM);
+        mpd_song_free(s);
+      }
+      if (!mpd_response_finish(c)) Fail();
+      return 0;
+    });
+  } catch (const std::exception&) {
+    return false;
+  }
+  return t.Artist == artist && t.Album == album;
+}
+
+std::string TiTunesAPI::UriOf(const std::string& path) const {
+  if (!FMusicFolder.empty() && BelongsToRoot(path, FMusicFolder)) return RelativePart(path, FMusicFolder).substr(1);
+  return "file://" + path;
+}
+
+std::string TiTunesAPI::PathOf(const std::string& uri) const {
+  if (uri.rfind("file://", 0) == 0) return uri.substr(7);
+  if (!uri.empty() && uri.front() == '/') return uri;
+  return FMusicFolder.empty() ? uri : FMusicFolder + "/" + uri;
+}
+
+void TiTunesAPI::AddSong(const std::string& fileName) {
+  if (!FConnected) return;
+  if (EndsWithWma(fileName)) {
+    FUI.ShowMessage("Skipped File " + fileName);
+    return;
+  }
+  FPending.push_back(fileName);
+  if (FPending.size() >= kSongsPerList) {
+    SendPendingSongs();
+  } else if (QCoreApplication::instance()) {
+    if (!FSendTimer) {
+      FSendTimer = std::make_unique<QTimer>();
+      FSendTimer->setSingleShot(true);
+      FSendTimer->setInterval(0);
+      QObject::connect(FSendTimer.get(), &QTimer::timeout, [this] {
+        try {
+          SendPendingSongs();
+        } catch (const std::exception& e) {
+          FUI.ShowError(e.what());
+        }
+      });
+    }
+    if (!FSendTimer->isActive()) FSendTimer->start();
+  }
+}
+
+// Sends paths[from..] as playlistadd commands in one list. MPD stops a list at its first
+// failing command: failed is then that path's index and the result false.
+bool TiTunesAPI::SendSongs(const std::vector<std::string>& paths, size_t from, size_t& failed,
+                           bool absolute) {
+  return Call([&](mpd_connection* c) {
+    if (!mpd_command_list_begin(c, true)) Fail();
+    for (size_t i = from; i < paths.size(); ++i) {
+      const std::string uri = absolute ? "file://" + paths[i] : UriOf(paths[i]);
+      if (!mpd_send_playlist_add(c, kOrvellaPlaylist, uri.c_str())) Fail();
+    }
+    if (!mpd_command_list_end(c)) Fail();
+    if (mpd_response_finish(c)) return true;
+    try {
+      Fail();
+    } catch (const TServerError& e) {
+      failed = from + e.At;
+      return false;
+    }
+  });
+}
+
+void TiTunesAPI::SendPendingSongs() {
+  if (FSendTimer) FSendTimer->stop();
+  while (!FPending.empty()) {
+    const size_t n = std::min(FPending.size(), kSongsPerList);
+    std::vector<std::string> batch(FPending.begin(), FPending.begin() + static_cast<ptrdiff_t>(n));
+    FPending.erase(FPending.begin(), FPending.begin() + static_cast<ptrdiff_t>(n));
+    size_t from = 0, failed = 0;
+    while (from < batch.size() && !SendSongs(batch, from, failed, false)) {
+      // A file below the music folder that MPD's database does not hold yet is added by
+      // its path; only when that fails too is it reported.
+      size_t again = 0;
+      const bool byPath = UriOf(batch[failed]).rfind("file://", 0) != 0;
+      if (!byPath || !SendSongs({batch[failed]}, 0, again, true)) FUI.ShowMessage("Error on " + batch[failed]);
+      from = failed + 1;
+    }
+  }
+}
+
+bool TiTunesAPI::FindPlaylist(const std::string& name) {
+  return Call([&](mpd_connection* c) {
+    if (!mpd_send_list_playlists(c)) Fail();
+    bool found = false;
+    while (mpd_playlist* p = mpd_recv_playlist(c)) {
+      found = found || name == mpd_playlist_get_path(p);  // the first match wins
+      mpd_playlist_free(p);
+    }
+    if (!mpd_response_finish(c)) Fail();
+    return found;
+  });
+}
+
+void TiTunesAPI::ClearSongs() {
+  if (!FConnected) return;
+  SendPendingSongs();
+  Call([](mpd_connection* c) {
+    if (mpd_run_rm(c, kOrvellaPlaylist)) return 0;
+    if (mpd_connection_get_error(c) == MPD_ERROR_SERVER &&
+        mpd_connection_get_server_error(c) == MPD_SERVER_ERROR_NO_EXIST) {
+      mpd_connection_clear_error(c);  // nothing to delete
+      return 0;
+    }
+    throw std::runtime_error(mpd_connection_get_error_message(c));
+  });
+}
+
+void TiTunesAPI::Play() {
+  if (!FConnected) return;
+  SendPendingSongs();
+  if (!FindPlaylist(kOrvellaPlaylist)) return;  // an empty list: nothing to play
+  Call([this](mpd_connection* c) {
+    if (!mpd_command_list_begin(c, false) || !mpd_send_clear(c) || !mpd_send_load(c, kOrvellaPlaylist) ||
+        !mpd_send_play_pos(c, 0) || !mpd_command_list_end(c) || !mpd_response_finish(c))
+      Fail();
+    return 0;
+  });
+}
+
+void TiTunesAPI::Pause() {
+  if (!FConnected) return;
+  Call([this](mpd_connection* c) {
+    if (!mpd_run_pause(c, true)) Fail();
+    return 0;
+  });
+}
+
+void TiTunesAPI::Stop() {
+  if (!FConnected) return;
+  Call([this](mpd_connection* c) {
+    if (!mpd_run_stop(c)) Fail();
+    return 0;
+  });
+}
+
+std::string TiTunesAPI::NowPlaying() {
+  if (!FConnected) return "";
+  SendPendingSongs();
+  return Call([this](mpd_connection* c) -> std::string {
+    mpd_status* status = mpd_run_status(c);
+    if (!status) Fail();
+    const mpd_state state = mpd_status_get_state(status);
+    mpd_status_free(status);
+    // After stop MPD still names a current song.
+    if (state != MPD_STATE_PLAY && state != MPD_STATE_PAUSE) return "";
+    mpd_song* song = mpd_run_current_song(c);
+    if (!song) {
+      if (mpd_connection_get_error(c) != MPD_ERROR_SUCCESS) Fail();
+      return "";
+    }
+    std::string uri = mpd_song_get_uri(song);
+    mpd_song_free(song);
+    if (uri.rfind("file://", 0) == 0) uri.erase(0, 7);
+    if (uri.find("://") != std::string::npos) return "";  // a stream
+    return PathOf(uri);
+  });
+}

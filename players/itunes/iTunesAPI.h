@@ -1,0 +1,120 @@
+#pragma once
+// The iTunes edition's player and media library: an MPD server reached through
+// libmpdclient, with TagLib writing artist and album into the song files.
+//
+// Connecting follows every MPD client (libmpdclient's defaults: MPD_HOST, MPD_PORT, the
+// usual sockets). When no MPD answers and `mpd` is installed, a private one is started for
+// this user on the root music folder (config, database, stickers and state in the settings
+// folder's "mpd" folder, its socket in the user's runtime folder) and ended with this
+// object. When none can be reached or started, "Please install iTunes" is shown once and
+// every operation does nothing.
+//
+// The library's tracks are MPD's database in file-URI order, so 1-based indices stay
+// stable while the database does not change; the listing and the ratings are read once
+// per TrackCount (or at the first track read).
+//
+// Must be used on one thread (the GUI thread, when a QApplication is in place).
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "players/PlayerAPI.h"
+
+class IModalUI;
+class QTimer;
+class TMpdServer;
+struct mpd_connection;
+
+// The play list the program's songs go into.
+inline constexpr const char* kOrvellaPlaylist = "Orvella";
+inline constexpr const char* kPleaseInstalliTunes = "Please install iTunes";
+
+// Rating 0..100 as marks: above 80 "xxxxx", above 60 "xxxx", above 40 "xxx", above 20 "xx",
+// above 0 "x", else empty.
+std::string RatingMarks(int rating);
+
+class TiTunesAPI : public TPlayerAPIObj {
+public:
+  struct TOptions {
+    // audio_output block of a private MPD; empty: MPD's default device (and no sound
+    // rather than no library when that cannot be opened).
+    std::string PrivateAudioOutput;
+    int PrivateStartTimeoutMs = 15000;
+  };
+
+  // rootMusicFolder: the music folder of a private MPD ("unassigned" or not a folder: none).
+  TiTunesAPI(IModalUI& ui, const std::string& rootMusicFolder, TOptions options);
+  TiTunesAPI(IModalUI& ui, const std::string& rootMusicFolder);
+  // Sends the songs still waiting, then ends a private MPD.
+  ~TiTunesAPI() override;
+  TiTunesAPI(const TiTunesAPI&) = delete;
+  TiTunesAPI& operator=(const TiTunesAPI&) = delete;
+
+  // Adds the file to the "Orvella" play list (made by MPD on first use). ".wma" files, any
+  // letter case, are refused with "Skipped File " + the path. Songs are sent in command
+  // lists: at once when many wait, otherwise as soon as events run or before any other
+  // operation. A song MPD refuses is reported as "Error on " + the path; the rest go on.
+  void AddSong(const std::string& fileName) override;
+  // Deletes the "Orvella" play list.
+  void ClearSongs() override;
+  // Plays the "Orvella" play list from its first track (it becomes MPD's queue).
+  void Play() override;
+  void Pause() override;
+  void Stop() override;
+  // Full path of the playing (or paused) file; empty when stopped or for a stream.
+  std::string NowPlaying() override;
+
+  bool Connected() const { return FConnected; }
+  int32_t TrackCount();
+  // Track index (1-based): location (full path), attributes (genre "," grouping "," rating
+  // marks), artist, album and name (the title, else the file name without extension).
+  // False when not connected or the index is out of range.
+  bool GetTrackInfo(int32_t index, std::string& artist, std::string& album, std::string& name,
+                    std::string& location, std::string& attributes);
+  // Writes artist and album into the track's file, then has MPD read that file again.
+  bool SetTrackArtistAlbum(int32_t index, const std::string& artist, const std::string& album);
+
+  // Sends the songs AddSong keeps waiting.
+  void SendPendingSongs();
+  // MPD's music folder ("" when unknown) and the private MPD's process (-1 when none).
+  const std::string& MusicFolder() const { return FMusicFolder; }
+  pid_t PrivateServerPid() const;
+
+private:
+  struct TTrack {
+    std::string Uri, Genre, Grouping, Artist, Album, Name;
+    int Rating = 0;  // 0..100
+  };
+
+  void Connect(const std::string& rootMusicFolder);
+  bool OpenConnection(const std::string& host);
+  mpd_connection* Conn();
+  // Raises the connection's error (a lost connection is dropped for the next call).
+  [[noreturn]] void Fail();
+  template <class Op>
+  auto Call(Op op) -> decltype(op(static_cast<mpd_connection*>(nullptr)));
+  void ReadMusicFolder();
+  void LoadLibrary();
+  void WaitForUpdate();
+  bool FindPlaylist(const std::string& name);
+  std::string UriOf(const std::string& path) const;
+  std::string PathOf(const std::string& uri) const;
+  bool SendSongs(const std::vector<std::string>& paths, size_t from, size_t& failed,
+                 bool absolute);
+
+  IModalUI& FUI;
+  TOptions FOptions;
+  bool FConnected = false;
+  std::string FHost;  // empty: libmpdclient's defaults
+  mpd_connection* FConn = nullptr;
+  std::unique_ptr<TMpdServer> FServer;
+  bool FAdoptedPrivate = false;  // a private MPD left running by an earlier run
+  std::string FMusicFolder;
+  std::vector<TTrack> FTracks;
+  bool FTracksLoaded = false;
+  std::vector<std::string> FPending;
+  std::unique_ptr<QTimer> FSendTimer;
+};

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The whole suite built with AddressSanitizer + UndefinedBehaviorSanitizer, and the
+# threaded units with ThreadSanitizer, each in its own build folder. Any report fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+sup="$PWD/tests/sanitizers"
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELLA_SANITIZE=ON -DORVELLA_BENCH=OFF >/dev/null
+cmake --build build-asan
+(cd build-asan &&
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+  LSAN_OPTIONS="suppressions=$sup/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --output-on-failure -j2 --timeout 900)
+
+# The units that run threads: the file worker, the queues and the song selection helpers.
+threaded=(utlThreadedFile_test utlReplaceFile_test utlStrFifo_test utlIFifo_test SongSelect_test Maintenance_test)
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELLA_TSAN=ON -DORVELLA_BENCH=OFF >/dev/null
+cmake --build build-tsan --target "${threaded[@]}"
+for t in "${threaded[@]}"; do
+  QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="suppressions=$sup/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+    "build-tsan/tests/$t" --gtest_brief=1
+done

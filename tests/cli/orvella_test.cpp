@@ -1,0 +1,352 @@
+// The `orvella` program itself, run as a user runs it, over temporary libraries and folder
+// trees with its own settings folder.
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QCoreApplication& App() {
+  static int argc = 1;
+  static char name[] = "orvella-test";
+  static char* argv[] = {name, nullptr};
+  static auto* app = new QCoreApplication(argc, argv);
+  return *app;
+}
+
+struct TRun {
+  int code = -1;
+  std::string out, err;
+};
+
+std::vector<std::string> Lines(const std::string& text, char end = '\n') {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t at; (at = text.find(end, from)) != std::string::npos; from = at + 1)
+    lines.push_back(text.substr(from, at - from));
+  EXPECT_EQ(from, text.size()) << "output does not end with its separator";
+  return lines;
+}
+
+std::multiset<std::string> Bag(const std::vector<std::string>& v) { return {v.begin(), v.end()}; }
+
+// A root music folder with a library, a settings folder with params.ini, an export folder.
+class OrvellaTest : public testing::Test {
+protected:
+  TempDir dir;
+  std::string config = dir.str() + "/config";
+  std::string settings = config + "/Orvella";
+  std::string root = dir.str() + "/Music";
+  std::string exportRoot = dir.str() + "/Export";
+
+  OrvellaTest() {
+    App();
+    fs::create_directories(settings);
+    fs::create_directories(root);
+    WriteParams(root, exportRoot);
+    // Attribute "Live" is only carried by a song, not listed in AttribFile.txt.
+    dir.write("Music/AttribFile.txt", "Pop\r\nRock\r\nJazz\r\nNew Age\r\n");
+    dir.write("Music/SongList.txt",
+              "Beatles, Abbey Road, Come Together.mp3, \\Beatles\\Abbey Road\\Come Together.mp3, Rock, Pop\r\n"
+              "Beatles, Abbey Road, Something.mp3, \\Beatles\\Abbey Road\\Something.mp3, Pop\r\n"
+              "Beatles, Let It Be, Get Back.mp3, \\Beatles\\Let It Be\\Get Back.mp3, Rock, Live\r\n"
+              "Miles Davis, Kind of Blue, So What.mp3, \\Miles Davis\\Kind of Blue\\So What.mp3, Jazz\r\n"
+              "Miles Davis, Kind of Blue, Blue in Green.mp3, \\Miles Davis\\Kind of Blue\\Blue in Green.mp3, Jazz, New Age\r\n"
+              "Enya, Watermark, Orinoco Flow.mp3, \\Enya\\Watermark\\Orinoco Flow.mp3\r\n"
+              "Enya, Abbey Road, Gone.mp3, \\Enya\\Abbey Road\\Gone.mp3, Pop\r\n");
+    for (const char* f : {"Beatles/Abbey Road/Come Together.mp3", "Beatles/Abbey Road/Something.mp3",
+                          "Beatles/Let It Be/Get Back.mp3", "Miles Davis/Kind of Blue/So What.mp3",
+                          "Miles Davis/Kind of Blue/Blue in Green.mp3", "Enya/Watermark/Orinoco Flow.mp3"})
+      dir.write(std::string("Music/") + f, std::string("bytes of ") + f);
+    // Enya/Abbey Road/Gone.mp3 is missing on disk.
+  }
+
+  std::string Song(const std::string& rel) const { return root + "/" + rel; }
+
+  void WriteParams(const std::string& music, const std::string& exported) {
+    dir.write("config/Orvella/params.ini", "[System]\nRootMusicFolder=" + music +
+                                               "\nRootExportFolder=" + exported + "\n\n[Form]\nDataViewWidth=300\n");
+  }
+
+  TRun Run(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
+    env.insert("HOME", QString::fromStdString(dir.str()));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ORVELLA_BIN), args);
+    EXPECT_TRUE(p.waitForFinished(60000)) << args.join(' ').toStdString();
+    TRun r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+  }
+
+  // Checksums of every file below the root music folder and the settings folder, by path.
+  std::map<std::string, QByteArray> Snapshot() const {
+    std::map<std::string, QByteArray> sums;
+    for (const std::string& top : {root, settings})
+      for (const auto& e : fs::recursive_directory_iterator(top))
+        if (e.is_regular_file())
+          sums[e.path().string()] = QCryptographicHash::hash(
+              QByteArray::fromStdString(ReadFileBytes(e.path().string())), QCryptographicHash::Sha256);
+    return sums;
+  }
+};
+
+TEST_F(OrvellaTest, ListPrintsEverySongInScopeWithItsFields) {
+  const TRun all = Run({"list"});
+  ASSERT_EQ(all.code, 0) << all.err;
+  const std::vector<std::string> lines = Lines(all.out);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "Beatles\tAbbey Road\tCome Together.mp3\t" + Song("Beatles/Abbey Road/Come Together.mp3") +
+                          "\tRock,Pop");
+  EXPECT_EQ(lines[5], "Enya\tWatermark\tOrinoco Flow.mp3\t" + Song("Enya/Watermark/Orinoco Flow.mp3") + "\t");
+
+  struct Case {
+    QStringList args;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {{"list", "--artist", "miles davis"}, {"So What.mp3", "Blue in Green.mp3"}},
+      {{"list", "--artist", "Beatles", "--album", "Abbey Road"}, {"Come Together.mp3", "Something.mp3"}},
+      // An album name alone takes that album of every artist.
+      {{"list", "--album", "abbey road"}, {"Come Together.mp3", "Something.mp3", "Gone.mp3"}},
+  };
+  for (const Case& c : cases) {
+    const TRun r = Run(c.args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> names;
+    for (const std::string& l : Lines(r.out)) names.push_back(Lines(l + "\t", '\t').at(2));
+    EXPECT_EQ(names, c.names) << c.args.join(' ').toStdString();
+  }
+}
+
+TEST_F(OrvellaTest, SelectPrintsTheExistingFilesOfTheMatchingSongs) {
+  struct Case {
+    QStringList args;
+    std::vector<std::string> files;
+  };
+  const std::string together = Song("Beatles/Abbey Road/Come Together.mp3"),
+                    something = Song("Beatles/Abbey Road/Something.mp3"),
+                    getBack = Song("Beatles/Let It Be/Get Back.mp3"), soWhat = Song("Miles Davis/Kind of Blue/So What.mp3"),
+                    blue = Song("Miles Davis/Kind of Blue/Blue in Green.mp3"),
+                    orinoco = Song("Enya/Watermark/Orinoco Flow.mp3");
+  const Case cases[] = {
+      // Nothing desired: every song whose file exists (Gone.mp3 is missing).
+      {{"select"}, {together, something, getBack, soWhat, blue, orinoco}},
+      // Every desired attribute is needed, names in any case and with blanks around them.
+      {{"select", "--want", "rock, POP"}, {together}},
+      {{"select", "--want", "Rock", "--not", "live"}, {together}},
+      {{"select", "--want", "Pop,Jazz", "--any"}, {together, something, soWhat, blue}},
+      {{"select", "--want", "Jazz", "--want", "New Age"}, {blue}},
+      // A song without attributes is never excluded by unwanted ones.
+      {{"select", "--not", "Pop,Rock,Jazz"}, {orinoco}},
+      {{"select", "--artist", "Beatles", "--not", "Live"}, {together, something}},
+      {{"select", "--artist", "Beatles", "--album", "Abbey Road"}, {together, something}},
+  };
+  for (const Case& c : cases) {
+    const TRun r = Run(c.args);
+    ASSERT_EQ(r.code, 0) << c.args.join(' ').toStdString() << r.err;
+    EXPECT_EQ(Bag(Lines(r.out)), Bag(c.files)) << c.args.join(' ').toStdString();
+  }
+  const TRun zero = Run({"select", "--want", "Jazz", "-0"});
+  ASSERT_EQ(zero.code, 0) << zero.err;
+  EXPECT_EQ(Bag(Lines(zero.out, '\0')), Bag({soWhat, blue}));
+}
+
+TEST_F(OrvellaTest, SelectDrawsInRandomOrder) {
+  std::string list;
+  std::set<std::string> expected;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "Track " + std::to_string(i) + ".mp3";
+    list += "Band, Album, " + name + ", \\Band\\Album\\" + name + ", Rock\r\n";
+    expected.insert(dir.write("Music/Band/Album/" + name, "x"));
+  }
+  dir.write("Music/SongList.txt", list);
+  const TRun a = Run({"select"}), b = Run({"select"});
+  ASSERT_EQ(a.code, 0) << a.err;
+  const std::vector<std::string> first = Lines(a.out), second = Lines(b.out);
+  EXPECT_EQ(std::set<std::string>(first.begin(), first.end()), expected);
+  EXPECT_EQ(first.size(), expected.size());
+  EXPECT_EQ(Bag(first), Bag(second));
+  // Two draws of 40 songs in the same order, or in the library's order, are as good as impossible.
+  EXPECT_NE(first, second);
+  EXPECT_FALSE(std::is_sorted(first.begin(), first.end(), [](const std::string& x, const std::string& y) {
+    return std::stoi(x.substr(x.rfind(' ') + 1)) < std::stoi(y.substr(y.rfind(' ') + 1));
+  }));
+}
+
+TEST_F(OrvellaTest, SelectWritesAnM3U8PlayListInTheDrawnOrder) {
+  const std::string list = dir.str() + "/lists/jazz.m3u8";
+  fs::create_directories(dir.str() + "/lists");
+  const TRun r = Run({"select", "--want", "Jazz", "--m3u", QString::fromStdString(list)});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  const std::vector<std::string> lines = Lines(ReadFileBytes(list));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "#EXTM3U");
+  const std::set<std::pair<std::string, std::string>> entries{{lines[1], lines[2]}, {lines[3], lines[4]}};
+  EXPECT_EQ(entries, (std::set<std::pair<std::string, std::string>>{
+                         {"#EXTINF:-1,Miles Davis - So What.mp3", Song("Miles Davis/Kind of Blue/So What.mp3")},
+                         {"#EXTINF:-1,Miles Davis - Blue in Green.mp3", Song("Miles Davis/Kind of Blue/Blue in Green.mp3")}}));
+
+  // A list that cannot be written is reported and the old one stays whole; a library file's
+  // name is refused.
+  fs::permissions(dir.str() + "/lists", fs::perms::owner_write, fs::perm_options::remove);
+  if (::access((dir.str() + "/lists").c_str(), W_OK) != 0) {  // not when the tests run as root
+    const std::string before = ReadFileBytes(list);
+    const TRun denied = Run({"select", "--m3u", QString::fromStdString(list)});
+    EXPECT_EQ(denied.code, 4);
+    EXPECT_NE(denied.err.find("cannot write " + list), std::string::npos) << denied.err;
+    EXPECT_EQ(ReadFileBytes(list), before);
+  }
+  fs::permissions(dir.str() + "/lists", fs::perms::owner_write, fs::perm_options::add);
+  const TRun missingFolder = Run({"select", "--m3u", QString::fromStdString(dir.str() + "/nowhere/x.m3u8")});
+  EXPECT_EQ(missingFolder.code, 4) << missingFolder.err;
+  const TRun library = Run({"select", "--m3u", QString::fromStdString(dir.str() + "/lists/SongList.txt")});
+  EXPECT_EQ(library.code, 2);
+  EXPECT_FALSE(fs::exists(dir.str() + "/lists/SongList.txt"));
+}
+
+TEST_F(OrvellaTest, ExportCopiesTheSelectionAndWaitsForTheCopies) {
+  dir.write("Export/Beatles/Abbey Road/Something.mp3", "kept");  // a target already there stays
+  const TRun r = Run({"export", "--artist", "Beatles", "--not", "Live"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string target = exportRoot + "/Beatles/Abbey Road/Come Together.mp3";
+  EXPECT_EQ(Lines(r.out), std::vector<std::string>{"Copy " + Song("Beatles/Abbey Road/Come Together.mp3") + "  " + target});
+  // The process ended only once the copy was done.
+  EXPECT_EQ(ReadFileBytes(target), "bytes of Beatles/Abbey Road/Come Together.mp3");
+  EXPECT_EQ(ReadFileBytes(exportRoot + "/Beatles/Abbey Road/Something.mp3"), "kept");
+  EXPECT_FALSE(fs::exists(exportRoot + "/Beatles/Let It Be"));
+
+  const TRun all = Run({"export"});
+  ASSERT_EQ(all.code, 0) << all.err;
+  EXPECT_EQ(Lines(all.out).size(), 4u);  // the rest but the missing Gone.mp3
+  EXPECT_EQ(ReadFileBytes(exportRoot + "/Enya/Watermark/Orinoco Flow.mp3"), "bytes of Enya/Watermark/Orinoco Flow.mp3");
+
+  WriteParams(root, "unassigned");
+  const TRun unset = Run({"export"});
+  EXPECT_EQ(unset.code, 3);
+  EXPECT_NE(unset.err.find("Please set the export folder"), std::string::npos) << unset.err;
+}
+
+TEST_F(OrvellaTest, NewAndMissingPrintTheReports) {
+  dir.write("Music/Enya/Watermark/Storms in Africa.mp3", "x");
+  dir.write("Music/Enya/Watermark/cover.jpg", "x");
+  const TRun fresh = Run({"new"});
+  ASSERT_EQ(fresh.code, 0) << fresh.err;
+  EXPECT_EQ(Lines(fresh.out), std::vector<std::string>{Song("Enya/Watermark/Storms in Africa.mp3") + " NOT found"});
+  const TRun missing = Run({"missing"});
+  ASSERT_EQ(missing.code, 0) << missing.err;
+  EXPECT_EQ(Lines(missing.out), std::vector<std::string>{Song("Enya/Abbey Road/Gone.mp3") + " Missing"});
+}
+
+TEST_F(OrvellaTest, AttributesListsTheFileNamesThenThoseOnlySongsCarry) {
+  const TRun r = Run({"attributes"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"Pop", "Rock", "Jazz", "New Age", "Live"}));
+}
+
+TEST_F(OrvellaTest, EveryCommandHasItsHelp) {
+  for (const char* command : {"list", "select", "export", "new", "missing", "attributes"}) {
+    const TRun r = Run({command, "--help"});
+    EXPECT_EQ(r.code, 0) << command;
+    EXPECT_EQ(r.out.rfind(std::string("Usage: orvella ") + command, 0), 0u) << r.out;
+  }
+  const TRun overview = Run({"--help"});
+  EXPECT_EQ(overview.code, 0);
+  EXPECT_NE(overview.out.find("attributes"), std::string::npos);
+}
+
+TEST_F(OrvellaTest, ErrorsGiveAMessageAndTheirExitStatus) {
+  struct Case {
+    QStringList args;
+    int code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, 2, "Usage: orvella"},
+      {{"play"}, 2, "unknown command \"play\""},
+      {{"select", "--shuffle"}, 2, "shuffle"},
+      {{"list", "extra"}, 2, "unexpected argument \"extra\""},
+      {{"select", "--want", "Rock,Blues"}, 2, "unknown attribute name \"Blues\""},
+      {{"export", "--not", "Blues"}, 2, "unknown attribute name \"Blues\""},
+      {{"select", "--artist", "Nobody"}, 2, "no artist \"Nobody\""},
+      {{"select", "--album", "Abbey Road"}, 2, "several artists have an album \"Abbey Road\""},
+      {{"list", "--artist", "Enya", "--album", "Let It Be"}, 2, "no album \"Let It Be\""},
+      {{"select", "--want", "Rock,Jazz"}, 1, "No matching songs"},
+      {{"select", "--want", "Pop", "--not", "Pop"}, 1, "No matching songs"},
+      {{"select", "--artist", "Enya", "--album", "Abbey Road"}, 1, "the files of all 1 matching songs are missing"},
+  };
+  for (const Case& c : cases) {
+    const TRun r = Run(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args.join(' ').toStdString() << ": " << r.err;
+    if (c.code != 1) EXPECT_EQ(r.out, "") << c.args.join(' ').toStdString();
+  }
+}
+
+TEST_F(OrvellaTest, NoRootFolderOrAnUnreadableLibraryIsAnError) {
+  const QStringList commands[] = {{"list"}, {"select"}, {"export"}, {"new"}, {"missing"}, {"attributes"}};
+  WriteParams("unassigned", exportRoot);
+  for (const QStringList& c : commands) {
+    const TRun r = Run(c);
+    EXPECT_EQ(r.code, 3) << c.join(' ').toStdString();
+    EXPECT_NE(r.err.find("no root music folder is set"), std::string::npos) << r.err;
+  }
+  fs::remove(settings + "/params.ini");  // never written: the programs' defaults
+  EXPECT_EQ(Run({"list"}).code, 3);
+
+  WriteParams(root, exportRoot);
+  fs::remove(root + "/SongList.txt");
+  fs::create_directory(root + "/SongList.txt");  // there, and cannot be read as a file
+  for (const QStringList& c : commands) {
+    const TRun r = Run(c);
+    EXPECT_EQ(r.code, 3) << c.join(' ').toStdString();
+    EXPECT_NE(r.err.find("the library cannot be read"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+
+  WriteParams(dir.str() + "/gone", exportRoot);
+  const TRun noFolder = Run({"new"});
+  EXPECT_EQ(noFolder.code, 3);
+  EXPECT_NE(noFolder.err.find("cannot be read"), std::string::npos) << noFolder.err;
+}
+
+TEST_F(OrvellaTest, NoCommandWritesTheLibraryOrTheSettings) {
+  const auto before = Snapshot();
+  const std::vector<std::string> settingsBefore = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(settings)) names.push_back(e.path().filename().string());
+    return names;
+  }();
+  const QStringList runs[] = {
+      {"list"}, {"attributes"}, {"new"}, {"missing"},
+      {"select", "--want", "Live"},  // only a song carries it
+      {"select", "--artist", "Beatles", "--album", "Let It Be"},
+      {"select", "--want", "Blues"},
+      {"export", "--want", "Jazz"},
+  };
+  for (const QStringList& args : runs) Run(args);
+  EXPECT_EQ(Snapshot(), before);
+  std::vector<std::string> settingsAfter;
+  for (const auto& e : fs::directory_iterator(settings)) settingsAfter.push_back(e.path().filename().string());
+  EXPECT_EQ(settingsAfter, settingsBefore);
+}
+
+}  // namespace

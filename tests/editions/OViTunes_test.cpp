@@ -1,0 +1,261 @@
+// The iTunes edition's main window over a real MPD: its own texts, the private MPD it
+// starts when none answers, and the refusal of a second real OViTunes process.
+#include "FMain.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "controller/FAbout.h"
+#include "controller/utlUniqueInstance.h"
+#include "support/PrivateMpd.h"
+#include "support/QtTestApp.h"
+#include "support/TempDir.h"
+#include "support/TestQtUI.h"
+
+namespace {
+
+// Sets an environment variable for the life of the object.
+class EnvVar {
+public:
+  EnvVar(const char* name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (old) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~EnvVar() {
+    if (had_) setenv(name_, old_.c_str(), 1);
+    else unsetenv(name_);
+  }
+private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+// A short runtime folder of the user's own (0700), as the session would give.
+class RuntimeFolder {
+public:
+  RuntimeFolder() {
+    char tmpl[] = "/tmp/orXXXXXX";
+    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+    env_ = std::make_unique<EnvVar>("XDG_RUNTIME_DIR", path_);
+  }
+  ~RuntimeFolder() {
+    env_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& str() const { return path_; }
+private:
+  std::string path_;
+  std::unique_ptr<EnvVar> env_;
+};
+
+void SetRootMusicFolder(const TempSettings& settings, const std::string& root) {
+  std::filesystem::create_directories(settings.folder());
+  QSettings ini(QString::fromStdString(settings.folder() + "params.ini"), QSettings::IniFormat);
+  ini.setValue("System/RootMusicFolder", QString::fromStdString(root));
+  ini.sync();
+}
+
+TiTunesAPI::TOptions Silent() {
+  TiTunesAPI::TOptions o;
+  o.PrivateAudioOutput = NullAudioOutput();
+  return o;
+}
+
+TEST(OViTunesMainWindow, CaptionMenusAboutAndHelp) {
+  TestApp();
+  TempSettings settings;
+  PrivateMpd mpd;
+  mpd.Start();
+  TestQtUI ui;
+  TFormMain form(ui, Silent());
+  ui.SetParentWidget(&form);
+  EXPECT_EQ(form.windowTitle(), "Orvella iTunes Edition");
+  EXPECT_EQ(form.geometry().size(), QSize(600, 500));
+  ASSERT_NE(form.iTunes(), nullptr);
+  EXPECT_TRUE(form.iTunes()->Connected());
+  EXPECT_EQ(form.iTunes()->PrivateServerPid(), -1);  // the running MPD was used
+  EXPECT_TRUE(ui.messages.empty());
+  for (QAction* a : form.Song1->actions()) EXPECT_NE(a->text(), "New Player");
+  EXPECT_FALSE(form.Tasks().HasNewPlayer());
+
+  QString product;
+  WhenModal<TFormAboutBox>([&](TFormAboutBox* about) {
+    product = about->LabelProductName()->text();
+    about->close();
+  });
+  form.About1Click();
+  EXPECT_EQ(product, "Orvella iTunes Edition");
+
+  QString opened;
+  form.OpenDocument = [&](const QString& path) { opened = path; };
+  form.Help2Click();
+  EXPECT_TRUE(opened.endsWith("docs/OViTunes.html")) << opened.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(opened));
+}
+
+// No MPD answers: the edition starts its own on the root music folder, plays through it
+// and ends it when the program ends.
+TEST(OViTunesMainWindow, StartsAPrivateMpdPlaysThroughItAndEndsIt) {
+  TestApp();
+  TempSettings settings;
+  RuntimeFolder runtime;
+  TempDir music;
+  EnvVar noServer("MPD_HOST", runtime.str() + "/nothing-here");
+  const std::string root = music.str();
+  const std::string artist = root + "/Nightfall Quartet";
+  WriteTaggedMp3(artist + "/Blue Harbour/01 Lanterns.mp3", {"Lanterns", "Nightfall Quartet", "Blue Harbour", "Jazz", ""}, 8.0);
+  WriteTaggedMp3(artist + "/Blue Harbour/02 Tide #2 100%.mp3", {}, 8.0);
+  SetRootMusicFolder(settings, root);
+
+  pid_t pid = -1;
+  const std::string socket = runtime.str() + "/orvella-mpd.socket";
+  {
+    TestQtUI ui;
+    auto form = std::make_unique<TFormMain>(ui, Silent());
+    ui.SetParentWidget(form.get());
+    form->show();
+    TiTunesAPI* api = form->iTunes();
+    ASSERT_NE(api, nullptr);
+    ASSERT_TRUE(api->Connected());
+    EXPECT_TRUE(ui.messages.empty());
+    pid = api->PrivateServerPid();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(ProcessAlive(pid));
+    EXPECT_TRUE(std::filesystem::exists(settings.folder() + "mpd/mpd.conf"));
+    EXPECT_TRUE(std::filesystem::exists(socket));
+    EXPECT_EQ(api->MusicFolder(), root);
+    EXPECT_EQ(api->TrackCount(), 2);  // its database is the root music folder
+
+    ui.folderAnswers.push_back(artist);
+    ui.chooserAnswers.push_back({1, ""});
+    form->AddbyArtistFolder1Click();
+    ASSERT_EQ(form->Tasks().Songs().SongCount, 2);
+    ui.chooserAnswers.push_back({1, ""});
+    ui.chooserAnswers.push_back({1, ""});
+    form->SelectForPlayerClick();
+    const QStringList lines = form->SelectionPane->Lines();
+    ASSERT_EQ(lines.size(), 2);
+    form->ToolButtonPlay->trigger();
+
+    MpdClient client(socket);
+    EXPECT_EQ(client.State(), MPD_STATE_PLAY);
+    std::vector<std::string> expected;
+    for (const QString& l : lines) expected.push_back(l.mid(static_cast<int>(root.size()) + 1).toStdString());
+    EXPECT_EQ(client.Playlist(kOrvellaPlaylist), expected);
+    form->Timer1Timer();
+    EXPECT_EQ(form->ButtonNowPlaying->text(), lines.front());
+    EXPECT_TRUE(form->ButtonNowPlaying->isVisible());
+    form->ToolButtonStop->trigger();
+    EXPECT_EQ(client.State(), MPD_STATE_STOP);
+    form.reset();  // the program ends
+  }
+  EXPECT_FALSE(ProcessAlive(pid));
+  EXPECT_FALSE(MpdAnswers(socket, 200));
+}
+
+TEST(OViTunesMainWindow, NoMpdAndNoneToStart) {
+  TestApp();
+  TempSettings settings;
+  RuntimeFolder runtime;
+  EnvVar noServer("MPD_HOST", runtime.str() + "/nothing-here");
+  EnvVar noMpd("PATH", runtime.str());
+  TestQtUI ui;
+  TFormMain form(ui, Silent());
+  EXPECT_EQ(ui.messages, std::vector<std::string>{kPleaseInstalliTunes});
+  ASSERT_NE(form.iTunes(), nullptr);
+  EXPECT_FALSE(form.iTunes()->Connected());
+  form.ToolButtonPlay->trigger();
+  form.ToolButtonStop->trigger();
+  form.Timer1Timer();
+  EXPECT_FALSE(form.ButtonNowPlaying->isVisible());
+  EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+// Runs a program with a timeout; its standard output, or "" when it failed.
+std::string Output(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  if (!p.waitForFinished(5000)) {
+    p.kill();
+    p.waitForFinished(2000);
+    return "";
+  }
+  return p.exitCode() == 0 ? p.readAllStandardOutput().trimmed().toStdString() : "";
+}
+
+// The first instance runs here (its window minimised); the second is the real program on a
+// private X display, whose message a key press answers as the user would.
+TEST(OViTunesProgram, ASecondProcessIsRefusedAndRaisesTheFirst) {
+  TestApp();
+  TempSettings settings;
+  RuntimeFolder runtime;
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+    GTEST_SKIP() << "needs Xvfb and xdotool";
+  TutlUniqueInstance first;
+  ASSERT_TRUE(first.IsFirstInstance());
+  QWidget window;
+  window.showMinimized();
+  first.SetMainWindow(&window);
+
+  QProcess xvfb;  // ours: ended below by its handle
+  xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+  ASSERT_TRUE(xvfb.waitForStarted(5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return xvfb.canReadLine(); }, 10000));
+  const QString display = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", display);
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("MPD_HOST", QString::fromStdString(runtime.str() + "/nothing-here"));
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(QString::fromStdString(std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().string() +
+                                      "/editions/OViTunes"));
+  ASSERT_TRUE(second.waitForStarted(5000));
+
+  // The message box: the only window on that display, titled with the application's title.
+  std::string box;
+  QTest::qWaitFor([&] {
+    box = Output("xdotool", {"search", "--name", "^Orvella iTunes$"}, env);
+    return !box.empty() || second.state() == QProcess::NotRunning;
+  }, 20000);
+  EXPECT_FALSE(box.empty()) << "no message box";
+  if (!box.empty()) {
+    box = box.substr(0, box.find('\n'));
+    Output("xdotool", {"windowfocus", "--sync", QString::fromStdString(box)}, env);
+    Output("xdotool", {"key", "--clearmodifiers", "Return"}, env);
+  }
+  const bool ended = QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000);
+  if (!ended) {
+    second.kill();
+    second.waitForFinished(5000);
+  }
+  xvfb.terminate();
+  if (!xvfb.waitForFinished(5000)) {
+    xvfb.kill();
+    xvfb.waitForFinished(5000);
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return first.RaiseRequests() == 1; }, 5000));
+  EXPECT_FALSE(window.isMinimized());
+  // A refused start touches nothing: no settings written, no MPD started.
+  EXPECT_FALSE(std::filesystem::exists(settings.folder() + "params.ini"));
+  EXPECT_FALSE(std::filesystem::exists(settings.folder() + "mpd"));
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// A new file written beside its target and put in the target's place only when complete,
+// so that the target is always either the old file or the whole new one.
+//
+// While it is written the new file has no name (O_TMPFILE) where the file system allows it;
+// elsewhere, and for the moment between naming it and renaming it onto the target, it has
+// one fixed hidden name per target and is held under an exclusive flock. A crash therefore
+// leaves at most that one file, which the next replacement of the same target removes; a
+// file that a running process holds locked is never removed.
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+class TutlReplacingFile {
+public:
+  explicit TutlReplacingFile(std::string target);
+  // Discards a file that was not committed.
+  ~TutlReplacingFile();
+  TutlReplacingFile(const TutlReplacingFile&) = delete;
+  TutlReplacingFile& operator=(const TutlReplacingFile&) = delete;
+
+  // Creates the new, empty file (permissions 0666 less the umask); false when the folder
+  // is missing or cannot take it (errno tells why).
+  bool Open();
+  int Fd() const { return FFd; }
+  bool Write(std::string_view data);
+  // Flushes the file's bytes to the disk; Commit does it too.
+  bool Sync();
+  // Puts the file in the target's place and syncs the folder. With noReplace an existing
+  // target is kept and the result is false.
+  bool Commit(bool noReplace = false);
+  // Drops a file that was not committed (the destructor does it too).
+  void Discard();
+
+  // The fixed hidden name of target's new file, in target's folder.
+  static std::string TempNameFor(const std::string& target);
+  // Removes the leftover at the fixed name temp unless a running process holds it; with
+  // wait, waits for that process to let go of it first.
+  static void RemoveLeftover(const std::string& temp, bool wait);
+  // Makes the entries of path's folder durable (after a rename or link in it).
+  static bool SyncFolderOf(const std::string& path);
+
+private:
+  bool OpenNamed();
+
+  std::string FTarget, FTemp;
+  int FFd = -1;
+  bool FNamed = false;     // the file is at FTemp (else it has no name yet)
+  bool FCommitted = false;
+};
