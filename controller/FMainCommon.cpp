@@ -165,7 +165,8 @@ TFormMainCommon::TFormMainCommon(IModalUI& ui, const TEdition& edition, QWidget*
   ButtonNowPlaying->setText(QString());
   ButtonNowPlaying->hide();
   Timer1->stop();
-  FTasks = std::make_unique<TCommonTasks>(*this, FUI, edition.MakePlayer, edition.MusicExtensions);
+  FTasks = std::make_unique<TCommonTasks>(*this, FUI, edition.MakePlayer, edition.MusicExtensions,
+                                          edition.PlayerCreationError);
   FFirstActivate = true;
   FTasks->ShowByArtist(TreeView1);
   UpdateStatusBar();
@@ -209,6 +210,8 @@ void TFormMainCommon::BuildMenus() {
   add(Song1, SelectforExport1, "SelectforExport1", "Select for Export", {}, [this] {
     FTasks->ExportSongs(-1, -1, -1);
   });
+  add(Song1, SavePlayList1, "SavePlayList1", "Save Selection as Play List...", {},
+      [this] { SavePlayList1Click(); });
   Song1->addSeparator()->setObjectName("N3");
   add(Song1, AddbyArtistFolder1, "AddbyArtistFolder1", "Add to Library by Artist Folder",
       QKeySequence("Ctrl+I"), [this] { AddbyArtistFolder1Click(); });
@@ -267,6 +270,12 @@ void TFormMainCommon::BuildMenus() {
     FTasks->GetSelectedScope(a, b, s);
     FTasks->ExportSongs(a, b, s);
   });
+
+  // The selection pane's pop-up.
+  PopupMenuSelection = new QMenu(this);
+  PopupMenuSelection->setObjectName("PopupMenuSelection");
+  add(PopupMenuSelection, SavePlayList2, "SavePlayList2", "Save Selection as Play List...", {},
+      [this] { SavePlayList1Click(); });
 }
 
 void TFormMainCommon::BuildToolBar() {
@@ -374,6 +383,10 @@ void TFormMainCommon::BuildClientArea() {
 
   SelectionPane = new TSelectionPane(this);
   SelectionPane->setParent(Splitter1);
+  SelectionPane->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(SelectionPane, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    PopupMenuSelection->exec(SelectionPane->viewport()->mapToGlobal(pos));
+  });
   Splitter1->addWidget(TreeView1);
   Splitter1->addWidget(SelectionPane);
   Splitter1->setStretchFactor(0, 0);
@@ -527,6 +540,8 @@ void TFormMainCommon::ShowFilesLabel(bool visible) {
 // ---------------------------------------------------------------- commands
 
 void TFormMainCommon::SelectForPlayerClick() { FTasks->SelectForPlayer(SelectionPane); }
+
+void TFormMainCommon::SavePlayList1Click() { FTasks->SaveSelectionAsPlayList(SelectionPane->Lines()); }
 
 void TFormMainCommon::SelectiveAddtoPlaylist1Click() {
   int32_t a, b, s;

@@ -206,6 +206,24 @@ TEST_F(LibraryFlowTest, AddCommandRefusals) {
   }
 }
 
+TEST_F(LibraryFlowTest, AFileNameThatWouldBreakTheSongListIsRefusedByTheFolderWalk) {
+  const std::string evil = music.write("Band/Live/x\nEvil, Injected, Song, \\evil.mp3", "x");
+  const std::string good = Song("Band/Live/a.mp3");
+  WriteParams(music.str());
+  Open();
+  AddFolder("Band", "");
+  EXPECT_EQ(ui.messages, Strings{"Not added, a name or the file name holds a line break: " + evil});
+  TSongs& s = form->Tasks().Songs();
+  ASSERT_EQ(s.SongCount, 1);
+  EXPECT_EQ(s.Song(1).FileName, good);
+  // What was saved reads back as that one song.
+  ui.Clear();
+  s.Reload();
+  ASSERT_EQ(s.SongCount, 1);
+  EXPECT_EQ(s.Song(1).FileName, good);
+  EXPECT_EQ(SavedList().find("Evil"), std::string::npos);
+}
+
 // The store's limit for one album ends that album folder silently: the songs read before
 // stay, and the album folders listed after it are still read, saved and shown.
 TEST_F(LibraryFlowTest, AlbumLimitEndsOnlyThatAlbumFolder) {
@@ -274,24 +292,6 @@ TEST_F(LibraryFlowTest, PropertiesReloadTheLibraryOnlyWhenTheFolderChanged) {
   EXPECT_NE(s.FindSongByNames("A", "B", "upper.mp3"), 0);
   EXPECT_EQ(s.FindSongByNames("A", "B", "lower.mp3"), 0);
   std::filesystem::remove(settings.folder() + "params.ini");
-}
-
-TEST_F(LibraryFlowTest, AFileNameThatWouldBreakTheSongListIsRefusedByTheFolderWalk) {
-  const std::string evil = music.write("Band/Live/x\nEvil, Injected, Song, \\evil.mp3", "x");
-  const std::string good = Song("Band/Live/a.mp3");
-  WriteParams(music.str());
-  Open();
-  AddFolder("Band", "");
-  EXPECT_EQ(ui.messages, Strings{"Not added, a name or the file name holds a line break: " + evil});
-  TSongs& s = form->Tasks().Songs();
-  ASSERT_EQ(s.SongCount, 1);
-  EXPECT_EQ(s.Song(1).FileName, good);
-  // What was saved reads back as that one song.
-  ui.Clear();
-  s.Reload();
-  ASSERT_EQ(s.SongCount, 1);
-  EXPECT_EQ(s.Song(1).FileName, good);
-  EXPECT_EQ(SavedList().find("Evil"), std::string::npos);
 }
 
 TEST_F(LibraryFlowTest, MusicExtensions) {

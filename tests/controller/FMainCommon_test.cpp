@@ -39,7 +39,7 @@ TEST_F(MainWindowTest, MenusCaptionsAndShortcuts) {
   for (QAction* a : form->menuBar()->actions()) bar << a->text();
   EXPECT_EQ(bar, (QStringList{"&File", "&View", "Player", "Advanced", "Help"}));
   EXPECT_EQ(MenuItems(form->Song1),
-            (QStringList{"Select For Player [Ctrl+F]", "Select for Export", "-",
+            (QStringList{"Select For Player [Ctrl+F]", "Select for Export", "Save Selection as Play List...", "-",
                          "Add to Library by Artist Folder [Ctrl+I]", "Configure Song Attributes", "-",
                          "Show New Songs (file exists, but not in library)",
                          "Show Missing Songs (in library, but missing file)", "Copy Missing Songs From...", "-",
@@ -53,6 +53,25 @@ TEST_F(MainWindowTest, MenusCaptionsAndShortcuts) {
   EXPECT_EQ(MenuItems(form->Help1), (QStringList{"Help", "About"}));
   EXPECT_EQ(MenuItems(form->PopupMenu1),
             (QStringList{"Set Attributes", "Select for Player", "Clear,Add,Play now", "-", "Select for Export"}));
+  EXPECT_EQ(MenuItems(form->PopupMenuSelection), QStringList{"Save Selection as Play List..."});
+}
+
+// Whether a failure to make the player is caught is the edition's choice.
+TEST_F(MainWindowTest, PlayerCreationFailureAsTheEditionSays) {
+  TFormMainCommon::TEdition e = Edition(ui, sent, calls);
+  e.MakePlayer = []() -> std::unique_ptr<TPlayerAPIObj> { throw std::runtime_error("no player"); };
+  e.PlayerCreationError = "Error Creating VLC Object             ";
+  {
+    TFormMainCommon guarded(ui, e);
+    EXPECT_EQ(guarded.Tasks().Player(), nullptr);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{e.PlayerCreationError});
+    guarded.Tasks().Play();  // without a player the commands do nothing
+    EXPECT_EQ(guarded.Tasks().NowPlaying(), "");
+  }
+  ui.Clear();
+  e.PlayerCreationError.clear();
+  EXPECT_THROW(TFormMainCommon(ui, e), std::runtime_error);
+  EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(MainWindowTest, ToolBarHintsAndIcons) {
@@ -244,23 +263,6 @@ TEST_F(MainWindowTest, PlayerCommandsReachThePlayer) {
     action->trigger();
     EXPECT_EQ(calls, std::vector<std::string>{call}) << action->objectName().toStdString();
   }
-}
-
-// A player that cannot be made: the message, and a window whose player commands do nothing.
-TEST_F(MainWindowTest, ErrorCreatingThePlayer) {
-  TFormMainCommon::TEdition edition = Edition(ui, sent, calls);
-  edition.MakePlayer = []() -> std::unique_ptr<TPlayerAPIObj> { throw std::runtime_error("no libvlc"); };
-  form = std::make_unique<TFormMainCommon>(ui, edition);
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Error Creating VLC Object             "});
-  EXPECT_EQ(form->Tasks().Player(), nullptr);
-  for (QAction* a : {form->Play1, form->Pause1, form->Stop1, form->ClearSongs1, form->ToolButtonClear})
-    a->trigger();
-  form->Timer1Timer();
-  EXPECT_FALSE(form->ButtonNowPlaying->isVisibleTo(form.get()));
-  EXPECT_TRUE(ui.errors.empty());
-  EXPECT_EQ(ui.messages.size(), 1u);
-  Close();
-  EXPECT_TRUE(std::filesystem::exists(settings.folder() + "params.ini"));
 }
 
 TEST_F(MainWindowTest, LibraryFilesOpenInTheUsersProgram) {

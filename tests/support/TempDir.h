@@ -54,6 +54,29 @@ private:
   std::string old_;
 };
 
+// Points XDG_RUNTIME_DIR at a private temporary folder, so the tests never meet a
+// running copy of the program.
+class RuntimeDir {
+public:
+  RuntimeDir() {
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    old_ = old ? old : "";
+    had_ = old != nullptr;
+    setenv("XDG_RUNTIME_DIR", dir_.str().c_str(), 1);
+  }
+  ~RuntimeDir() {
+    if (had_) setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+  }
+  std::string str() const { return dir_.str(); }
+private:
+  TempDir dir_;
+  std::string old_;
+  bool had_ = false;
+};
+
 inline std::string ReadFileBytes(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});

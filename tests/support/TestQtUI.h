@@ -51,6 +51,20 @@ public:
     folder = a;
     return true;
   }
+  std::vector<std::string> saveCaptions;
+  std::vector<std::string> saveProposals;  // the file each save picker proposed
+  std::deque<std::string> saveAnswers;     // "": cancelled; none left: the real picker opens
+  bool PickSaveFile(const std::string& caption, const std::string& filter, const std::string& suffix,
+                    std::string& path) override {
+    saveCaptions.push_back(caption);
+    saveProposals.push_back(path);
+    if (saveAnswers.empty()) return TQtModalUI::PickSaveFile(caption, filter, suffix, path);
+    const std::string a = saveAnswers.front();
+    saveAnswers.pop_front();
+    if (a.empty()) return false;
+    path = a;
+    return true;
+  }
   // Answers the next chooser with OK and the given names.
   void Choose(const std::string& names) { chooserAnswers.push_back({1, names}); }
   void CancelChooser() { chooserAnswers.push_back({2, {}}); }
@@ -60,5 +74,7 @@ public:
     chooserCalls.clear();
     folderCaptions.clear();
     folderStarts.clear();
+    saveCaptions.clear();
+    saveProposals.clear();
   }
 };
