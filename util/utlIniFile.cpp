@@ -1,8 +1,8 @@
 #include "utlIniFile.h"
 
-#include <fcntl.h>
+#include "utlReplaceFile.h"
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -169,49 +169,22 @@ TPlace Find(const TIniText& text, const std::string& section, const std::string&
   return place;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Writes the lines to a temporary beside the file, renames it into place and syncs the
-// folder, so the file is either the former one or the new one, whole.
+// Writes the lines to a new file that takes the file's place only when complete.
 void Store(const std::string& fileName, const TIniText& text) {
   std::string bytes;
   for (const std::string& l : text.Lines) {
     bytes += l;
     bytes += '\n';
   }
-  const auto fail = [&fileName](int err) {
-    return std::runtime_error("Unable to write " + fileName + ": " + std::strerror(err));
-  };
-  std::string temp = fileName + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw fail(errno);
   struct stat st;
-  ::fchmod(fd, ::stat(fileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-  int err = WriteAll(fd, bytes) && ::fsync(fd) == 0 ? 0 : errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), fileName.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    throw fail(err);
-  }
-  const size_t slash = fileName.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  const bool existed = ::stat(fileName.c_str(), &st) == 0;
+  TutlReplacingFile file(fileName);
+  bool ok = file.Open();
+  if (ok && existed) ::fchmod(file.Fd(), st.st_mode & 07777);  // a person's permissions stay
+  ok = ok && file.Write(bytes) && file.Commit();
+  if (!ok) {
+    const int err = errno;
+    throw std::runtime_error("Unable to write " + fileName + ": " + std::strerror(err ? err : EIO));
   }
 }
 

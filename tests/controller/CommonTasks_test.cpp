@@ -47,6 +47,15 @@ protected:
     ui.Choose(attributes);
     form->AddbyArtistFolder1->trigger();
   }
+  // The window on screen with the music tree's Band folder added (attribute Rock).
+  void OpenShownWithBand() {
+    MakeTree();
+    WriteParams(music.str());
+    Open();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    AddFolder("Band", "Rock");
+  }
   // Every song's attribute text by name, read back from the saved song list.
   std::string SavedList() { return ReadFileBytes(form->Tasks().Songs().SongListPath()); }
   const TSong& StoredSong(const std::string& artist, const std::string& album, const std::string& name) {
@@ -357,12 +366,7 @@ void DoubleClick(QWidget* w, const QPoint& at) {
 // The double click as the tree receives it from the mouse: on a node, and on the empty
 // space below the nodes, where it opens the prompt of the node already selected.
 TEST_F(LibraryFlowTest, RealDoubleClicksOnTheTree) {
-  MakeTree();
-  WriteParams(music.str());
-  Open();
-  form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  AddFolder("Band", "Rock");
+  OpenShownWithBand();
   QWidget* viewport = form->TreeView1->viewport();
   const QPoint below(viewport->width() / 2, viewport->height() - 5);
   ASSERT_EQ(form->TreeView1->itemAt(below), nullptr);
@@ -476,12 +480,7 @@ TEST_F(LibraryFlowTest, RenameASongInTheTree) {
 
 // F2 and typing, as a user renames a song: only a song node opens an editor.
 TEST_F(LibraryFlowTest, RenameWithF2AndTheKeyboard) {
-  MakeTree();
-  WriteParams(music.str());
-  Open();
-  form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  AddFolder("Band", "Rock");
+  OpenShownWithBand();
   ui.Clear();
   QTreeWidget* tree = form->TreeView1;
   tree->setFocus();

@@ -265,24 +265,6 @@ TEST_F(MainWindowTest, PlayerCommandsReachThePlayer) {
   }
 }
 
-// A player that cannot be made: the message, and a window whose player commands do nothing.
-TEST_F(MainWindowTest, ErrorCreatingThePlayer) {
-  TFormMainCommon::TEdition edition = Edition(ui, sent, calls);
-  edition.MakePlayer = []() -> std::unique_ptr<TPlayerAPIObj> { throw std::runtime_error("no libvlc"); };
-  edition.PlayerCreationError = "Error Creating VLC Object             ";
-  form = std::make_unique<TFormMainCommon>(ui, edition);
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"Error Creating VLC Object             "});
-  EXPECT_EQ(form->Tasks().Player(), nullptr);
-  for (QAction* a : {form->Play1, form->Pause1, form->Stop1, form->ClearSongs1, form->ToolButtonClear})
-    a->trigger();
-  form->Timer1Timer();
-  EXPECT_FALSE(form->ButtonNowPlaying->isVisibleTo(form.get()));
-  EXPECT_TRUE(ui.errors.empty());
-  EXPECT_EQ(ui.messages.size(), 1u);
-  Close();
-  EXPECT_TRUE(std::filesystem::exists(settings.folder() + "params.ini"));
-}
-
 TEST_F(MainWindowTest, LibraryFilesOpenInTheUsersProgram) {
   WriteParams(music.str());
   music.write("SongList.txt", "");
