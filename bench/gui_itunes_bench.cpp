@@ -1,9 +1,15 @@
 // The iTunes edition against a real private MPD holding 10,000 tracks: a selection for the
-// player filling the "Orvella" play list, and reading every track as the iTunes tools do.
+// player filling the "Orvella" play list, reading every track as the iTunes tools do, and
+// the two tools themselves with their window open and events handled between steps.
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <chrono>
 #include <benchmark/benchmark.h>
 
 #include "gui_bench_library.h"
+#include "itunes/FImportiTunes.h"
+#include "itunes/FSetTags.h"
 #include "players/itunes/iTunesAPI.h"
 #include "support/PrivateMpd.h"
 
@@ -11,18 +17,24 @@ namespace {
 
 constexpr int kTracks = 10000;
 
-// 100 artists, 10 albums each, 10 songs an album; every file a tiny MP3 in MPD's database.
+std::string TrackFolder(int i) { return "Artist " + std::to_string(i / 100) + "/Album " + std::to_string(i / 10 % 10); }
+std::string TrackFile(int i) { return std::to_string(i % 10) + " Song.mp3"; }
+
+// 100 artists, 10 albums each, 10 songs an album; every file a tiny MP3 in MPD's database,
+// tagged with its folders' artist and album and a genre and grouping, but for every
+// hundredth, which has no tags.
 struct Library {
   PrivateMpd mpd;
   TempSettings settings;
   Library() {
-    std::string frame(417, '\0');
-    frame[0] = '\xFF', frame[1] = '\xFB', frame[2] = '\x90', frame[3] = '\xC4';
     for (int i = 0; i < kTracks; ++i) {
-      const std::string path = mpd.file("Artist " + std::to_string(i / 100) + "/Album " +
-                                         std::to_string(i / 10 % 10) + "/" + std::to_string(i % 10) + " Song.mp3");
-      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-      std::ofstream(path, std::ios::binary) << frame;
+      TestTags tags;
+      if (i % 100 != 0) {
+        const std::string folder = TrackFolder(i);
+        tags = {TrackFile(i), folder.substr(0, folder.find('/')), folder.substr(folder.find('/') + 1), "Rock",
+                "Road Trip: Summer"};
+      }
+      WriteTaggedMp3(mpd.file(TrackFolder(i) + "/" + TrackFile(i)), tags, 0.01);
     }
     mpd.Start();
     settings.dir().write("Orvella/params.ini", "[System]\nRootMusicFolder=" + mpd.music() + "\n");
@@ -32,6 +44,14 @@ struct Library {
 Library& Shared() {
   static Library* lib = new Library;  // ended with the process: its MPD dies with it
   return *lib;
+}
+
+// The library knows every track's file (an album holds at most 400 songs).
+void StoreEveryTrack(TSongs& songs, Library& lib) {
+  for (int i = 0; i < kTracks; ++i) {
+    const std::string a = "Artist " + std::to_string(i / 100), b = "Album " + std::to_string(i / 10 % 10);
+    songs.StoreSong(a, a + " " + b, TrackFile(i), lib.mpd.file(TrackFolder(i) + "/" + TrackFile(i)), "");
+  }
 }
 
 void BM_SelectForPlayerIntoMpd(benchmark::State& state) {
@@ -44,11 +64,7 @@ void BM_SelectForPlayerIntoMpd(benchmark::State& state) {
     api = p.get();
     return p;
   }));
-  for (int i = 0; i < kTracks; ++i) {
-    const std::string a = "Artist " + std::to_string(i / 100), b = "Album " + std::to_string(i / 10 % 10);
-    const std::string name = std::to_string(i % 10) + " Song.mp3";
-    form.Tasks().Songs().StoreSong(a, a + " " + b, name, lib.mpd.file(a + "/" + b + "/" + name), "");
-  }
+  StoreEveryTrack(form.Tasks().Songs(), lib);
   TimeSelectAll(state, form, ui, [&] { api->SendPendingSongs(); });  // the list complete in MPD
   MpdClient client(lib.mpd.socket());
   const size_t listed = client.Playlist(kOrvellaPlaylist).size();
@@ -73,8 +89,70 @@ void BM_ReadEveryTrack(benchmark::State& state) {
   state.counters["tracks"] = kTracks;
 }
 
+// Steps a tool's window to its end as the program does, timing every step.
+void RunTool(benchmark::State& state, TiTunesStepWindow& w) {
+  double slowest = 0;
+  int32_t steps = 0;
+  const auto begin = std::chrono::steady_clock::now();
+  while (!w.TracksDone()) {
+    const auto t = std::chrono::steady_clock::now();
+    w.Step();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+    if (ms > slowest) state.counters["slowest_at"] = steps + 1;
+    slowest = std::max(slowest, ms);
+    QCoreApplication::processEvents();
+    ++steps;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  state.counters["tracks_per_s"] = (steps - 1) / seconds;
+  state.counters["slowest_step_ms"] = slowest;
+}
+
+struct ToolForm {
+  BenchUI ui;
+  TiTunesAPI* api = nullptr;
+  TFormMainCommon form;
+  explicit ToolForm(Library& lib)
+      : form(ui, BenchEdition([this, &lib]() -> std::unique_ptr<TPlayerAPIObj> {
+          auto p = std::make_unique<TiTunesAPI>(ui, lib.mpd.music());
+          api = p.get();
+          return p;
+        })) {
+    form.show();
+  }
+};
+
+void BM_ImportFromMpd(benchmark::State& state) {
+  BenchApp();
+  Library& lib = Shared();
+  for (auto _ : state) {
+    ToolForm f(lib);
+    TFormImportiTunes w(&f.form);
+    w.Start(f.form.Tasks(), f.api, ",:");
+    RunTool(state, w);
+    if (f.form.Tasks().Songs().SongCount != kTracks) state.SkipWithError("not every track was imported");
+  }
+}
+
+void BM_MatchTagsInMpd(benchmark::State& state) {
+  BenchApp();
+  Library& lib = Shared();
+  for (auto _ : state) {
+    ToolForm f(lib);
+    StoreEveryTrack(f.form.Tasks().Songs(), lib);
+    TFormSetTags w(&f.form);
+    w.Start(f.form.Tasks(), f.api);
+    RunTool(state, w);
+    const int rewritten = w.MemoAction->document()->blockCount();
+    state.counters["rewritten"] = rewritten;
+    if (rewritten != kTracks / 100) state.SkipWithError("not the untagged tracks alone were rewritten");
+  }
+}
+
 BENCHMARK(BM_SelectForPlayerIntoMpd)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadEveryTrack)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportFromMpd)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MatchTagsInMpd)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

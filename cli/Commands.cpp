@@ -1,11 +1,12 @@
 #include "cli/Commands.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -13,13 +14,16 @@
 #include <stdexcept>
 #include <thread>
 
-#include "cli/CliSettings.h"
+#include "BuildInfo.h"
 #include "cli/ConsoleUI.h"
 #include "controller/MaintenanceCore.h"
+#include "controller/Params.h"
 #include "controller/SongSelect.h"
 #include "store/FieldScan.h"
+#include "store/PlayList.h"
 #include "store/SongFolders.h"
 #include "store/Songs.h"
+#include "util/utlReplaceFile.h"
 #include "util/utlThreadedFile.h"
 
 namespace {
@@ -47,7 +51,7 @@ constexpr const char* Overview =
     "  missing     library songs whose file is gone\n"
     "  attributes  the attribute names\n"
     "\n"
-    "`orvella <command> --help` describes a command.\n"
+    "`orvella <command> --help` describes a command; `orvella --version` gives the release.\n"
     "Exit status: 0 done, 1 no matching songs, 2 wrong arguments, 3 no root music folder, no\n"
     "export folder or a library that cannot be read, 4 a file that could not be written or\n"
     "copied, 130 interrupted.\n";
@@ -121,12 +125,11 @@ struct TLibrary {
   std::unique_ptr<TSongs> Songs;
 
   TLibrary() {
-    try {
-      Roots = ReadRootFolders();
-    } catch (const std::exception& e) {
-      Fail(ExitLibrary, e.what());
-    }
-    if (Roots.Music == "unassigned" || Roots.Music.empty())
+    const std::string params = ParamsFile().FileName();
+    if (::access(params.c_str(), F_OK) == 0 && ::access(params.c_str(), R_OK) != 0)
+      Fail(ExitLibrary, "Unable to read " + params);
+    Roots = SavedRootFolders();
+    if (Roots.Music == Unassigned || Roots.Music.empty())
       Fail(ExitLibrary, "no root music folder is set: choose one with Properties... in an Orvella program");
     Songs = std::make_unique<TSongs>(Roots.Music, UI);
     if (!Songs->SongsLoaded() || !UI.Errors.empty())
@@ -219,28 +222,18 @@ int ListSongs(const QStringList& args) {
   return Finished(ExitDone);
 }
 
-// The M3U8 play list of songs: #EXTM3U, then for each song "#EXTINF:-1,artist - name" and its
-// absolute path. Replaced in one step: a failed write leaves the old file as it was.
+// The M3U8 play list of songs, replaced in one step: a failed write leaves the old file as it was.
 void WriteM3U8(const QString& file, const TSongs& songs, const std::vector<int32_t>& chosen) {
-  std::string text = "#EXTM3U\n";
-  for (int32_t i : chosen) {
-    const TSong& s = songs.Song(i);
-    text.append("#EXTINF:-1,").append(ArtistName(songs, s.Artist)).append(" - ").append(s.Name).append(1, '\n')
-        .append(s.FileName).append(1, '\n');
-  }
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) !=
-                                             static_cast<qint64>(text.size()) || !out.commit())
-    Fail(ExitWriteFailed, "cannot write " + file.toStdString() + ": " + out.errorString().toStdString());
+  std::string error;
+  if (!WritePlayList(file.toStdString(), PlayListOfSongs(songs, chosen), error))
+    Fail(ExitWriteFailed, "cannot write " + file.toStdString() + ": " + error);
 }
 
 // A play list must not take the place of a library or settings file.
 void RefuseLibraryName(const QString& file) {
-  static const QStringList names{"SongList.txt", "SongList.bak", "AttribFile.txt", "params.ini"};
   const QString name = QFileInfo(file).fileName();
-  for (const QString& n : names)
-    if (name.compare(n, Qt::CaseInsensitive) == 0)
-      Fail(ExitUsage, "will not write a play list named " + name.toStdString() + ", the name of an Orvella library or settings file");
+  if (IsLibraryFileName(name.toStdString()))
+    Fail(ExitUsage, "will not write a play list named " + name.toStdString() + ", the name of an Orvella library or settings file");
 }
 
 int SelectSongs(const QStringList& args) {
@@ -314,9 +307,9 @@ int ExportSongs(const QStringList& args) {
   const TSongScope scope = ScopeOf(parser, songs);
   const TDesiredMatch match = parser.isSet(OptAny) ? TDesiredMatch::Any : TDesiredMatch::All;
 
-  TutlThreadedFile worker(true);
-  std::mutex failedLock;
+  std::mutex failedLock;  // before the worker, whose thread may report until it is stopped
   std::vector<std::string> failed;
+  TutlThreadedFile worker(true);
   worker.SetOnError([&](const std::string& text) {
     std::lock_guard<std::mutex> g(failedLock);
     failed.push_back(text);
@@ -415,6 +408,10 @@ int RunOrvella(const QStringList& args) {
     if (command == "new") return Report(args, true);
     if (command == "missing") return Report(args, false);
     if (command == "attributes") return ListAttributes(args);
+    if (command == "--version") {
+      std::printf("orvella %s\n", ORVELLA_VERSION);
+      return Finished(ExitDone);
+    }
     if (command == "--help" || command == "-h" || command == "help") {
       std::fputs(Overview, stdout);
       return Finished(ExitDone);

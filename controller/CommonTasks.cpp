@@ -5,6 +5,7 @@
 
 #include "controller/FProperties.h"
 #include "controller/Maintenance.h"
+#include "controller/Params.h"
 #include "controller/ProgressWindow.h"
 #include "store/SongFolders.h"
 #include "store/qt/FFieldName.h"
@@ -14,8 +15,6 @@
 
 namespace {
 constexpr const char* MsgErrorFreeingPlayer = "Error Freeing Player                        ";
-
-TutlIniFile ParamsFile() { return TutlIniFile(ExeRelativePath("params.ini")); }
 }  // namespace
 
 TCommonTasks::TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFactory& makePlayer,
@@ -62,14 +61,13 @@ void TCommonTasks::Shutdown() {
   if (saveError) std::rethrow_exception(saveError);
 }
 
-std::string TCommonTasks::SavedRootMusicFolder() {
-  return ParamsFile().ReadString("System", "RootMusicFolder", Unassigned);
-}
+std::string TCommonTasks::SavedRootMusicFolder() { return SavedRootFolders().Music; }
 
 void TCommonTasks::LoadSettings() {
+  const TRootFolders roots = SavedRootFolders();
+  FRootMusicFolder = roots.Music;
+  FRootExportFolder = roots.Export;
   const TutlIniFile ini = ParamsFile();
-  FRootMusicFolder = SavedRootMusicFolder();
-  FRootExportFolder = ini.ReadString("System", "RootExportFolder", Unassigned);
   FForm.SetTreeWidth(ini.ReadInteger("Form", "DataViewWidth", FForm.ClientWidth() / 2));
 }
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "controller/Params.h"
 #include "players/PlayerAPI.h"
 #include "store/ModalUI.h"
 #include "store/Songs.h"
@@ -49,7 +50,6 @@ using TPlayerFactory = std::function<std::unique_ptr<TPlayerAPIObj>()>;
 // only, else null) and the selection pane (null when none).
 using TSongHandler = std::function<void(const TSong& song, QPlainTextEdit* memo, QListWidget* pane)>;
 
-inline constexpr const char* Unassigned = "unassigned";
 
 class TCommonTasks {
 public:
@@ -127,6 +127,8 @@ public:
   void ListSongInPane(const TSong& song, QListWidget* pane);
   void GetSelectedScope(int32_t& artist, int32_t& album, int32_t& song);
   static std::optional<std::vector<uint8_t>> BuildDropBlock(const QStringList& lines);
+  // "Save Selection as Play List...": the pane's songs, in order, to an M3U8 file the user picks.
+  void SaveSelectionAsPlayList(const QStringList& lines);
 
   TSongs& Songs() { return *FSongs; }
   TPlayerAPIObj* Player() { return FPlayer.get(); }
@@ -166,4 +168,5 @@ private:
   // selection for the player hands its songs over, and the index being handed over.
   std::vector<char> FKnownFiles;
   int32_t FHandingIndex = 0;
+  std::string FLastPlayListFolder;  // where the last play list was saved
 };

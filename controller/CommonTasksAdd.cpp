@@ -48,7 +48,7 @@ void TCommonTasks::AddArtistFolder() {
     EditProperties();
     return;
   }
-  std::string folder;
+  std::string folder = FRootMusicFolder;  // the picker starts where the music is
   if (!FUI.PickFolder("Select the Artist Folder", folder)) return;
   if (WithoutTrailingSlashes(folder) == WithoutTrailingSlashes(FRootMusicFolder)) {
     FUI.ShowMessage("You must select the folder");

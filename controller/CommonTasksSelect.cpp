@@ -6,6 +6,7 @@
 #include "controller/CommonTasks.h"
 #include "controller/Maintenance.h"
 #include "controller/SongSelect.h"
+#include "store/PlayList.h"
 
 void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHandler& handler,
                                int32_t artist, int32_t album, int32_t song) {
@@ -110,4 +111,32 @@ std::optional<std::vector<uint8_t>> TCommonTasks::BuildDropBlock(const QStringLi
   bytes.reserve(static_cast<size_t>(lines.size()));
   for (const QString& l : lines) bytes.push_back(l.toStdString());
   return ::BuildDropBlock(bytes);
+}
+
+void TCommonTasks::SaveSelectionAsPlayList(const QStringList& lines) {
+  std::vector<std::string> paths;
+  paths.reserve(lines.size());
+  for (const QString& l : lines) paths.push_back(l.toStdString());
+  const std::vector<TPlayListEntry> entries = PlayListEntries(*FSongs, paths);
+  if (entries.empty()) {
+    FUI.ShowMessage("The selection holds no songs to save");
+    return;
+  }
+  // Proposed: beside the last play list saved, else in the root music folder.
+  std::string folder = FLastPlayListFolder;
+  if (folder.empty() && FRootMusicFolder != Unassigned) folder = FRootMusicFolder;
+  std::string path = folder.empty() ? "Selection.m3u8" : (std::filesystem::path(folder) / "Selection.m3u8").string();
+  if (!FUI.PickSaveFile("Save Selection as Play List", "M3U8 play lists (*.m3u8);;All files (*)", "m3u8", path))
+    return;
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (IsLibraryFileName(name)) {
+    FUI.ShowError("A play list cannot be named " + name + ": that is the name of a library or settings file");
+    return;
+  }
+  std::string error;
+  if (!WritePlayList(path, entries, error)) {
+    FUI.ShowError("Unable to save the play list " + path + ": " + error);
+    return;
+  }
+  FLastPlayListFolder = std::filesystem::path(path).parent_path().string();
 }

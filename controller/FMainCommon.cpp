@@ -210,6 +210,8 @@ void TFormMainCommon::BuildMenus() {
   add(Song1, SelectforExport1, "SelectforExport1", "Select for Export", {}, [this] {
     FTasks->ExportSongs(-1, -1, -1);
   });
+  add(Song1, SavePlayList1, "SavePlayList1", "Save Selection as Play List...", {},
+      [this] { SavePlayList1Click(); });
   Song1->addSeparator()->setObjectName("N3");
   add(Song1, AddbyArtistFolder1, "AddbyArtistFolder1", "Add to Library by Artist Folder",
       QKeySequence("Ctrl+I"), [this] { AddbyArtistFolder1Click(); });
@@ -268,6 +270,12 @@ void TFormMainCommon::BuildMenus() {
     FTasks->GetSelectedScope(a, b, s);
     FTasks->ExportSongs(a, b, s);
   });
+
+  // The selection pane's pop-up.
+  PopupMenuSelection = new QMenu(this);
+  PopupMenuSelection->setObjectName("PopupMenuSelection");
+  add(PopupMenuSelection, SavePlayList2, "SavePlayList2", "Save Selection as Play List...", {},
+      [this] { SavePlayList1Click(); });
 }
 
 void TFormMainCommon::BuildToolBar() {
@@ -364,8 +372,9 @@ void TFormMainCommon::BuildClientArea() {
   pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                pal.color(QPalette::Active, QPalette::HighlightedText));
   TreeView1->setPalette(pal);
-  connect(TreeView1, &QTreeWidget::itemDoubleClicked, this,
-          [this] { Guarded([this] { TreeView1DblClick(); }); });
+  // A double click anywhere on the tree, on a node or on empty space below the nodes,
+  // sets the attributes of the selected node.
+  TreeView1->viewport()->installEventFilter(this);
   connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     if (QTreeWidgetItem* node = TreeView1->itemAt(pos)) TreeView1->setCurrentItem(node);
     PopupMenu1Popup();
@@ -374,6 +383,10 @@ void TFormMainCommon::BuildClientArea() {
 
   SelectionPane = new TSelectionPane(this);
   SelectionPane->setParent(Splitter1);
+  SelectionPane->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(SelectionPane, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    PopupMenuSelection->exec(SelectionPane->viewport()->mapToGlobal(pos));
+  });
   Splitter1->addWidget(TreeView1);
   Splitter1->addWidget(SelectionPane);
   Splitter1->setStretchFactor(0, 0);
@@ -481,6 +494,14 @@ void TFormMainCommon::FormActivate() {
 }
 
 bool TFormMainCommon::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == TreeView1->viewport() &&
+      (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
+    auto* mouse = static_cast<QMouseEvent*>(e);
+    if (e->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton)
+      Guarded([this] { TreeView1DblClick(); });
+    // A click on empty space keeps the selected node selected.
+    if (!TreeView1->itemAt(mouse->position().toPoint())) return true;
+  }
   if ((watched == PanelNowPlaying || watched == StatusPanelHost) && e->type() == QEvent::Resize) FormResize();
   if (e->type() == QEvent::MouseButtonPress &&
       (watched == StatusBar1 || watched == StatusPanelHost || std::find(std::begin(StatusPanels), std::end(StatusPanels), watched) !=
@@ -519,6 +540,8 @@ void TFormMainCommon::ShowFilesLabel(bool visible) {
 // ---------------------------------------------------------------- commands
 
 void TFormMainCommon::SelectForPlayerClick() { FTasks->SelectForPlayer(SelectionPane); }
+
+void TFormMainCommon::SavePlayList1Click() { FTasks->SaveSelectionAsPlayList(SelectionPane->Lines()); }
 
 void TFormMainCommon::SelectiveAddtoPlaylist1Click() {
   int32_t a, b, s;

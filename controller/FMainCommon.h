@@ -91,6 +91,7 @@ public:
   void Timer1Timer();
   void FormResize();
   void SelectForPlayerClick();
+  void SavePlayList1Click();
   void SelectiveAddtoPlaylist1Click();
   void Playnow1Click();
   void AddbyArtistFolder1Click();
@@ -135,6 +136,7 @@ public:
   QMenu* Song1 = nullptr;  // "&File"
   QAction* SelectForPlayer = nullptr;
   QAction* SelectforExport1 = nullptr;
+  QAction* SavePlayList1 = nullptr;  // "Save Selection as Play List..."
   QAction* AddbyArtistFolder1 = nullptr;
   QAction* DefineAttributes1 = nullptr;
   QAction* FindNewSongs1 = nullptr;
@@ -161,6 +163,8 @@ public:
   QAction* SelectiveAddtoPlaylist1 = nullptr;
   QAction* Playnow1 = nullptr;
   QAction* SelectiveExport1 = nullptr;
+  QMenu* PopupMenuSelection = nullptr;  // the selection pane's pop-up
+  QAction* SavePlayList2 = nullptr;     // "Save Selection as Play List..."
 
 protected:
   void resizeEvent(QResizeEvent* e) override;

@@ -104,13 +104,15 @@ void TFormProperties::ReadValues() {
 }
 
 void TFormProperties::ButtonSelectRootMusicFolderClick() {
-  QString folder;
+  QString folder = FEditRootMusic->text();
   if (SelectFolder(QStringLiteral("Select the Root Music Folder"), folder, this))
     FEditRootMusic->setText(folder);
 }
 
 void TFormProperties::ButtonSelectExportFolderClick() {
-  QString folder;
+  // Where the songs go now, else where the music is.
+  QString folder = FEditRootExport->text();
+  if (!IsFolderToStartIn(folder)) folder = FEditRootMusic->text();
   if (SelectFolder(QStringLiteral("Select the Folder to Copy Songs To"), folder, this))
     FEditRootExport->setText(folder);
 }

@@ -91,7 +91,7 @@ void TMaintenance::ListMissingSongs() {
 }
 
 void TMaintenance::CopyMissingSongs() {
-  std::string sourceRoot;
+  std::string sourceRoot = FRootMusicFolder;  // the picker starts where the music is
   if (!FUI.PickFolder(CaptionSourceRoot, sourceRoot)) return;
   FProgress.OpenProgressWindow(ProgressCopyMissing);
   FLastEvents = 0;
@@ -122,6 +122,7 @@ void TMaintenance::ExportSongs(int32_t artist, int32_t album, int32_t song,
   if (!ExportFolderUsable(FRootExportFolder)) {
     FUI.ShowMessage(MsgSetExportFolder);
     if (editProperties) editProperties();
+    FProgress.FinishProgressWindow();  // a report an earlier command left open goes
     return;
   }
   FLastEvents = 0;

@@ -55,17 +55,20 @@ std::string Records(const TSongs& s) {
   return r;
 }
 
-// One folder per process: the root music folder and, beside it, the settings folder.
+// One folder per process, on a memory file system where there is one (the saves sync):
+// the root music folder and, beside it, the settings folder. Never freed: the exit
+// handler still needs it.
 const std::string& Base() {
-  static const std::string base = [] {
-    char name[] = "/tmp/orvella-fuzz-library-XXXXXX";
-    FUZZ_CHECK(::mkdtemp(name));
+  static const std::string& base = *[] {
+    std::string name = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    name += "/orvella-fuzz-library-XXXXXX";
+    FUZZ_CHECK(::mkdtemp(name.data()));
+    setenv("XDG_CONFIG_HOME", (name + "/config").c_str(), 1);
     std::atexit([] {
       std::error_code ec;
       fs::remove_all(Base(), ec);
     });
-    setenv("XDG_CONFIG_HOME", (std::string(name) + "/config").c_str(), 1);
-    return std::string(name);
+    return new std::string(name);
   }();
   return base;
 }

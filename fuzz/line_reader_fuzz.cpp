@@ -10,12 +10,15 @@
 #include "store/utlTextFileRdr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = [] {
-    char name[] = "/tmp/orvella-fuzz-lines-XXXXXX";
-    const int fd = ::mkstemp(name);
+  // Never freed: the exit handler still needs it.
+  static const std::string& path = *[] {
+    std::string name = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    name += "/orvella-fuzz-lines-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    FUZZ_CHECK(fd >= 0);
     ::close(fd);
     std::atexit([] { ::unlink(path.c_str()); });
-    return std::string(name);
+    return new std::string(name);
   }();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   {

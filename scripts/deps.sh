@@ -7,7 +7,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-gtk-platformtheme
   libvlc-dev vlc-plugin-base vlc-bin
   mpd libmpdclient-dev libtag1-dev
-  xvfb xauth sox libsox-fmt-base opus-tools fonts-dejavu-core adwaita-icon-theme
+  xvfb xauth sox libsox-fmt-base opus-tools dbus fonts-dejavu-core adwaita-icon-theme
   # packaging: the .deb (dpkg-shlibdeps, file), its validators, the installed-program check
   dpkg-dev file appstream desktop-file-utils xdotool x11-utils librsvg2-bin
   # fuzzing and the sanitizer builds

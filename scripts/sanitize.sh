@@ -14,7 +14,7 @@ cmake --build build-asan
   ctest --output-on-failure -j2 --timeout 900)
 
 # The units that run threads: the file worker, the queues and the song selection helpers.
-threaded=(utlThreadedFile_test utlReplaceFile_test utlStrFifo_test utlIFifo_test SongSelect_test Maintenance_test)
+threaded=(utlThreadedFile_test utlReplaceFile_test utlStrFifo_test utlIFifo_test SongFolders_test SongSelect_test Maintenance_test)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELLA_TSAN=ON -DORVELLA_BENCH=OFF >/dev/null
 cmake --build build-tsan --target "${threaded[@]}"
 for t in "${threaded[@]}"; do

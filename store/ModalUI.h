@@ -21,8 +21,17 @@ public:
                                std::string& selection, int mode) = 0;
   // A question with OK and Cancel; true for OK.
   virtual bool Confirm(const std::string& text) = 0;
-  // The folder picker; true and the chosen folder when the user confirmed one.
+  // The folder picker; true and the chosen folder when the user confirmed one. On entry
+  // folder names the folder to start in (the home folder when it is no existing folder).
   virtual bool PickFolder(const std::string& caption, std::string& folder) = 0;
+  // The save-file picker: path holds the proposed file on entry and the chosen one on true.
+  // filter names the kind of file ("M3U8 play lists (*.m3u8)"); suffix is added to a name
+  // typed without one. Where no picker exists, nothing is chosen.
+  virtual bool PickSaveFile(const std::string& caption, const std::string& filter,
+                            const std::string& suffix, std::string& path) {
+    (void)caption, (void)filter, (void)suffix, (void)path;
+    return false;
+  }
   // Lets pending window events run during a long operation.
   virtual void ProcessEvents() = 0;
 };

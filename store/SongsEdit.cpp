@@ -9,24 +9,9 @@
 
 #include "Songs.h"
 #include "SongsImpl.h"
+#include "util/utlReplaceFile.h"
 
 namespace {
-// Renames from to to unless to exists; never replaces a file.
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
-  // A file system without it: a hard link never replaces either.
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    if (::unlink(from.c_str()) == 0) return true;
-    ::unlink(to.c_str());
-    return false;
-  }
-  if (errno == EEXIST) return false;
-  struct stat st;
-  if (::lstat(to.c_str(), &st) == 0 || errno != ENOENT) return false;
-  return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
 // name with the extension of model: name's own one replaced, or model's appended; when model
 // has none, name's is removed.
 std::string WithExtensionOf(std::string_view name, std::string_view model) {

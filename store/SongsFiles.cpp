@@ -10,6 +10,7 @@
 #include "Songs.h"
 #include "SongsImpl.h"
 #include "util/utlReplaceFile.h"
+#include "util/utlThreadedFile.h"
 #include "utlTextFileRdr.h"
 
 namespace fs = std::filesystem;
@@ -49,33 +50,6 @@ bool OpenLike(TutlReplacingFile& file, const std::string& target) {
   return true;
 }
 
-// backup := a copy of the file at current, replacing the former backup only when complete.
-bool CopyBackup(const std::string& current, const std::string& backup) {
-  TutlReplacingFile copy(backup);
-  const int in = ::open(current.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  bool ok = copy.Open();
-  char buf[64 * 1024];
-  for (ssize_t n; ok && (n = ::read(in, buf, sizeof buf)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0 && copy.Write(std::string_view(buf, static_cast<size_t>(n)));
-  }
-  ::close(in);
-  return ok && copy.Commit();
-}
-
-// Whether the stored file field f would read back cut short or not at all: the reader ends
-// the field at the first comma before which it has an extension, drops a line whose field
-// never gets one, skips blanks at its start and takes a leading '"' as a quoted field.
-bool NeedsQuotes(std::string_view f) {
-  if (f.empty() || f.front() == '"' || f.front() == ' ') return true;
-  for (size_t comma = f.find(','); comma != std::string_view::npos; comma = f.find(',', comma + 1)) {
-    const size_t ext = ExtensionPos(f.substr(0, comma));
-    if (ext != std::string_view::npos) return true;
-  }
-  return ExtensionPos(f) == std::string_view::npos;
-}
-
 // Reads a quoted file field ("..." with "" for a quote) starting at line[from]; on success
 // end gets the position after the closing quote, which is the end of the line or a comma.
 bool ReadQuotedField(std::string_view line, size_t from, std::string& file, size_t& end) {
@@ -93,6 +67,25 @@ bool ReadQuotedField(std::string_view line, size_t from, std::string& file, size
     end = q + 1;
     return end == line.size() || line[end] == ',';
   }
+}
+
+// Whether the stored file field f, followed on its line by attributes, would not read back
+// as it is: the reader ends the field at the first comma before which it has an extension,
+// drops a line whose field never gets one, skips blanks at its start and takes a leading
+// '"' for a quoted field when a closing quote ends the field there.
+bool NeedsQuotes(std::string_view f, std::string_view attributes) {
+  if (f.empty() || f.front() == ' ') return true;
+  if (f.front() == '"') {
+    std::string rest(f), ignored;
+    if (!attributes.empty()) rest.append(", ").append(attributes);
+    size_t end;
+    if (ReadQuotedField(rest, 0, ignored, end)) return true;
+  }
+  for (size_t comma = f.find(','); comma != std::string_view::npos; comma = f.find(',', comma + 1)) {
+    const size_t ext = ExtensionPos(f.substr(0, comma));
+    if (ext != std::string_view::npos) return true;
+  }
+  return ExtensionPos(f) == std::string_view::npos;
 }
 }  // namespace
 
@@ -231,7 +224,7 @@ void TSongs::SaveSongs() {
     buf += ", ";
     const size_t fileStart = buf.size();
     AppendRelativePath(buf, s.FileName, FDataFolder, d->Root);
-    if (NeedsQuotes(std::string_view(buf).substr(fileStart))) {
+    if (NeedsQuotes(std::string_view(buf).substr(fileStart), s.Attributes)) {
       const std::string stored = buf.substr(fileStart);
       buf.resize(fileStart);
       buf += '"';
@@ -266,7 +259,7 @@ void TSongs::SaveSongs() {
   if (ok && Exists(target)) {
     TutlReplacingFile::RemoveLeftover(backupTemp, false);
     linked = ::link(target.c_str(), backupTemp.c_str()) == 0;
-    if (!linked) CopyBackup(target, backup);  // failing, it leaves the former backup
+    if (!linked) TutlThreadedFile::CopyWholeFile(target, backup, false);  // failing, it leaves the former backup
   }
   ok = ok && file.Commit();
   if (linked && !(ok && ::rename(backupTemp.c_str(), backup.c_str()) == 0 &&

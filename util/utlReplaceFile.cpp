@@ -21,16 +21,25 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 // Renames from onto to; with noReplace an existing to is kept and the rename fails.
 bool RenameOnto(const std::string& from, const std::string& to, bool noReplace) {
-  if (!noReplace) return ::rename(from.c_str(), to.c_str()) == 0;
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // File systems without the no-replace rename: a hard link never replaces either.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
+  return noReplace ? RenameNoReplace(from, to) : ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+  // A file system without it: a hard link never replaces either.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    if (::unlink(from.c_str()) == 0) return true;
+    ::unlink(to.c_str());
+    return false;
+  }
+  if (errno == EEXIST) return false;
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0 || errno != ENOENT) return false;
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
 
 TutlReplacingFile::TutlReplacingFile(std::string target)
     : FTarget(std::move(target)), FTemp(TempNameFor(FTarget)) {}

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <sys/types.h>
 
+// Renames from to to unless to exists: never replaces a file.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
 class TutlReplacingFile {
 public:
   explicit TutlReplacingFile(std::string target);

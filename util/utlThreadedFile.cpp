@@ -119,16 +119,6 @@ bool CopyBytes(int in, int out, off_t size) {
   }
 }
 
-// Renames from to to; an existing file at to is never replaced.
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // File systems without the no-replace rename: a hard link never replaces either.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
-}
-
 }  // namespace
 
 TutlThreadedFile::TutlThreadedFile(bool createSuspended) : FActions(ActionsName) {

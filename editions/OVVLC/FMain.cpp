@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "players/vlc/MprisVLC.h"
 #include "players/vlc/VLCAPIObj.h"
 #include "store/SongFolders.h"
 
@@ -32,6 +33,18 @@ TFormMain::TFormMain(IModalUI& ui, std::vector<std::string> libvlcOptions, QWidg
 
   setWindowTitle("Orvella VLC Edition");
   FVLCInstalled = TVLCAPIObj::CheckInstalled(ui, libvlcOptions);
+
+  // Media keys and desktop players reach the current player window over MPRIS.
+  if (auto* player = dynamic_cast<TVLCAPIObj*>(Tasks().Player()))
+    FMpris = TMprisVLC::Register(*player, [this](const std::string& path) -> std::optional<TMprisSong> {
+      const TSongs& songs = Tasks().Songs();
+      const int32_t i = songs.FindSongByPath(path);
+      if (!i) return std::nullopt;
+      const TSong& song = songs.Song(i);
+      return TMprisSong{song.Name, songs.Artist(song.Artist).Name, songs.Album(song.Album).Name};
+    });
 }
+
+TFormMain::~TFormMain() = default;
 
 void TFormMain::NewPlayerClick() { Tasks().NewPlayer(); }

@@ -222,7 +222,7 @@ void TiTunesAPI::WaitForUpdate() {
     const unsigned job = mpd_status_get_update_id(status);
     mpd_status_free(status);
     if (job == 0) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // one file takes MPD a few ms
   }
 }
 
@@ -320,24 +320,28 @@ bool TiTunesAPI::SetTrackArtistAlbum(int32_t index, const std::string& artist, c
     file.tag()->setAlbum(TagLib::String(album, TagLib::String::UTF8));
     if (!file.save()) return false;
   }
+  // MPD reads the file again in the background; the next listing waits for it. A rescan,
+  // not an update: a file written in the second MPD last read it keeps its time stamp.
   try {
     Call([&](mpd_connection* c) {
-      if (mpd_run_update(c, t.Uri.c_str()) == 0) Fail();
-      WaitForUpdate();
-      // What MPD now holds for the file.
-      if (!mpd_send_list_meta(c, t.Uri.c_str())) Fail();
-      while (mpd_song* s = mpd_recv_song(c)) {
-        t.Artist = Tag(s, MPD_TAG_ARTIST);
-        t.Album = Tag(s, MPD_TAG_ALBUM);
-        mpd_song_free(s);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (mpd_run_rescan(c, t.Uri.c_str()) == 0) {
+        try {
+          Fail();
+        } catch (const TServerError& e) {
+          // MPD's queue of jobs is full: one of them ends within milliseconds.
+          if (e.Code != MPD_SERVER_ERROR_UPDATE_ALREADY || std::chrono::steady_clock::now() > deadline) throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
-      if (!mpd_response_finish(c)) Fail();
       return 0;
     });
   } catch (const std::exception&) {
     return false;
   }
-  return t.Artist == artist && t.Album == album;
+  t.Artist = artist;
+  t.Album = album;
+  return true;
 }
 
 std::string TiTunesAPI::UriOf(const std::string& path) const {

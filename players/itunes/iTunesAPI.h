@@ -74,7 +74,8 @@ public:
   // False when not connected or the index is out of range.
   bool GetTrackInfo(int32_t index, std::string& artist, std::string& album, std::string& name,
                     std::string& location, std::string& attributes);
-  // Writes artist and album into the track's file, then has MPD read that file again.
+  // Writes artist and album into the track's file, then has MPD read that file again (in the
+  // background: MPD reports the new tags once it has; the next TrackCount waits for that).
   bool SetTrackArtistAlbum(int32_t index, const std::string& artist, const std::string& album);
 
   // Sends the songs AddSong keeps waiting.

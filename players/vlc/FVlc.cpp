@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPalette>
+#include <QUrl>
 #include <QWidget>
 #include <algorithm>
 #include <sstream>
@@ -23,7 +24,9 @@ namespace {
 // and position changed are listened to but need no action here.
 const libvlc_event_type_t kEvents[] = {libvlc_MediaPlayerEndReached,
                                        libvlc_MediaPlayerPositionChanged,
-                                       libvlc_MediaPlayerOpening, libvlc_MediaPlayerPlaying};
+                                       libvlc_MediaPlayerOpening, libvlc_MediaPlayerPlaying,
+                                       libvlc_MediaPlayerPaused, libvlc_MediaPlayerStopped,
+                                       libvlc_MediaPlayerMediaChanged};
 // The area libvlc draws video into. Songs have no video: the area then shows the VLC
 // cone and the window's caption (what is playing) on black.
 class TVideoArea : public QWidget {
@@ -164,7 +167,16 @@ void TFormVLC::OnVlcEvent(const libvlc_event_t* event, void* opaque) {
     case libvlc_MediaPlayerPlaying:
       // Opening names the medium; by Playing its tags have been read, so the title from
       // the tags (where there is one) replaces the name.
-      QMetaObject::invokeMethod(self, [self] { self->UpdateCaption(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(self, [self] {
+        self->UpdateCaption();
+        emit self->StatusChanged();
+      }, Qt::QueuedConnection);
+      break;
+    case libvlc_MediaPlayerPaused:
+    case libvlc_MediaPlayerStopped:
+    case libvlc_MediaPlayerEndReached:
+    case libvlc_MediaPlayerMediaChanged:
+      QMetaObject::invokeMethod(self, [self] { emit self->StatusChanged(); }, Qt::QueuedConnection);
       break;
     default:  // end reached, position changed: nothing to do
       break;
@@ -233,6 +245,22 @@ void TFormVLC::PauseList() {
 void TFormVLC::StopList() {
   RequirePlayer();
   libvlc_media_list_player_stop(FListPlayer);
+}
+
+void TFormVLC::PreviousItem() {
+  RequirePlayer();
+  libvlc_media_list_player_previous(FListPlayer);
+}
+
+std::string TFormVLC::CurrentPath() const {
+  if (!FPlayer) return {};
+  libvlc_media_t* media = libvlc_media_player_get_media(FPlayer);
+  if (!media) return {};
+  char* mrl = libvlc_media_get_mrl(media);
+  const QUrl url(QString::fromUtf8(mrl ? mrl : ""));
+  libvlc_free(mrl);
+  libvlc_media_release(media);
+  return url.isLocalFile() ? url.toLocalFile().toStdString() : std::string();
 }
 
 void TFormVLC::NextItem() {

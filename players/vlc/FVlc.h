@@ -43,6 +43,11 @@ public:
   void PauseList();  // pauses; a second call keeps it paused (Play resumes)
   void StopList();
   void NextItem();   // at the end of the play list there is no next item: nothing happens
+  void PreviousItem();  // at the top there is none either
+
+  // The local path of the medium in the player (playing, paused or last played); empty
+  // when there is none or it is no local file.
+  std::string CurrentPath() const;
 
   // Inspection, for the program's status and for tests.
   int ItemCount() const;
@@ -51,6 +56,11 @@ public:
   QAction* Play1 = nullptr;
   QAction* Next1 = nullptr;
   QAction* Pause1 = nullptr;
+
+signals:
+  // The player started, paused, stopped, reached the end or took another medium
+  // (delivered on the GUI thread).
+  void StatusChanged();
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;

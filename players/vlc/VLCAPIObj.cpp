@@ -76,6 +76,7 @@ void TVLCAPIObj::NewPlayer() {
   auto* w = new TFormVLC(FInstance, FReport);
   FWindows.emplace_back(w);
   FCurrent = w;
+  if (OnCurrentWindowChanged) OnCurrentWindowChanged();
 }
 
 void TVLCAPIObj::AddSong(const std::string& fileName) {

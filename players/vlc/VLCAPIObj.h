@@ -8,6 +8,7 @@
 //
 // Must be made and used on the GUI thread, with a QApplication in place.
 #include <QPointer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
   // Opens a further player window, which becomes the current one. Earlier windows keep
   // playing until the user closes them; no operation reaches them any longer.
   void NewPlayer() override;
+
+  // Called whenever another window becomes the current one (the MPRIS service follows it).
+  std::function<void()> OnCurrentWindowChanged;
 
   // The current player window; null once the user has closed it.
   TFormVLC* CurrentWindow() const { return FCurrent.data(); }

@@ -1,6 +1,7 @@
 #include "store/qt/QtModalUI.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 #include "store/qt/FSongSearch.h"
@@ -44,9 +45,23 @@ bool TQtModalUI::Confirm(const std::string& text) {
 }
 
 bool TQtModalUI::PickFolder(const std::string& caption, std::string& folder) {
-  QString chosen;
+  QString chosen = QString::fromStdString(folder);
   if (!SelectFolder(QString::fromStdString(caption), chosen, FParent)) return false;
   folder = chosen.toStdString();
+  return true;
+}
+
+bool TQtModalUI::PickSaveFile(const std::string& caption, const std::string& filter,
+                              const std::string& suffix, std::string& path) {
+  QFileDialog dialog(FParent, QString::fromStdString(caption));
+  dialog.setObjectName("SaveFileDialog");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(QString::fromStdString(filter));
+  dialog.setDefaultSuffix(QString::fromStdString(suffix));
+  dialog.selectFile(QString::fromStdString(path));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  path = dialog.selectedFiles().constFirst().toStdString();
   return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The user-facing side of IModalUI with Qt dialogs: message boxes with the exact
-// texts, the attribute chooser, OK/Cancel questions, the folder picker.
+// texts, the attribute chooser, OK/Cancel questions, the folder and save-file pickers.
 //   TQtModalUI ui;            // before the main window exists
 //   ui.SetParentWidget(this); // once it does: dialogs then sit over it
 #include <QPointer>
@@ -21,6 +21,8 @@ public:
                        std::string& selection, int mode) override;
   bool Confirm(const std::string& text) override;
   bool PickFolder(const std::string& caption, std::string& folder) override;
+  bool PickSaveFile(const std::string& caption, const std::string& filter, const std::string& suffix,
+                    std::string& path) override;
   void ProcessEvents() override;
 
 private:

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -243,6 +244,44 @@ TEST_F(OrvellaTest, ExportCopiesTheSelectionAndWaitsForTheCopies) {
   const TRun unset = Run({"export"});
   EXPECT_EQ(unset.code, 3);
   EXPECT_NE(unset.err.find("Please set the export folder"), std::string::npos) << unset.err;
+
+  // An export folder that is a file: no copy can be made, and each failure is reported.
+  const std::string blocked = dir.write("blocked", "a file");
+  WriteParams(root, blocked);
+  const TRun failed = Run({"export", "--want", "Jazz"});
+  EXPECT_EQ(failed.code, 4);
+  EXPECT_NE(failed.err.find("ERROR! Copy " + Song("Miles Davis/Kind of Blue/So What.mp3") + " failed!"),
+            std::string::npos) << failed.err;
+  EXPECT_EQ(ReadFileBytes(blocked), "a file");
+}
+
+TEST_F(OrvellaTest, AnInterruptedExportStopsAfterTheCopyInHandAndLeavesNoPartOfAFile) {
+  constexpr int Songs = 16;
+  constexpr uintmax_t Size = 8 << 20;
+  std::string list;
+  for (int i = 0; i < Songs; ++i) {
+    const std::string name = "Track " + std::to_string(i) + ".mp3";
+    list += "Band, Album, " + name + ", \\Band\\Album\\" + name + ", Rock\r\n";
+    fs::resize_file(dir.write("Music/Band/Album/" + name, "x"), Size);
+  }
+  dir.write("Music/SongList.txt", list);
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(ORVELLA_BIN), {"export"});
+  ASSERT_TRUE(p.waitForReadyRead(30000));  // the copies are queued and the first has begun
+  ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGINT), 0);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 130);
+  EXPECT_NE(p.readAllStandardError().toStdString().find("interrupted"), std::string::npos);
+  int whole = 0;
+  for (const auto& e : fs::recursive_directory_iterator(exportRoot)) {
+    if (!e.is_regular_file()) continue;
+    EXPECT_EQ(e.file_size(), Size) << e.path();  // no partial copy, no temporary file left
+    ++whole;
+  }
+  EXPECT_LT(whole, Songs);
 }
 
 TEST_F(OrvellaTest, NewAndMissingPrintTheReports) {
@@ -268,6 +307,9 @@ TEST_F(OrvellaTest, EveryCommandHasItsHelp) {
     EXPECT_EQ(r.code, 0) << command;
     EXPECT_EQ(r.out.rfind(std::string("Usage: orvella ") + command, 0), 0u) << r.out;
   }
+  const TRun version = Run({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("orvella ", 0), 0u) << version.out;
   const TRun overview = Run({"--help"});
   EXPECT_EQ(overview.code, 0);
   EXPECT_NE(overview.out.find("attributes"), std::string::npos);
@@ -299,6 +341,18 @@ TEST_F(OrvellaTest, ErrorsGiveAMessageAndTheirExitStatus) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args.join(' ').toStdString() << ": " << r.err;
     if (c.code != 1) EXPECT_EQ(r.out, "") << c.args.join(' ').toStdString();
   }
+}
+
+TEST_F(OrvellaTest, ReadsTheRootFolderAsTheProgramsSaveIt) {
+  // Values stand as written after "=": commas, semicolons and blanks are part of the name.
+  const std::string other = dir.str() + "/Songs, old; best ";
+  dir.write("Songs, old; best /SongList.txt", "Band, Album, Track.mp3, \\Band\\Album\\Track.mp3, Rock\r\n");
+  dir.write("Songs, old; best /Band/Album/Track.mp3", "x");
+  dir.write("config/Orvella/params.ini", "; Values stand exactly as written after \"=\" (UTF-8).\n[System]\n"
+                                         "RootMusicFolder=" + other + "\nRootExportFolder=unassigned\n");
+  const TRun r = Run({"select"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, other + "/Band/Album/Track.mp3\n");
 }
 
 TEST_F(OrvellaTest, NoRootFolderOrAnUnreadableLibraryIsAnError) {

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 #include "MainWindowFixture.h"
@@ -85,6 +86,7 @@ TEST_F(LibraryFlowTest, SetRootThenAddArtistFolderAndReadTheTree) {
   });
   form->AddbyArtistFolder1->trigger();
   EXPECT_EQ(ui.folderCaptions, Strings{"Select the Artist Folder"});
+  EXPECT_EQ(ui.folderStarts, Strings{music.str()});  // the picker opens where the music is
   EXPECT_EQ(chooserTitle, "Select Attributes of Songs");
   EXPECT_NE(chooserMode, 99);  // mode 0: nothing ticked beforehand
   EXPECT_EQ(ui.messages, Strings{"Unexpected Folder in Album: CD1"});
@@ -122,6 +124,53 @@ TEST_F(LibraryFlowTest, SetRootThenAddArtistFolderAndReadTheTree) {
   for (int i = 0; i < form->TreeView1->topLevelItemCount(); ++i)
     EXPECT_EQ(form->TreeView1->topLevelItem(i)->childCount(), 1);
   EXPECT_EQ(Captions(Node({"Live", "Band"})), (QStringList{"a.mp3", "b.mp3"}));
+}
+
+// Replaces the value of the first "key=" line of an ini file, as a person does in an editor.
+void HandEdit(const std::string& file, const std::string& key, const std::string& value) {
+  std::string text = ReadFileBytes(file);
+  const size_t at = text.find("\n" + key + "=");
+  ASSERT_NE(at, std::string::npos) << text;
+  const size_t end = text.find('\n', at + 1);
+  text.replace(at + 1, end - at - 1, key + "=" + value);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Folder names hold what INI dialects like to take apart; params.ini keeps each exactly
+// through the program's own save, a hand edit of the file and the next start.
+TEST_F(LibraryFlowTest, SettingsValuesSurviveSaveHandEditAndRestart) {
+  const std::string params = settings.folder() + "params.ini";
+  const std::string values[] = {"/x/My Music, Old", "/x/Rock;Pop",    "/x/a#b",        "/x/a=b",
+                                "/x/\"Best\" Of",   "/x/back\\slash", "/x/two  blanks", "/x/Müsik ♫ 東京",
+                                "\"/x/quoted\"",    " /x/lead",        ""};
+  for (const std::string& v : values) {
+    SCOPED_TRACE(v);
+    Open();
+    form->Tasks().SetRootFolders(v, v + "/export");
+    Close();
+    EXPECT_NE(ReadFileBytes(params).find("\nRootMusicFolder=" + v + "\n"), std::string::npos)
+        << ReadFileBytes(params);
+    Open();
+    EXPECT_EQ(form->Tasks().RootMusicFolder(), v);
+    EXPECT_EQ(form->Tasks().RootExportFolder(), v + "/export");
+    Close();
+
+    HandEdit(params, "RootExportFolder", v + ", (2)");
+    Open();
+    EXPECT_EQ(form->Tasks().RootMusicFolder(), v);
+    EXPECT_EQ(form->Tasks().RootExportFolder(), v + ", (2)");
+    Close();  // and writes both back unchanged
+    EXPECT_NE(ReadFileBytes(params).find("\nRootExportFolder=" + v + ", (2)\n"), std::string::npos)
+        << ReadFileBytes(params);
+  }
+
+  // A folder whose name holds a comma counts as set: adding asks for the artist folder.
+  WriteParams("/x/My Music, Old");
+  Open();
+  ui.Clear();
+  form->AddbyArtistFolder1->trigger();
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(ui.folderCaptions, Strings{"Select the Artist Folder"});
 }
 
 TEST_F(LibraryFlowTest, AddCommandRefusals) {
@@ -164,6 +213,76 @@ TEST_F(LibraryFlowTest, AFileNameThatWouldBreakTheSongListIsRefusedByTheFolderWa
   ASSERT_EQ(s.SongCount, 1);
   EXPECT_EQ(s.Song(1).FileName, good);
   EXPECT_EQ(SavedList().find("Evil"), std::string::npos);
+}
+
+// The store's limit for one album ends that album folder silently: the songs read before
+// stay, and the album folders listed after it are still read, saved and shown.
+TEST_F(LibraryFlowTest, AlbumLimitEndsOnlyThatAlbumFolder) {
+  WriteParams(music.str());
+  for (int i = 0; i <= MaxSongsPerAlbum; ++i) music.write("Big/Huge/" + std::to_string(i) + ".mp3", "");
+  // Small albums until at least one comes after Huge in the folder's listing.
+  Strings later;
+  for (int i = 0; later.empty() && i < 30; ++i) {
+    music.write("Big/S" + std::to_string(i) + "/s.mp3", "");
+    bool afterHuge = false;
+    for (const auto& e : std::filesystem::directory_iterator(music.str() + "/Big")) {
+      if (afterHuge) later.push_back(e.path().filename().string());
+      afterHuge = afterHuge || e.path().filename() == "Huge";
+    }
+  }
+  ASSERT_FALSE(later.empty());
+  Open();
+  AddFolder("Big", "Rock");
+  TSongs& s = form->Tasks().Songs();
+  const int32_t artist = s.FindArtist("Big");
+  ASSERT_GT(artist, 0);
+  EXPECT_EQ(s.Album(s.FindAlbum(artist, "Huge")).SongCount(), MaxSongsPerAlbum);
+  for (const std::string& album : later) {
+    EXPECT_NE(s.FindSongByNames("Big", album, "s.mp3"), 0) << album;
+    EXPECT_NE(SavedList().find("\\Big\\" + album + "\\s.mp3"), std::string::npos) << album;
+  }
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(Captions(Node({"Big"})).contains("Huge"));
+  EXPECT_TRUE(Captions(Node({"Big"})).contains(QString::fromStdString(later.back())));
+}
+
+// After the Properties dialog the song list is read again from the root music folder when
+// the folder changed, letter case included, and only then; a failed save reads nothing.
+TEST_F(LibraryFlowTest, PropertiesReloadTheLibraryOnlyWhenTheFolderChanged) {
+  const std::string lower = music.str() + "/lib", upper = music.str() + "/LIB";
+  music.write("lib/SongList.txt", "A, B, lower.mp3, \\A\\B\\lower.mp3\r\n");
+  music.write("LIB/SongList.txt", "A, B, upper.mp3, \\A\\B\\upper.mp3\r\n");
+  WriteParams(lower);
+  Open();
+  auto confirm = [this](const std::string& folder) {
+    WhenModal<TFormProperties>([folder](TFormProperties* d) {
+      d->EditRootMusic()->setText(QString::fromStdString(folder));
+      d->ButtonOk()->click();
+    });
+    form->Properties1->trigger();
+  };
+  TSongs& s = form->Tasks().Songs();
+  ASSERT_NE(s.FindSongByNames("A", "B", "lower.mp3"), 0);
+  // Unchanged: a song held only in memory shows that nothing was read again.
+  s.StoreSong("Mem", "Only", "m.mp3", lower + "/m.mp3", "");
+  confirm(lower);
+  EXPECT_NE(s.FindSongByNames("Mem", "Only", "m.mp3"), 0);
+  EXPECT_NE(ReadFileBytes(settings.folder() + "params.ini").find("\nRootMusicFolder=" + lower + "\n"),
+            std::string::npos);
+
+  confirm(upper);  // another folder by letter case alone
+  EXPECT_NE(s.FindSongByNames("A", "B", "upper.mp3"), 0);
+  EXPECT_EQ(s.FindSongByNames("Mem", "Only", "m.mp3"), 0);
+  EXPECT_EQ(s.SongCount, 1);
+
+  // The settings cannot be written: the error is shown and the song list stays.
+  std::filesystem::remove(settings.folder() + "params.ini");
+  std::filesystem::create_directories(settings.folder() + "params.ini");
+  confirm(lower);
+  EXPECT_EQ(ui.errors.size(), 1u);
+  EXPECT_NE(s.FindSongByNames("A", "B", "upper.mp3"), 0);
+  EXPECT_EQ(s.FindSongByNames("A", "B", "lower.mp3"), 0);
+  std::filesystem::remove(settings.folder() + "params.ini");
 }
 
 TEST_F(LibraryFlowTest, MusicExtensions) {
@@ -224,6 +343,56 @@ TEST_F(LibraryFlowTest, AttributePromptsOfSongAlbumAndArtist) {
   form->TreeView1->clearSelection();
   ui.Clear();
   form->TreeView1DblClick();
+  EXPECT_TRUE(ui.chooserCalls.empty());
+}
+
+// A double click as the mouse delivers it: press, release, double click, release.
+void DoubleClick(QWidget* w, const QPoint& at) {
+  QTest::mousePress(w, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+  QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+}
+
+// The double click as the tree receives it from the mouse: on a node, and on the empty
+// space below the nodes, where it opens the prompt of the node already selected.
+TEST_F(LibraryFlowTest, RealDoubleClicksOnTheTree) {
+  MakeTree();
+  WriteParams(music.str());
+  Open();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  AddFolder("Band", "Rock");
+  QWidget* viewport = form->TreeView1->viewport();
+  const QPoint below(viewport->width() / 2, viewport->height() - 5);
+  ASSERT_EQ(form->TreeView1->itemAt(below), nullptr);
+
+  struct Case { QStringList selected; QStringList clicked; const char* caption; };
+  const Case cases[] = {
+      {{}, {"Band"}, "Select Attributes of Artist"},                              // on a node
+      {{"Band", "Live", "b.mp3"}, {}, "Band Live b.mp3 Attributes"},              // empty space
+      {{"Band", "Studio"}, {}, "Select Attributes of Album"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    form->TreeView1->clearSelection();
+    if (!c.selected.isEmpty()) Select(c.selected);
+    QPoint at = below;
+    if (!c.clicked.isEmpty()) at = form->TreeView1->visualItemRect(Node(c.clicked)).center();
+    ui.Clear();
+    ui.CancelChooser();
+    DoubleClick(viewport, at);
+    ASSERT_EQ(ui.chooserCalls.size(), 1u);
+    EXPECT_EQ(ui.chooserCalls[0].caption, c.caption);
+    ui.chooserAnswers.clear();
+  }
+  // The selection survives the clicks on empty space.
+  EXPECT_EQ(form->TreeView1->selectedItems(), QList<QTreeWidgetItem*>{Node({"Band", "Studio"})});
+
+  // Nothing selected: a double click on empty space opens nothing.
+  form->TreeView1->clearSelection();
+  ui.Clear();
+  DoubleClick(viewport, below);
   EXPECT_TRUE(ui.chooserCalls.empty());
 }
 
@@ -303,6 +472,40 @@ TEST_F(LibraryFlowTest, RenameASongInTheTree) {
   ASSERT_TRUE(EditInPlace(form->TreeView1, Node({"Live", "Band", "Opening.mp3"}), "Intro"));
   EXPECT_EQ(ui.messages, Strings{"Name edit failed!  File does not exist"});
   EXPECT_NE(Node({"Live", "Band", "Opening.mp3"}), nullptr);
+}
+
+// F2 and typing, as a user renames a song: only a song node opens an editor.
+TEST_F(LibraryFlowTest, RenameWithF2AndTheKeyboard) {
+  MakeTree();
+  WriteParams(music.str());
+  Open();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  AddFolder("Band", "Rock");
+  ui.Clear();
+  QTreeWidget* tree = form->TreeView1;
+  tree->setFocus();
+
+  Select({"Band", "Live"});
+  QTest::keyClick(tree, Qt::Key_F2);
+  EXPECT_EQ(tree->viewport()->findChild<QLineEdit*>(), nullptr);
+
+  tree->expandAll();
+  Select({"Band", "Live", "b.mp3"});
+  QTest::keyClick(tree, Qt::Key_F2);
+  auto* editor = tree->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "b.mp3");
+  editor->selectAll();
+  QTest::keyClicks(editor, "Closing Time");
+  QTest::keyClick(editor, Qt::Key_Return);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+
+  const std::string renamed = music.str() + "/Band/Live/Closing Time.mp3";
+  EXPECT_EQ(ui.messages, Strings{"b.mp3 -> Closing Time.mp3 Filename: " + renamed});
+  EXPECT_TRUE(std::filesystem::exists(renamed));
+  EXPECT_NE(Node({"Band", "Live", "Closing Time.mp3"}), nullptr);
+  EXPECT_EQ(StoredSong("Band", "Live", "Closing Time.mp3").FileName, renamed);
 }
 
 TEST_F(LibraryFlowTest, RenameNamesTheEditedNode) {
@@ -421,7 +624,12 @@ TEST_F(LibraryFlowTest, PopupSelectionScopes) {
     ui.Choose("");
     ui.Choose("");
     form->SelectionPane->addItem("kept");
+    calls.clear();
     form->Playnow1->trigger();  // empties the pane and the player, selects, plays
+    // The player is cleared first, gets the songs, and is told to play last.
+    ASSERT_EQ(calls.size(), c.expected.size() + 2);
+    EXPECT_EQ(calls.front(), "ClearSongs");
+    EXPECT_EQ(calls.back(), "Play");
     ASSERT_EQ(ui.chooserCalls.size(), 2u);
     EXPECT_EQ(ui.chooserCalls[0].mode, 1);  // only the scope's attributes offered
     EXPECT_EQ(ui.chooserCalls[0].selection, c.node.first() == "Solo" ? "Jazz" : "Rock");

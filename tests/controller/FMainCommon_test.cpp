@@ -39,7 +39,7 @@ TEST_F(MainWindowTest, MenusCaptionsAndShortcuts) {
   for (QAction* a : form->menuBar()->actions()) bar << a->text();
   EXPECT_EQ(bar, (QStringList{"&File", "&View", "Player", "Advanced", "Help"}));
   EXPECT_EQ(MenuItems(form->Song1),
-            (QStringList{"Select For Player [Ctrl+F]", "Select for Export", "-",
+            (QStringList{"Select For Player [Ctrl+F]", "Select for Export", "Save Selection as Play List...", "-",
                          "Add to Library by Artist Folder [Ctrl+I]", "Configure Song Attributes", "-",
                          "Show New Songs (file exists, but not in library)",
                          "Show Missing Songs (in library, but missing file)", "Copy Missing Songs From...", "-",
@@ -53,6 +53,7 @@ TEST_F(MainWindowTest, MenusCaptionsAndShortcuts) {
   EXPECT_EQ(MenuItems(form->Help1), (QStringList{"Help", "About"}));
   EXPECT_EQ(MenuItems(form->PopupMenu1),
             (QStringList{"Set Attributes", "Select for Player", "Clear,Add,Play now", "-", "Select for Export"}));
+  EXPECT_EQ(MenuItems(form->PopupMenuSelection), QStringList{"Save Selection as Play List..."});
 }
 
 // Whether a failure to make the player is caught is the edition's choice.
@@ -231,12 +232,54 @@ TEST_F(MainWindowTest, PaneDropsTreeCaptionsAndDragsItsLines) {
 
 TEST_F(MainWindowTest, ClearCommands) {
   WriteParams(music.str());
+  const std::string song = Song("A/B/a.mp3");
   Open();
-  form->SelectionPane->addItems({"x", "y"});
-  form->ClearSongs1->trigger();  // the player's list only
-  EXPECT_EQ(PaneLines().size(), 2);
-  form->ToolButtonClear->trigger();  // the player's list and the pane
-  EXPECT_TRUE(PaneLines().isEmpty());
+  auto* player = dynamic_cast<RecordingVLC*>(form->Tasks().Player());
+  ASSERT_NE(player, nullptr);
+  struct Case { QAction* action; bool paneEmptied; };
+  const Case cases[] = {{form->ClearSongs1, false}, {form->ToolButtonClear, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action->objectName().toStdString());
+    player->AddSong(song);
+    ASSERT_EQ(player->CurrentWindow()->ItemCount(), 1);
+    form->SelectionPane->clear();
+    form->SelectionPane->addItems({"x", "y"});
+    calls.clear();
+    c.action->trigger();
+    EXPECT_EQ(calls, std::vector<std::string>{"ClearSongs"});
+    EXPECT_EQ(player->CurrentWindow()->ItemCount(), 0);  // the player's list is empty
+    EXPECT_EQ(PaneLines().isEmpty(), c.paneEmptied);
+  }
+}
+
+// Every player command of the menu and the tool bar reaches the player, once.
+TEST_F(MainWindowTest, PlayerCommandsReachThePlayer) {
+  Open();
+  const std::pair<QAction*, const char*> cases[] = {
+      {form->Play1, "Play"},          {form->Pause1, "Pause"},          {form->Stop1, "Stop"},
+      {form->ToolButtonPlay, "Play"}, {form->ToolButtonPause, "Pause"}, {form->ToolButtonStop, "Stop"}};
+  for (const auto& [action, call] : cases) {
+    calls.clear();
+    action->trigger();
+    EXPECT_EQ(calls, std::vector<std::string>{call}) << action->objectName().toStdString();
+  }
+}
+
+// A player that cannot be made: the message, and a window whose player commands do nothing.
+TEST_F(MainWindowTest, ErrorCreatingThePlayer) {
+  TFormMainCommon::TEdition edition = Edition(ui, sent, calls);
+  edition.MakePlayer = []() -> std::unique_ptr<TPlayerAPIObj> { throw std::runtime_error("no libvlc"); };
+  form = std::make_unique<TFormMainCommon>(ui, edition);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Error Creating VLC Object             "});
+  EXPECT_EQ(form->Tasks().Player(), nullptr);
+  for (QAction* a : {form->Play1, form->Pause1, form->Stop1, form->ClearSongs1, form->ToolButtonClear})
+    a->trigger();
+  form->Timer1Timer();
+  EXPECT_FALSE(form->ButtonNowPlaying->isVisibleTo(form.get()));
+  EXPECT_TRUE(ui.errors.empty());
+  EXPECT_EQ(ui.messages.size(), 1u);
+  Close();
+  EXPECT_TRUE(std::filesystem::exists(settings.folder() + "params.ini"));
 }
 
 TEST_F(MainWindowTest, LibraryFilesOpenInTheUsersProgram) {

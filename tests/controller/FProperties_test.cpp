@@ -1,5 +1,6 @@
 #include "controller/FProperties.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,6 +113,37 @@ TEST_F(Properties, BrowseButtonsFillTheirEdits) {
   EXPECT_EQ(afterCancel.toStdString(), exports);
   EXPECT_EQ(props.RootMusicFolder, music);
   EXPECT_EQ(props.RootExportFolder, exports);
+}
+
+// The "..." buttons open where the music is: the root music folder shown, and for the
+// export folder the export folder itself when it exists; the home folder when neither is.
+TEST_F(Properties, BrowseButtonsStartWhereTheMusicIs) {
+  TempDir dir;
+  const QString music = QString::fromStdString(dir.file("Music")), exports = QString::fromStdString(dir.file("Out"));
+  std::filesystem::create_directories(music.toStdString());
+  std::filesystem::create_directories(exports.toStdString());
+  struct Case { std::string root, exportFolder; QString musicStart, exportStart; };
+  const Case cases[] = {
+      {music.toStdString(), exports.toStdString(), music, exports},
+      {music.toStdString(), "unassigned", music, music},
+      {"unassigned", "unassigned", QDir::homePath(), QDir::homePath()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.root + " " + c.exportFolder);
+    QStringList opened;
+    TProperties props{c.root, c.exportFolder};
+    Run(props, [&](TFormProperties* f) {
+      for (QPushButton* b : {f->ButtonSelectRootMusicFolder(), f->ButtonSelectExportFolder()}) {
+        WhenModal<QFileDialog>([&](QFileDialog* d) {
+          opened << d->directory().absolutePath();
+          d->reject();
+        });
+        QTest::mouseClick(b, Qt::LeftButton);
+      }
+      f->reject();
+    });
+    EXPECT_EQ(opened, (QStringList{c.musicStart, c.exportStart}));
+  }
 }
 
 TEST_F(Properties, FixedLayoutAndTabOrder) {

@@ -18,17 +18,33 @@
 #include "support/TempDir.h"
 #include "support/TestQtUI.h"
 
+// sent: the songs the player holds now; calls: every call it got, in order ("AddSong x",
+// "ClearSongs", "Play", "Pause", "Stop").
 class RecordingVLC : public TVLCAPIObj {
 public:
-  RecordingVLC(IModalUI& ui, std::vector<std::string>& sent)
-      : TVLCAPIObj(ui, {"--aout=dummy", "--no-video", "--quiet"}), FSent(sent) {}
+  RecordingVLC(IModalUI& ui, std::vector<std::string>& sent, std::vector<std::string>& calls)
+      : TVLCAPIObj(ui, {"--aout=dummy", "--no-video", "--quiet"}), FSent(sent), FCalls(calls) {}
   void AddSong(const std::string& fileName) override {
     FSent.push_back(fileName);
+    FCalls.push_back("AddSong " + fileName);
     TVLCAPIObj::AddSong(fileName);
   }
   void ClearSongs() override {
     FSent.clear();
+    FCalls.push_back("ClearSongs");
     TVLCAPIObj::ClearSongs();
+  }
+  void Play() override {
+    FCalls.push_back("Play");
+    TVLCAPIObj::Play();
+  }
+  void Pause() override {
+    FCalls.push_back("Pause");
+    TVLCAPIObj::Pause();
+  }
+  void Stop() override {
+    FCalls.push_back("Stop");
+    TVLCAPIObj::Stop();
   }
   // When set, NowPlaying raises an error with this message.
   std::string nowPlayingError;
@@ -38,6 +54,7 @@ public:
   }
 private:
   std::vector<std::string>& FSent;
+  std::vector<std::string>& FCalls;
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -45,20 +62,21 @@ protected:
   void SetUp() override { TestApp(); }
   void TearDown() override { Close(); }
 
-  static TFormMainCommon::TEdition Edition(IModalUI& ui, std::vector<std::string>& sent) {
+  static TFormMainCommon::TEdition Edition(IModalUI& ui, std::vector<std::string>& sent,
+                                           std::vector<std::string>& calls) {
     TFormMainCommon::TEdition e;
     e.GeometryKey = "Orvella\\VLC";
     e.FirstRunGeometry = QRect(196, 116, 767, 480);
     e.HelpName = "OVVLC";
     e.ProductName = "Orvella VLC Edition";
     e.MusicExtensions = VLCMusicExtensions();
-    e.MakePlayer = [&ui, &sent]() -> std::unique_ptr<TPlayerAPIObj> {
-      return std::make_unique<RecordingVLC>(ui, sent);
+    e.MakePlayer = [&ui, &sent, &calls]() -> std::unique_ptr<TPlayerAPIObj> {
+      return std::make_unique<RecordingVLC>(ui, sent, calls);
     };
     return e;
   }
   TFormMainCommon& Open() {
-    form = std::make_unique<TFormMainCommon>(ui, Edition(ui, sent));
+    form = std::make_unique<TFormMainCommon>(ui, Edition(ui, sent, calls));
     ui.SetParentWidget(form.get());
     return *form;
   }
@@ -118,5 +136,6 @@ protected:
   TempDir music;
   TestQtUI ui;
   std::vector<std::string> sent;
+  std::vector<std::string> calls;
   std::unique_ptr<TFormMainCommon> form;
 };

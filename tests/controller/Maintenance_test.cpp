@@ -202,6 +202,7 @@ TEST_F(MaintenanceTest, CopyMissingSongsRestoresFromAnotherTree) {
   ui.folderAnswers = {""};
   maintenance->CopyMissingSongs();
   EXPECT_EQ(ui.folderCaptions, std::vector<std::string>{"Select Source Root Folder"});
+  EXPECT_EQ(ui.folderStarts, std::vector<std::string>{rootMusic});  // where the music is
   EXPECT_EQ(progress.Form(), nullptr);
   EXPECT_EQ(worker->PendingCount(), 0);
 
@@ -277,6 +278,10 @@ TEST_F(MaintenanceTest, ExportWithoutAnExportFolderAsksForIt) {
   for (const std::string folder : {"unassigned", "", "relative/folder"}) {
     SCOPED_TRACE(folder);
     rootExport = folder;
+    // The report of an earlier command, finished and still open, ends with the export.
+    maintenance->FindMissingSongs();
+    ASSERT_NE(progress.Form(), nullptr);
+    ASSERT_EQ(progress.Form()->windowTitle(), "Completed");
     ui.messages.clear();
     ui.chooserCalls.clear();
     propertiesShown = 0;
@@ -285,6 +290,7 @@ TEST_F(MaintenanceTest, ExportWithoutAnExportFolderAsksForIt) {
     EXPECT_EQ(propertiesShown, 1);
     EXPECT_TRUE(ui.chooserCalls.empty());  // the attribute dialogs never open
     EXPECT_EQ(worker->PendingCount(), 0);
+    EXPECT_EQ(progress.Form(), nullptr);
   }
   EXPECT_FALSE(fs::exists("relative"));
 }

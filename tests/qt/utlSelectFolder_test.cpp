@@ -1,6 +1,8 @@
 #include "util/qt/utlSelectFolder.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <filesystem>
 
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
@@ -32,6 +34,34 @@ TEST_F(SelectFolderTest, ConfirmedFolderIsReturnedWithItsFullPath) {
   EXPECT_EQ(mode, QFileDialog::Directory);
   EXPECT_TRUE(dirsOnly);
   EXPECT_EQ(folder.toStdString(), target);
+}
+
+// The dialog opens in the folder asked for when it exists, else in the home folder; never
+// in the folder the program runs in.
+TEST_F(SelectFolderTest, StartsInTheGivenFolderElseAtHome) {
+  const std::string music = dir.file("My Music, Old");
+  std::filesystem::create_directories(music);
+  std::filesystem::create_directories(dir.file("relative"));
+  std::filesystem::current_path(dir.path());
+  const std::pair<std::string, QString> cases[] = {
+      {music, QString::fromStdString(music)},
+      {"", QDir::homePath()},
+      {"unassigned", QDir::homePath()},
+      {"relative", QDir::homePath()},
+      {dir.file("missing"), QDir::homePath()},
+      {dir.file("file"), QDir::homePath()},
+  };
+  dir.write("file", "x");
+  for (const auto& [start, expected] : cases) {
+    QString opened;
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+      opened = d->directory().absolutePath();
+      d->reject();
+    });
+    QString folder = QString::fromStdString(start);
+    EXPECT_FALSE(SelectFolder("Select the Artist Folder", folder));
+    EXPECT_EQ(opened, expected) << start;
+  }
 }
 
 TEST_F(SelectFolderTest, CancelLeavesTheFolderAlone) {

@@ -72,6 +72,33 @@ TEST_F(SongFiles, SavedLibraryReadsBackTheSame) {
   EXPECT_EQ(ReadFileBytes(SettingsFile("SongList.txt")), text);
 }
 
+// A file field is quoted only when its plain form would not read back unchanged; a path
+// that merely begins with a quote keeps the plain format.
+TEST_F(SongFiles, QuotesOnlyAFieldThatWouldNotReadBack) {
+  struct Case { std::string file, attributes, written; };
+  const Case cases[] = {
+      {"\"x\".mp3", "", "\"x\".mp3"},
+      {"\"x\".mp3", "Rock", "\"x\".mp3, Rock"},
+      {"\"x, y\".mp3", "", "\"x, y\".mp3"},
+      {"\"a.mp3\"", "", "\"\"\"a.mp3\"\"\""},             // would read as a.mp3
+      {"\"a\",b.mp3", "Pop", "\"\"\"a\"\",b.mp3\", Pop"},  // would read as a
+      {"\"a.mp3", "", "\"a.mp3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove(SettingsFile("SongList.txt"));
+    songs = std::make_unique<TSongs>("", ui);  // no root: every path is stored as it is
+    songs->StoreSong("Q", "A", "x.mp3", c.file, c.attributes);
+    songs->SaveSongs();
+    EXPECT_EQ(ReadFileBytes(SettingsFile("SongList.txt")), "Q, A, x.mp3, " + c.written + "\r\n");
+    songs = std::make_unique<TSongs>("", ui);
+    ASSERT_EQ(songs->SongCount, 1);
+    EXPECT_EQ(songs->Song(1).FileName, c.file);
+    EXPECT_EQ(songs->Song(1).Attributes, c.attributes);
+  }
+  EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(SongFiles, WindowsSongListReadsAndWritesBackUnchanged) {
   const std::string windows =
       "Nightfall Quartet, Blue Harbour, 03 Lanterns.mp3, \\Nightfall Quartet\\Blue Harbour\\03 Lanterns.mp3, "

@@ -21,6 +21,7 @@ public:
   std::vector<std::string> confirmTexts;
   std::deque<bool> confirmAnswers;
   std::vector<std::string> folderCaptions;
+  std::vector<std::string> folderStarts;     // the folder each pick started in
   std::deque<std::string> folderAnswers;  // empty string = user cancelled
   int processEventsCalls = 0;
   std::function<void()> onProcessEvents;  // e.g. press Cancel mid-operation
@@ -45,6 +46,7 @@ public:
   }
   bool PickFolder(const std::string& caption, std::string& folder) override {
     folderCaptions.push_back(caption);
+    folderStarts.push_back(folder);
     if (folderAnswers.empty() || folderAnswers.front().empty()) {
       if (!folderAnswers.empty()) folderAnswers.pop_front();
       return false;

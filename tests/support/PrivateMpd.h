@@ -77,9 +77,13 @@ public:
     mpd_connection_clear_error(c_);
     throw std::runtime_error(m);
   }
-  // Updates the database (or one URI) and waits until MPD has finished.
+  // Reads the music folder (or one URI) again and waits until MPD has finished.
   void UpdateAndWait(const char* uri = nullptr) {
-    Check(mpd_run_update(c_, uri) != 0);
+    Check(mpd_run_rescan(c_, uri) != 0);  // also files changed within the second of the last scan
+    WaitForUpdates();
+  }
+  // Waits until MPD has no database update queued or running.
+  void WaitForUpdates() {
     for (int i = 0; i < 1500; ++i) {
       mpd_status* s = mpd_run_status(c_);
       Check(s != nullptr);
@@ -138,8 +142,9 @@ public:
     Check(mpd_response_finish(c_));
     return uris;
   }
-  // Artist and album MPD reports for a URI.
+  // Artist and album MPD reports for a URI, once the updates it has queued are done.
   std::pair<std::string, std::string> ArtistAlbum(const std::string& uri) {
+    WaitForUpdates();
     std::pair<std::string, std::string> r;
     Check(mpd_send_list_meta(c_, uri.c_str()));
     while (mpd_song* s = mpd_recv_song(c_)) {

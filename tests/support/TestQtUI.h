@@ -20,6 +20,7 @@ public:
   std::vector<ChooserCall> chooserCalls;
   std::deque<ChooserAnswer> chooserAnswers;  // empty: the real chooser opens
   std::vector<std::string> folderCaptions;
+  std::vector<std::string> folderStarts;     // the folder each pick started in
   std::deque<std::string> folderAnswers;     // "" or none left: cancelled
   std::deque<bool> confirmAnswers;
 
@@ -42,11 +43,26 @@ public:
   }
   bool PickFolder(const std::string& caption, std::string& folder) override {
     folderCaptions.push_back(caption);
+    folderStarts.push_back(folder);
     if (folderAnswers.empty()) return false;
     const std::string a = folderAnswers.front();
     folderAnswers.pop_front();
     if (a.empty()) return false;
     folder = a;
+    return true;
+  }
+  std::vector<std::string> saveCaptions;
+  std::vector<std::string> saveProposals;  // the file each save picker proposed
+  std::deque<std::string> saveAnswers;     // "": cancelled; none left: the real picker opens
+  bool PickSaveFile(const std::string& caption, const std::string& filter, const std::string& suffix,
+                    std::string& path) override {
+    saveCaptions.push_back(caption);
+    saveProposals.push_back(path);
+    if (saveAnswers.empty()) return TQtModalUI::PickSaveFile(caption, filter, suffix, path);
+    const std::string a = saveAnswers.front();
+    saveAnswers.pop_front();
+    if (a.empty()) return false;
+    path = a;
     return true;
   }
   // Answers the next chooser with OK and the given names.
@@ -57,5 +73,8 @@ public:
     errors.clear();
     chooserCalls.clear();
     folderCaptions.clear();
+    folderStarts.clear();
+    saveCaptions.clear();
+    saveProposals.clear();
   }
 };

@@ -1,0 +1,17 @@
+#pragma once
+// params.ini in the settings folder: the root music and export folders every program and
+// the command line work with ("unassigned" when not set), and the main window's tree width.
+#include <string>
+
+#include "util/utlIniFile.h"
+
+inline constexpr const char* Unassigned = "unassigned";
+
+TutlIniFile ParamsFile();
+
+struct TRootFolders {
+  std::string Music = Unassigned;
+  std::string Export = Unassigned;
+};
+// The folders as saved; a missing file or key reads as "unassigned".
+TRootFolders SavedRootFolders();
