@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, MenusCaptionsAndShortcuts) {
 
 // Whether a failure to make the player is caught is the edition's choice.
 TEST_F(MainWindowTest, PlayerCreationFailureAsTheEditionSays) {
-  TFormMainCommon::TEdition e = Edition(ui, sent);
+  TFormMainCommon::TEdition e = Edition(ui, sent, calls);
   e.MakePlayer = []() -> std::unique_ptr<TPlayerAPIObj> { throw std::runtime_error("no player"); };
   e.PlayerCreationError = "Error Creating VLC Object             ";
   {
