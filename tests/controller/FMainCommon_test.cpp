@@ -56,19 +56,11 @@ TEST_F(MainWindowTest, MenusCaptionsAndShortcuts) {
   EXPECT_EQ(MenuItems(form->PopupMenuSelection), QStringList{"Save Selection as Play List..."});
 }
 
-// Whether a failure to make the player is caught is the edition's choice.
-TEST_F(MainWindowTest, PlayerCreationFailureAsTheEditionSays) {
+// An edition that names no message (the VLC edition names one: ErrorCreatingThePlayer) lets
+// a failure to make its player reach the caller.
+TEST_F(MainWindowTest, PlayerCreationFailureUncaughtWithoutAMessage) {
   TFormMainCommon::TEdition e = Edition(ui, sent, calls);
   e.MakePlayer = []() -> std::unique_ptr<TPlayerAPIObj> { throw std::runtime_error("no player"); };
-  e.PlayerCreationError = "Error Creating VLC Object             ";
-  {
-    TFormMainCommon guarded(ui, e);
-    EXPECT_EQ(guarded.Tasks().Player(), nullptr);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{e.PlayerCreationError});
-    guarded.Tasks().Play();  // without a player the commands do nothing
-    EXPECT_EQ(guarded.Tasks().NowPlaying(), "");
-  }
-  ui.Clear();
   e.PlayerCreationError.clear();
   EXPECT_THROW(TFormMainCommon(ui, e), std::runtime_error);
   EXPECT_TRUE(ui.messages.empty());
