@@ -56,19 +56,11 @@ TEST_F(MainWindowTest, MenusCaptionsAndShortcuts) {
   EXPECT_EQ(MenuItems(form->PopupMenuSelection), QStringList{"Save Selection as Play List..."});
 }
 
-// Whether a failure to make the player is caught is the edition's choice.
-TEST_F(MainWindowTest, PlayerCreationFailureAsTheEditionSays) {
+// An edition that names no message (the VLC edition names one: ErrorCreatingThePlayer) lets
+// a failure to make its player reach the caller.
+TEST_F(MainWindowTest, PlayerCreationFailureUncaughtWithoutAMessage) {
   TFormMainCommon::TEdition e = Edition(ui, sent, calls);
   e.MakePlayer = []() -> std::unique_ptr<TPlayerAPIObj> { throw std::runtime_error("no player"); };
-  e.PlayerCreationError = "Error Creating VLC Object             ";
-  {
-    TFormMainCommon guarded(ui, e);
-    EXPECT_EQ(guarded.Tasks().Player(), nullptr);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{e.PlayerCreationError});
-    guarded.Tasks().Play();  // without a player the commands do nothing
-    EXPECT_EQ(guarded.Tasks().NowPlaying(), "");
-  }
-  ui.Clear();
   e.PlayerCreationError.clear();
   EXPECT_THROW(TFormMainCommon(ui, e), std::runtime_error);
   EXPECT_TRUE(ui.messages.empty());
@@ -263,6 +255,24 @@ TEST_F(MainWindowTest, PlayerCommandsReachThePlayer) {
     action->trigger();
     EXPECT_EQ(calls, std::vector<std::string>{call}) << action->objectName().toStdString();
   }
+}
+
+// A player that cannot be made: the message, and a window whose player commands do nothing.
+TEST_F(MainWindowTest, ErrorCreatingThePlayer) {
+  TFormMainCommon::TEdition edition = Edition(ui, sent, calls);
+  edition.MakePlayer = []() -> std::unique_ptr<TPlayerAPIObj> { throw std::runtime_error("no libvlc"); };
+  edition.PlayerCreationError = "Error Creating VLC Object             ";
+  form = std::make_unique<TFormMainCommon>(ui, edition);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Error Creating VLC Object             "});
+  EXPECT_EQ(form->Tasks().Player(), nullptr);
+  for (QAction* a : {form->Play1, form->Pause1, form->Stop1, form->ClearSongs1, form->ToolButtonClear})
+    a->trigger();
+  form->Timer1Timer();
+  EXPECT_FALSE(form->ButtonNowPlaying->isVisibleTo(form.get()));
+  EXPECT_TRUE(ui.errors.empty());
+  EXPECT_EQ(ui.messages.size(), 1u);
+  Close();
+  EXPECT_TRUE(std::filesystem::exists(settings.folder() + "params.ini"));
 }
 
 TEST_F(MainWindowTest, LibraryFilesOpenInTheUsersProgram) {

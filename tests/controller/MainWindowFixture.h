@@ -70,6 +70,7 @@ protected:
     e.HelpName = "OVVLC";
     e.ProductName = "Orvella VLC Edition";
     e.MusicExtensions = VLCMusicExtensions();
+    e.PlayerCreationError = "Error Creating VLC Object             ";
     e.MakePlayer = [&ui, &sent, &calls]() -> std::unique_ptr<TPlayerAPIObj> {
       return std::make_unique<RecordingVLC>(ui, sent, calls);
     };

@@ -3,16 +3,19 @@
 #include "FMain.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTreeWidget>
 #include <QFileInfo>
 #include <filesystem>
 
 #include "controller/EditionMain.h"
+#include "controller/FAbout.h"
 #include "controller/utlUniqueInstance.h"
 #include "support/AudaciousSession.h"
 #include "support/QtTestApp.h"
@@ -72,12 +75,21 @@ protected:
   std::unique_ptr<TFormMain> form;
 };
 
-TEST_F(OVWinampTest, CaptionHelpAndNoNewPlayer) {
+TEST_F(OVWinampTest, CaptionSizeAboutHelpAndNoNewPlayer) {
   Open();
   EXPECT_EQ(form->windowTitle(), "Orvella Winamp Edition");
+  EXPECT_EQ(form->geometry().size(), QSize(600, 500));
   EXPECT_FALSE(form->Tasks().HasNewPlayer());
   for (QAction* a : form->Song1->actions()) EXPECT_NE(a->text(), "New Player");
   ASSERT_NE(dynamic_cast<TWinampAPIObj*>(form->Tasks().Player()), nullptr);
+
+  QString product;
+  WhenModal<TFormAboutBox>([&](TFormAboutBox* about) {
+    product = about->LabelProductName()->text();
+    about->close();
+  });
+  form->About1->trigger();
+  EXPECT_EQ(product, "Orvella Winamp Edition");
 
   QString opened;
   form->OpenDocument = [&](const QString& path) { opened = path; };
@@ -85,6 +97,12 @@ TEST_F(OVWinampTest, CaptionHelpAndNoNewPlayer) {
   EXPECT_TRUE(opened.endsWith("/OVWinamp.html")) << opened.toStdString();
   EXPECT_TRUE(QFileInfo::exists(opened));
   EXPECT_TRUE(ui.messages.empty());
+
+  // Its window place is kept apart from the other editions'.
+  form->show();
+  form.reset();
+  QSettings geometry(QString::fromStdString(settings.folder() + "WinampForms.ini"), QSettings::IniFormat);
+  EXPECT_EQ(geometry.value("FormMain/Width").toInt(), 600);
 }
 
 TEST_F(OVWinampTest, SelectPlayNowPlayingAndControls) {
