@@ -8,6 +8,7 @@
 #include "controller/FMainCommon.h"
 #include "controller/utlUniqueInstance.h"
 #include "store/qt/QtModalUI.h"
+#include "util/qt/utlAppTitle.h"
 
 namespace {
 // The application icon in every size it is drawn in (built into the program).
@@ -44,7 +45,7 @@ int RunEdition(int argc, char* argv[], const TEditionStart& start) {
   // The program's name (the executable's) also names its desktop entry.
   QGuiApplication::setDesktopFileName(QStringLiteral(ORVELLA_APP_ID_PREFIX) + QCoreApplication::applicationName());
   QApplication::setWindowIcon(OrvellaIcon());
-  if (!start.ApplicationTitle.isEmpty()) QApplication::setApplicationDisplayName(start.ApplicationTitle);
+  SetApplicationTitle(start.ApplicationTitle);
 
   // Lives as long as the program: it answers later starts.
   TutlUniqueInstance guard;

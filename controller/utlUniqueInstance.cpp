@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include "util/qt/utlAppTitle.h"
+
 namespace {
 constexpr int kConnectTimeoutMs = 1000;
 const QByteArray kRaise = QByteArrayLiteral("raise\n");
@@ -30,7 +32,7 @@ bool TutlUniqueInstance::IsFirstInstance() {
   QLocalSocket probe;
   probe.connectToServer(FPath);
   if (probe.waitForConnected(kConnectTimeoutMs)) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(),
                     QStringLiteral("Application is currently running"), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -5,19 +5,15 @@
 #include <QMessageBox>
 
 #include "store/qt/FSongSearch.h"
+#include "util/qt/utlAppTitle.h"
 #include "util/qt/utlSelectFolder.h"
 
 namespace {
 
-QString Title() {
-  QString t = QApplication::applicationDisplayName();
-  return t.isEmpty() ? QStringLiteral("Orvella") : t;
-}
-
 // Texts are shown as they are: never read as markup, blanks kept.
 int RunBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def) {
-  QMessageBox box(icon, Title(), QString::fromStdString(text), buttons, parent);
+  QMessageBox box(icon, ApplicationTitle(), QString::fromStdString(text), buttons, parent);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(def);
   return box.exec();

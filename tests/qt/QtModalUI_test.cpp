@@ -10,6 +10,7 @@
 #include "store/Songs.h"
 #include "store/qt/FSongSearch.h"
 #include "support/QtTestApp.h"
+#include "util/qt/utlAppTitle.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -22,6 +23,7 @@ protected:
     Qt::TextFormat format = Qt::AutoText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QList<QMessageBox::StandardButton> buttons;
+    QString title;
   };
   // Answers the next message box with the given button and records what it showed.
   static void Answer(Seen& seen, QMessageBox::StandardButton press) {
@@ -29,6 +31,7 @@ protected:
       seen.text = box->text();
       seen.format = box->textFormat();
       seen.icon = box->icon();
+      seen.title = box->windowTitle();
       for (QAbstractButton* b : box->buttons()) seen.buttons.push_back(box->standardButton(b));
       QTest::mouseClick(box->button(press), Qt::LeftButton);
     });
@@ -52,6 +55,18 @@ TEST_F(QtModalUITest, MessagesShowTheExactTextAsPlainText) {
   ui.ShowError("Error Freeing Player");
   EXPECT_EQ(error.text, "Error Freeing Player");
   EXPECT_EQ(error.icon, QMessageBox::Critical);
+}
+
+// Message boxes carry the application title; window captions stay as the windows set them
+// (a display name set in Qt would be appended to every caption).
+TEST_F(QtModalUITest, MessagesCarryTheApplicationTitle) {
+  SetApplicationTitle("Orvella iTunes");
+  Seen seen;
+  Answer(seen, QMessageBox::Ok);
+  ui.ShowMessage("Please install iTunes");
+  SetApplicationTitle(QString());
+  EXPECT_EQ(seen.title, "Orvella iTunes");
+  EXPECT_NE(QGuiApplication::applicationDisplayName(), "Orvella iTunes");
 }
 
 TEST_F(QtModalUITest, ConfirmIsTrueOnlyForOk) {
