@@ -59,7 +59,7 @@ void TFormImportiTunes::ImportTrack(const std::string& artistTag, const std::str
     if (split && TrimView(album).empty()) album = folderAlbum;
     if (location.empty() || !FileExists(location)) return;
     try {
-      songs.StoreSong(artist, album, name, location, attributes);
+      if (songs.StoreSong(artist, album, name, location, attributes) < 1) return;  // refused, and said why
       AddLog("Adding Loc=" + location + " Artist=" + artist + ", Album=" + album + ", Name=" + name +
              " Attr=" + attributes);
       FTasks->Form().UpdateStatusBar();

@@ -201,6 +201,29 @@ TEST_F(ITunesToolsTest, DiscardAndCancelReadTheFilesAgain) {
   EXPECT_TRUE(ui.confirmAnswers.empty());
 }
 
+// A full store: each new track's error goes to the log and the run goes on to the end.
+TEST_F(ITunesToolsTest, AFullStoreLogsAnErrorForEachNewTrackAndGoesOn) {
+  TSongs& songs = form->Tasks().Songs();
+  for (int32_t i = 0; songs.SongCount < MaxSongs - 1; ++i)
+    songs.StoreSong("Filler " + std::to_string(i / 300), "F", "s" + std::to_string(i) + ".mp3",
+                    "/nowhere/s" + std::to_string(i) + ".mp3", "");
+  QStringList log;
+  ui.confirmAnswers = {false};  // keep nothing
+  Import([&](TFormImportiTunes* w) {
+    log = w->MemoAction->toPlainText().split('\n');
+    w->ButtonOk->click();
+  });
+  const std::string f = root + "/";
+  EXPECT_EQ(log, QStringList({
+                     QString::fromStdString("Updating " + f + "Known Band/First/02 Has None.mp3 Attributes with Rock,Loud"),
+                     "Error: Max Songs Exceeded",  // the last free place is taken, then the store is full
+                     "Error: Max Songs Exceeded",
+                     "Error: Max Songs Exceeded",
+                 }));
+  EXPECT_EQ(songs.SongCount, MaxSongs);
+  EXPECT_EQ(Attributes("Known Band/First/02 Has None.mp3"), "Blue,Rock,Loud");
+}
+
 TEST_F(ITunesToolsTest, MatchTagsWritesTheFolderNamesWhereTheyDiffer) {
   TSongs& songs = form->Tasks().Songs();
   songs.StoreSong("New Band", "Second", "01 Tagged.mp3", mpd.file("New Band/Second/01 Tagged.mp3"), "");
