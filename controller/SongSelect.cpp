@@ -81,9 +81,9 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
       }
     }
     if (steps.Prepare) steps.Prepare(collected);
+    TSong copy;  // one record reused: its texts keep their room from song to song
     DrawInRandomOrder(collected, rng, [&](int32_t index) {
       if (index < 1 || index > songs.SongCount) return;  // the library changed meanwhile
-      TSong copy;
       songs.GetSong(index, copy);
       ++handed;
       if (steps.Handle) steps.Handle(index, copy);
