@@ -7,11 +7,15 @@ sup="$PWD/tests/sanitizers"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELLA_SANITIZE=ON -DORVELLA_BENCH=OFF >/dev/null
 cmake --build build-asan
+cc -shared -fPIC -o build-asan/libkeep_loaded.so "$sup/keep_loaded.c"
+# The two tests that start a second copy of a program under their own X server and answer its
+# message box run in the ordinary suite only: a sanitized program starts too slowly for them.
 (cd build-asan &&
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+  LD_PRELOAD="$PWD/libkeep_loaded.so" \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:verify_asan_link_order=0:suppressions=$sup/asan.supp \
   LSAN_OPTIONS="suppressions=$sup/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --output-on-failure -j2 --timeout 900)
+  ctest --output-on-failure -j2 --timeout 900 -E 'SecondProcessIsRefusedAndRaisesTheFirst|SecondProgramIsRefusedAndRaisesTheFirst')
 
 # The units that run threads: the file worker, the queues and the song selection helpers.
 threaded=(utlThreadedFile_test utlReplaceFile_test utlStrFifo_test utlIFifo_test SongFolders_test SongSelect_test Maintenance_test)
