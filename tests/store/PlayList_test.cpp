@@ -12,14 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Names of the entries of folder, sorted.
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 class PlayListTest : public StoreTest {};
 
 }  // namespace
@@ -75,7 +67,7 @@ TEST_F(PlayListTest, ReplacingKeepsTheOldFileOnEveryFailure) {
   ASSERT_TRUE(WritePlayList(target, one, error)) << error;
   const std::string written = ReadFileBytes(target);
   EXPECT_EQ(written, PlayListText(one));
-  EXPECT_EQ(Entries(folder), std::vector<std::string>{"old.m3u8"});
+  EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"old.m3u8"});
 
   dir.write("lists/file", "x");
   fs::create_directories(folder + "/folder.m3u8");
@@ -90,7 +82,7 @@ TEST_F(PlayListTest, ReplacingKeepsTheOldFileOnEveryFailure) {
     EXPECT_FALSE(WritePlayList(c.path, one, error)) << c.path;
     EXPECT_FALSE(error.empty()) << c.path;
   }
-  EXPECT_EQ(Entries(folder), (std::vector<std::string>{"file", "folder.m3u8", "old.m3u8"}));
+  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"file", "folder.m3u8", "old.m3u8"}));
 
   // A write that fails part-way (here: the file-size limit) leaves the old file whole.
   const std::vector<TPlayListEntry> big(20000, one.front());
@@ -105,5 +97,5 @@ TEST_F(PlayListTest, ReplacingKeepsTheOldFileOnEveryFailure) {
   EXPECT_FALSE(ok);
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(ReadFileBytes(target), written);
-  EXPECT_EQ(Entries(folder), (std::vector<std::string>{"file", "folder.m3u8", "old.m3u8"}));
+  EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"file", "folder.m3u8", "old.m3u8"}));
 }

@@ -17,13 +17,6 @@ namespace {
 
 using SongFiles = StoreTest;
 
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> r;
-  for (const auto& e : fs::directory_iterator(folder)) r.push_back(e.path().filename().string());
-  std::sort(r.begin(), r.end());
-  return r;
-}
-
 TEST_F(SongFiles, SavedLibraryReadsBackTheSame) {
   TSongs& s = Open();
   s.StoreSong("Nightfall Quartet", "Blue Harbour", "03 Lanterns.mp3",

@@ -1,10 +1,20 @@
 #pragma once
 // A temporary folder removed at the end of the test, and a settings folder pointed at it.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
+
+// Names of the entries of folder, sorted.
+inline std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> r;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) r.push_back(e.path().filename().string());
+  std::sort(r.begin(), r.end());
+  return r;
+}
 
 class TempDir {
 public:

@@ -22,13 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> r;
-  for (const auto& e : fs::directory_iterator(folder)) r.push_back(e.path().filename().string());
-  std::sort(r.begin(), r.end());
-  return r;
-}
-
 TEST(ReplacingFile, FixedHiddenNamePerTarget) {
   EXPECT_EQ(TutlReplacingFile::TempNameFor("/m/SongList.txt"), "/m/.SongList.txt.orvella-new");
   const std::string longName(250, 'x');
@@ -49,7 +42,7 @@ TEST(ReplacingFile, ALeftoverGoesButAFileBeingWrittenStays) {
     ASSERT_TRUE(f.Write("new"));
     ASSERT_TRUE(f.Commit());
   }
-  EXPECT_EQ(Entries(dir.str()), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(FolderEntries(dir.str()), std::vector<std::string>{"a.txt"});
   EXPECT_EQ(ReadFileBytes(target), "new");
 
   // Another writer holds the temporary name: it is neither removed nor written into, and
@@ -73,7 +66,7 @@ TEST(ReplacingFile, ALeftoverGoesButAFileBeingWrittenStays) {
   ::close(other);  // the other writer died without renaming: its file is a leftover now
   writer.join();
   EXPECT_EQ(ReadFileBytes(target), "mine");
-  EXPECT_EQ(Entries(dir.str()), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(FolderEntries(dir.str()), std::vector<std::string>{"a.txt"});
 }
 
 TEST(ReplacingFile, NoReplaceKeepsAnExistingTarget) {
@@ -85,7 +78,7 @@ TEST(ReplacingFile, NoReplaceKeepsAnExistingTarget) {
   EXPECT_FALSE(f.Commit(true));
   f.Discard();
   EXPECT_EQ(ReadFileBytes(target), "old");
-  EXPECT_EQ(Entries(dir.str()), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(FolderEntries(dir.str()), std::vector<std::string>{"a.txt"});
 }
 
 TEST(WorkerFaults, ACopyAndARenameMakeTheirFolderEntriesDurable) {
@@ -147,7 +140,7 @@ TEST(WorkerFaults, AFailedCopyLeavesTheTargetAndTheFoldersAsTheyWere) {
       struct stat st;
       ASSERT_EQ(::stat(target.c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 0777, 0444u) << f.name << ": the target was made writable";
-      EXPECT_EQ(Entries(dir.file("out")), std::vector<std::string>{"a.mp3"}) << f.name;
+      EXPECT_EQ(FolderEntries(dir.file("out")), std::vector<std::string>{"a.mp3"}) << f.name;
     });
   }
 }
