@@ -258,7 +258,7 @@ int SelectSongs(const QStringList& args) {
   size_t collected = 0;
   TSelectionSteps steps;
   steps.Prepare = [&](const std::vector<int32_t>& indices) {
-    std::vector<std::string> paths;
+    std::vector<std::string_view> paths;
     paths.reserve(indices.size());
     for (int32_t i : indices) paths.push_back(songs.Song(i).FileName);
     const std::vector<char> found = FilesExist(paths);
@@ -268,7 +268,7 @@ int SelectSongs(const QStringList& args) {
     chosen.reserve(indices.size());
   };
   // Nothing changes the store while the command runs: the index stands for the song.
-  steps.Handle = [&](int32_t index, const TSong&) {
+  steps.HandleIndex = [&](int32_t index) {
     if (exists[static_cast<size_t>(index)]) chosen.push_back(index);
   };
   std::mt19937 rng = ClockSeeded();

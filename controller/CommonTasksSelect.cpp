@@ -24,7 +24,7 @@ void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHa
     return false;
   };
   steps.Prepare = [this](const std::vector<int32_t>& collected) {
-    std::vector<std::string> paths;
+    std::vector<std::string_view> paths;
     paths.reserve(collected.size());
     for (int32_t i : collected) paths.push_back(FSongs->Song(i).FileName);
     const std::vector<char> exist = FilesExist(paths);

@@ -1,13 +1,18 @@
 #include "controller/SongSelect.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 
 #include "util/utlIFifo.h"
 
@@ -84,9 +89,13 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
     TSong copy;  // one record reused: its texts keep their room from song to song
     DrawInRandomOrder(collected, rng, [&](int32_t index) {
       if (index < 1 || index > songs.SongCount) return;  // the library changed meanwhile
-      songs.GetSong(index, copy);
       ++handed;
-      if (steps.Handle) steps.Handle(index, copy);
+      if (steps.HandleIndex) {
+        steps.HandleIndex(index);
+      } else if (steps.Handle) {
+        songs.GetSong(index, copy);
+        steps.Handle(index, copy);
+      }
     });
   }
   if (!found && r2 == 1) ui.ShowMessage(MsgNoMatchingSongs);
@@ -94,69 +103,119 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
 }
 
 namespace {
-bool IsFileAt(const std::string& path) {
+bool IsFileAt(const char* path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
-void LookUpFolder(const std::string& folder, const std::vector<size_t>& members,
-                  const std::vector<std::string>& paths, std::vector<char>& result);
-}  // namespace
 
-std::vector<char> FilesExist(const std::vector<std::string>& paths) {
-  std::vector<char> result(paths.size(), 0);
-  // Paths by folder.
-  std::unordered_map<std::string, std::vector<size_t>> byFolder;
-  for (size_t i = 0; i < paths.size(); ++i) {
-    const auto slash = paths[i].rfind('/');
-    if (slash == std::string::npos || slash + 1 == paths[i].size()) {
-      result[i] = IsFileAt(paths[i]);
-      continue;
-    }
-    byFolder[paths[i].substr(0, slash + 1)].push_back(i);
+// A path as a C string, in buf when it fits (paths from the library are views, not strings).
+bool IsFileAt(std::string_view path) {
+  char buf[PATH_MAX];
+  if (path.size() >= sizeof buf) return false;  // no file has a longer name
+  std::memcpy(buf, path.data(), path.size());
+  buf[path.size()] = '\0';
+  return IsFileAt(buf);
+}
+
+// The files of one folder: members are indices into paths and result, names[k] is the name
+// of paths[members[k]] within the folder. Reading the listing stops once every member is found, which for a folder whose
+// files all exist saves the read that would only report its end.
+void LookUpFolder(const std::vector<std::string_view>& paths, std::string_view folder,
+                  const std::vector<std::string_view>& names, const std::vector<size_t>& members,
+                  std::vector<char>& result) {
+  if (members.size() < 3) {  // a listing takes three calls; asking for each file is as cheap
+    for (size_t i : members) result[i] = IsFileAt(paths[i]);
+    return;
   }
-  std::vector<const std::pair<const std::string, std::vector<size_t>>*> folders;
-  folders.reserve(byFolder.size());
-  for (const auto& f : byFolder) folders.push_back(&f);
-  // Each folder writes only its own members' results, so the folders can be shared out.
-  auto lookUp = [&](size_t first, size_t step) {
-    for (size_t k = first; k < folders.size(); k += step) {
-      const auto& [folder, members] = *folders[k];
-      LookUpFolder(folder, members, paths, result);
+  char path[PATH_MAX];
+  if (folder.size() >= sizeof path) return;
+  std::memcpy(path, folder.data(), folder.size());
+  path[folder.size()] = '\0';
+  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {  // a folder that may be searched but not read still holds playable files
+    for (size_t i : members) result[i] = IsFileAt(paths[i]);
+    return;
+  }
+  // Large folders are searched by name; a few names are compared in turn.
+  std::vector<size_t> byName;
+  if (names.size() > 16) {
+    byName.resize(names.size());
+    for (size_t k = 0; k < byName.size(); ++k) byName[k] = k;
+    std::sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return names[a] < names[b]; });
+  }
+  size_t unfound = names.size();
+  auto found = [&](size_t k, const dirent64* e) {
+    --unfound;
+    if (e->d_type == DT_REG)
+      result[members[k]] = 1;
+    else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {  // follow the link, or ask when the listing cannot tell
+      struct stat st;
+      result[members[k]] = ::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
     }
   };
-  const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                                          folders.size() / 64 + 1);
+  alignas(dirent64) char buf[32768];
+  while (unfound > 0) {
+    const ssize_t got = ::getdents64(fd, buf, sizeof buf);
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buf + at);
+      at += e->d_reclen;
+      const std::string_view name(e->d_name);
+      if (byName.empty()) {
+        for (size_t k = 0; k < names.size(); ++k)
+          if (names[k] == name) found(k, e);  // the same path may be asked twice
+      } else {
+        auto it = std::lower_bound(byName.begin(), byName.end(), name,
+                                   [&](size_t k, std::string_view n) { return names[k] < n; });
+        for (; it != byName.end() && names[*it] == name; ++it) found(*it, e);
+      }
+    }
+  }
+  ::close(fd);
+}
+}  // namespace
+
+std::vector<char> FilesExist(const std::vector<std::string_view>& paths) {
+  std::vector<char> result(paths.size(), 0);
+  // Paths by folder (a library lists a folder's songs together, so most paths join the
+  // folder of the path before them without a look in the map).
+  struct TFolder {
+    std::string_view Path;
+    std::vector<std::string_view> Names;
+    std::vector<size_t> Members;
+  };
+  std::vector<TFolder> folders;
+  std::unordered_map<std::string_view, size_t> folderAt;
+  size_t last = SIZE_MAX;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string_view p = paths[i];
+    const auto slash = p.rfind('/');
+    if (slash == std::string_view::npos || slash + 1 == p.size()) {
+      result[i] = IsFileAt(p);
+      continue;
+    }
+    const std::string_view folder = p.substr(0, slash + 1);
+    if (last == SIZE_MAX || folders[last].Path != folder) {
+      auto [it, fresh] = folderAt.emplace(folder, folders.size());
+      if (fresh) folders.push_back({folder, {}, {}});
+      last = it->second;
+    }
+    folders[last].Names.push_back(p.substr(slash + 1));
+    folders[last].Members.push_back(i);
+  }
+  // Each folder writes only its own members' results, so the folders can be shared out.
+  const size_t threads = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()),
+                                           folders.size() / 64 + 1, 8});
+  auto lookUp = [&](size_t first) {
+    for (size_t k = first; k < folders.size(); k += threads)
+      LookUpFolder(paths, folders[k].Path, folders[k].Names, folders[k].Members, result);
+  };
   std::vector<std::thread> helpers;
-  for (size_t t = 1; t < std::min<size_t>(threads, 8); ++t) helpers.emplace_back(lookUp, t, std::min<size_t>(threads, 8));
-  lookUp(0, std::min<size_t>(threads, 8));
+  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(lookUp, t);
+  lookUp(0);
   for (auto& h : helpers) h.join();
   return result;
 }
-
-namespace {
-void LookUpFolder(const std::string& folder, const std::vector<size_t>& members,
-                  const std::vector<std::string>& paths, std::vector<char>& result) {
-  {
-    if (members.size() < 4) {  // a listing only pays off for several files
-      for (size_t i : members) result[i] = IsFileAt(paths[i]);
-      return;
-    }
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;  // a folder that cannot be listed holds no file we can play
-    std::unordered_map<std::string, unsigned char> entries;
-    while (const dirent* e = ::readdir(dir)) entries.emplace(e->d_name, e->d_type);
-    ::closedir(dir);
-    for (size_t i : members) {
-      const auto it = entries.find(paths[i].substr(folder.size()));
-      if (it == entries.end()) continue;
-      if (it->second == DT_REG)
-        result[i] = 1;
-      else if (it->second == DT_LNK || it->second == DT_UNKNOWN)
-        result[i] = IsFileAt(paths[i]);  // follow the link, or ask when the listing cannot tell
-    }
-  }
-}
-}  // namespace
 
 std::optional<std::vector<uint8_t>> BuildDropBlock(const std::vector<std::string>& lines) {
   size_t size = 25;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/Songs.h"
@@ -40,6 +41,9 @@ struct TSelectionSteps {
   std::function<void(const std::vector<int32_t>& collected)> Prepare;
   // Gets each collected song (its index and a copy) once, in random order.
   std::function<void(int32_t index, const TSong&)> Handle;
+  // In place of Handle, for a caller under which the store cannot change: gets only the
+  // index, and no copy of the song is made.
+  std::function<void(int32_t index)> HandleIndex;
 };
 
 // How a song matches the desired attributes: it has every one of them (the programs'
@@ -60,7 +64,7 @@ void DrawInRandomOrder(const std::vector<int32_t>& indices, std::mt19937& rng,
 // For each path, whether a file (not a folder) is found there, symbolic links followed.
 // Files sharing a folder are looked up in one listing of it, which is much cheaper than
 // one lookup a file when a selection sends thousands of songs.
-std::vector<char> FilesExist(const std::vector<std::string>& paths);
+std::vector<char> FilesExist(const std::vector<std::string_view>& paths);
 
 // The file-drop block (DROPFILES with single-byte names): a 24-byte header whose first
 // 32-bit field is 24, then each line followed by a zero byte, then one more zero byte.

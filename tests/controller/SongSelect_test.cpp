@@ -198,10 +198,20 @@ TEST(FilesExist, FilesOnlyLinksFollowed) {
   add(dir.file("a/dangling.mp3"), false);
   add(dir.file("a/missing.mp3"), false);
   add(dir.file("a/0.MP3"), false);  // names compare exactly
+  add(dir.file("a/3.mp3"), true);  // the same path twice
   add(dir.write("b/one.mp3", "x"), true);  // a folder with one file
   add(dir.file("nofolder/x.mp3"), false);
   add("relative.mp3", false);
-  EXPECT_EQ(FilesExist(paths), expected);
+  // A folder with many songs asked, their order mixed, some missing, one asked twice.
+  for (int i = 40; i-- > 0;) {
+    const std::string name = "big/" + std::to_string(i) + ".ogg";
+    add(i % 5 ? dir.write(name, "x") : dir.file(name), i % 5 != 0);
+  }
+  add(dir.file("big/7.ogg"), true);
+  std::filesystem::create_symlink(dir.file("big/1.ogg"), dir.file("big/link.ogg"));
+  add(dir.file("big/link.ogg"), true);
+  add(dir.file("a/5.mp3"), true);  // a folder asked again after another
+  EXPECT_EQ(FilesExist({paths.begin(), paths.end()}), expected);
 }
 
 }  // namespace
