@@ -9,6 +9,7 @@
 #include <set>
 
 #include "support/FakeModalUI.h"
+#include "support/FaultEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -212,6 +213,19 @@ TEST(FilesExist, FilesOnlyLinksFollowed) {
   add(dir.file("big/link.ogg"), true);
   add(dir.file("a/5.mp3"), true);  // a folder asked again after another
   EXPECT_EQ(FilesExist({paths.begin(), paths.end()}), expected);
+}
+
+// A folder that may be searched but not listed still holds files that can be played.
+TEST(FilesExist, FolderThatCannotBeListed) {
+  TempDir dir;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 5; ++i) paths.push_back(dir.write("locked/" + std::to_string(i) + ".flac", "x"));
+  paths.push_back(dir.file("locked/gone.flac"));
+  InChild([&] {
+    BecomeUnprivileged({dir.file("locked")});
+    ASSERT_EQ(::chmod(dir.file("locked").c_str(), 0311), 0);
+    EXPECT_EQ(FilesExist({paths.begin(), paths.end()}), (std::vector<char>{1, 1, 1, 1, 1, 0}));
+  });
 }
 
 }  // namespace
