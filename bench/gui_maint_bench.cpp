@@ -3,7 +3,9 @@
 //    the lookups (its lines produced, the window left out) against `find ROOT -type f`;
 //  - the whole command with its progress window and 20,000 lines;
 //  - an export of 2,000 small files (selection, queuing and the worker's copies) against
-//    `cp -r` of the same files.
+//    `cp -r` of the same files, and against `cp -r` followed by `sync -f` on the copies: the
+//    worker makes every copy durable (file and folder synced) before it counts as done, which
+//    `cp -r` alone never waits for.
 // The ratios are printed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -168,6 +170,18 @@ void BM_CpR(benchmark::State& state) {
   fs::remove_all(t.exportTarget);
 }
 
+void BM_CpRSync(benchmark::State& state) {
+  Trees& t = GetTrees();
+  for (auto _ : state) {
+    fs::remove_all(t.exportTarget);
+    const double copy = RunTool({"cp", "-r", t.exportSource, t.exportTarget});
+    const double sync = copy < 0 ? -1 : RunTool({"sync", "-f", t.exportTarget});
+    if (sync < 0) state.SkipWithError("cp or sync failed");
+    Record(state, "cp+sync", copy + sync);
+  }
+  fs::remove_all(t.exportTarget);
+}
+
 void BM_Export(benchmark::State& state) {
   Trees& t = GetTrees();
   std::string root = t.exportSource, exportRoot = t.exportTarget;
@@ -205,6 +219,7 @@ BENCHMARK(BM_FindTypeF)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(BM_ScanForNewSongsLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindNewSongsWithWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_CpR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CpRSync)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Export)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
@@ -221,5 +236,7 @@ int main(int argc, char** argv) {
   if (Mean.count("command"))
     std::printf("Show New Songs with window and lines: %.2f s (target < 3 s)\n", Mean["command"]);
   std::printf("Export of %d files / cp -r: %.2f (target <= 2)\n", ExportFiles, ratio("export", "cp"));
+  std::printf("Export of %d files / cp -r then sync -f: %.2f (each copy synced on its own)\n", ExportFiles,
+              ratio("export", "cp+sync"));
   return 0;
 }

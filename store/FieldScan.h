@@ -44,7 +44,11 @@ inline std::string_view TrimView(std::string_view s) {
 }
 
 // Whether s holds a CR or LF: such a text cannot be kept on one line of a text file.
-inline bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+// Two scans for one character each: find_first_of looks up every character of s in the set,
+// one call a character, which made it most of the cost of saving the song list.
+inline bool HasLineBreak(std::string_view s) {
+  return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos;
+}
 
 inline bool IsPathSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
 
