@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,52 +102,52 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
 }
 
 namespace {
-bool IsFileAt(const char* path) {
-  struct stat st;
-  return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// A path as a C string, in buf when it fits (paths from the library are views, not strings).
-bool IsFileAt(std::string_view path) {
-  char buf[PATH_MAX];
-  if (path.size() >= sizeof buf) return false;  // no file has a longer name
+// path with its closing zero in buf; false for a path longer than any the system takes.
+bool AsCString(std::string_view path, char (&buf)[PATH_MAX]) {
+  if (path.size() >= sizeof buf) return false;
   std::memcpy(buf, path.data(), path.size());
   buf[path.size()] = '\0';
-  return IsFileAt(buf);
+  return true;
 }
 
-// The files of one folder: members are indices into paths and result, names[k] is the name
-// of paths[members[k]] within the folder. Reading the listing stops once every member is found, which for a folder whose
+bool IsFileAt(std::string_view path) {
+  char buf[PATH_MAX];
+  struct stat st;
+  return AsCString(path, buf) && ::stat(buf, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The files of one folder: members are indices into paths and result, each path lying in
+// folder. Reading the listing stops once every member is found, which for a folder whose
 // files all exist saves the read that would only report its end.
 void LookUpFolder(const std::vector<std::string_view>& paths, std::string_view folder,
-                  const std::vector<std::string_view>& names, const std::vector<size_t>& members,
-                  std::vector<char>& result) {
-  if (members.size() < 3) {  // a listing takes three calls; asking for each file is as cheap
+                  const std::vector<size_t>& members, std::vector<char>& result) {
+  auto askEach = [&] {
     for (size_t i : members) result[i] = IsFileAt(paths[i]);
-    return;
-  }
+  };
   char path[PATH_MAX];
-  if (folder.size() >= sizeof path) return;
-  std::memcpy(path, folder.data(), folder.size());
-  path[folder.size()] = '\0';
-  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {  // a folder that may be searched but not read still holds playable files
-    for (size_t i : members) result[i] = IsFileAt(paths[i]);
+  // A listing takes three calls: for fewer files asking for each is as cheap.
+  const int fd = members.size() < 3 || !AsCString(folder, path)
+                     ? -1
+                     : ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {  // also a folder that may be searched but not read: it still holds playable files
+    askEach();
     return;
   }
+  auto nameOf = [&](size_t k) { return paths[members[k]].substr(folder.size()); };
   // Large folders are searched by name; a few names are compared in turn.
   std::vector<size_t> byName;
-  if (names.size() > 16) {
-    byName.resize(names.size());
+  if (members.size() > 16) {
+    byName.resize(members.size());
     for (size_t k = 0; k < byName.size(); ++k) byName[k] = k;
-    std::sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return names[a] < names[b]; });
+    std::sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return nameOf(a) < nameOf(b); });
   }
-  size_t unfound = names.size();
+  size_t unfound = members.size();
   auto found = [&](size_t k, const dirent64* e) {
     --unfound;
-    if (e->d_type == DT_REG)
+    if (e->d_type == DT_REG) {
       result[members[k]] = 1;
-    else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {  // follow the link, or ask when the listing cannot tell
+    } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      // Follows the link, or asks when the listing cannot tell.
       struct stat st;
       result[members[k]] = ::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
     }
@@ -162,12 +161,12 @@ void LookUpFolder(const std::vector<std::string_view>& paths, std::string_view f
       at += e->d_reclen;
       const std::string_view name(e->d_name);
       if (byName.empty()) {
-        for (size_t k = 0; k < names.size(); ++k)
-          if (names[k] == name) found(k, e);  // the same path may be asked twice
+        for (size_t k = 0; k < members.size(); ++k)
+          if (nameOf(k) == name) found(k, e);  // the same path may be asked twice
       } else {
         auto it = std::lower_bound(byName.begin(), byName.end(), name,
-                                   [&](size_t k, std::string_view n) { return names[k] < n; });
-        for (; it != byName.end() && names[*it] == name; ++it) found(*it, e);
+                                   [&](size_t k, std::string_view n) { return nameOf(k) < n; });
+        for (; it != byName.end() && nameOf(*it) == name; ++it) found(*it, e);
       }
     }
   }
@@ -181,7 +180,6 @@ std::vector<char> FilesExist(const std::vector<std::string_view>& paths) {
   // folder of the path before them without a look in the map).
   struct TFolder {
     std::string_view Path;
-    std::vector<std::string_view> Names;
     std::vector<size_t> Members;
   };
   std::vector<TFolder> folders;
@@ -197,10 +195,9 @@ std::vector<char> FilesExist(const std::vector<std::string_view>& paths) {
     const std::string_view folder = p.substr(0, slash + 1);
     if (last == SIZE_MAX || folders[last].Path != folder) {
       auto [it, fresh] = folderAt.emplace(folder, folders.size());
-      if (fresh) folders.push_back({folder, {}, {}});
+      if (fresh) folders.push_back({folder, {}});
       last = it->second;
     }
-    folders[last].Names.push_back(p.substr(slash + 1));
     folders[last].Members.push_back(i);
   }
   // Each folder writes only its own members' results, so the folders can be shared out.
@@ -208,7 +205,7 @@ std::vector<char> FilesExist(const std::vector<std::string_view>& paths) {
                                            folders.size() / 64 + 1, 8});
   auto lookUp = [&](size_t first) {
     for (size_t k = first; k < folders.size(); k += threads)
-      LookUpFolder(paths, folders[k].Path, folders[k].Names, folders[k].Members, result);
+      LookUpFolder(paths, folders[k].Path, folders[k].Members, result);
   };
   std::vector<std::thread> helpers;
   for (size_t t = 1; t < threads; ++t) helpers.emplace_back(lookUp, t);

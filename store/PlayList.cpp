@@ -48,7 +48,7 @@ std::vector<TPlayListEntry> PlayListEntries(const TSongs& songs, const std::vect
   std::vector<TPlayListEntry> entries;
   entries.reserve(lines.size());
   for (const std::string& line : lines) {
-    if (line.empty() || line.front() != '/' || line.find_first_of("\r\n") != std::string::npos) continue;
+    if (line.empty() || line.front() != '/' || HasLineBreak(line)) continue;
     TPlayListEntry e{line, line.substr(line.rfind('/') + 1)};
     if (const int32_t i = songs.FindSongByPath(line)) e.Title = SongEntry(songs, i).Title;
     entries.push_back(std::move(e));
