@@ -133,7 +133,10 @@ void LookUpFolder(const std::vector<std::string_view>& paths, std::string_view f
     askEach();
     return;
   }
-  auto nameOf = [&](size_t k) { return paths[members[k]].substr(folder.size()); };
+  auto nameOf = [&](size_t k) {
+    const std::string_view p = paths[members[k]];
+    return std::string_view(p.data() + folder.size(), p.size() - folder.size());
+  };
   // Large folders are searched by name; a few names are compared in turn.
   std::vector<size_t> byName;
   if (members.size() > 16) {
