@@ -26,6 +26,8 @@ protected:
 private:
   void ImportTrack(const std::string& artist, const std::string& album, const std::string& name,
                    const std::string& location, const std::string& attributes);
+  // The names of text that the attribute list can take, the others logged.
+  std::string FitAttributeNames(const std::string& text);
   void Discard();
   std::string FDelimiters;
 };

@@ -58,7 +58,9 @@ void TiTunesStepWindow::Start(TCommonTasks& tasks, TiTunesAPI* library) {
   FTrackIndex = 1;
   FTasks = &tasks;
   FLibrary = library;
+  FIncomplete = false;
   FTrackCount = library ? library->TrackCount() : 0;
+  MpdLost();
   ProgressBar1->setRange(1, std::max(1, FTrackCount));
   show();
 }
@@ -79,7 +81,20 @@ void TiTunesStepWindow::SetFinished() {
 
 bool TiTunesStepWindow::ReadTrack(std::string& artist, std::string& album, std::string& name,
                                   std::string& location, std::string& attributes) {
-  return FLibrary && FLibrary->GetTrackInfo(FTrackIndex, artist, album, name, location, attributes);
+  if (!FLibrary || FIncomplete) return false;
+  for (;; ++FTrackIndex) {
+    if (FLibrary->GetTrackInfo(FTrackIndex, artist, album, name, location, attributes)) return true;
+    if (!FLibrary->TrackUnreadable(FTrackIndex, location)) return false;
+    AddLog("Passed over, MPD cannot give its tags: " + location);
+  }
+}
+
+bool TiTunesStepWindow::MpdLost() {
+  if (FIncomplete) return true;
+  if (!FLibrary || FLibrary->MpdError().empty()) return false;
+  FIncomplete = true;
+  FTasks->UI().ShowMessage("MPD cannot be reached: " + FLibrary->MpdError());
+  return true;
 }
 
 void TiTunesStepWindow::ShowTrack(const std::string& location) {
@@ -88,10 +103,10 @@ void TiTunesStepWindow::ShowTrack(const std::string& location) {
   LabelITunesLocation->setText(QString::fromStdString(location));
 }
 
-void TiTunesStepWindow::ShowDone(const char* text) {
+void TiTunesStepWindow::ShowDone(const char* text, const char* incomplete) {
   FTracksDone = true;
   ProgressBar1->hide();
-  LabelProcessing->setText(text);
+  LabelProcessing->setText(FIncomplete ? incomplete : text);
   LabelITunesLocation->clear();
 }
 

@@ -23,6 +23,8 @@ public:
 
   // Clears the finished state, starts at track 1, reads the track count and shows the window.
   void Start(TCommonTasks& tasks, TiTunesAPI* library);
+  // The tracks were not all gone through: MPD was lost.
+  bool Incomplete() const { return FIncomplete; }
   // One track; false once the run is finished.
   virtual bool Step() = 0;
   bool Finished() const { return FFinished; }
@@ -46,8 +48,12 @@ protected:
   void SetFinished();
   // "Processing Track %d of %d", the progress bar and the location.
   void ShowTrack(const std::string& location);
-  // The end state: the progress bar hidden, text in LabelProcessing, the location emptied.
-  void ShowDone(const char* text);
+  // The end state: the progress bar hidden, text in LabelProcessing (incomplete instead
+  // when MPD was lost during the run), the location emptied.
+  void ShowDone(const char* text, const char* incomplete);
+  // True (once, with a message) when MPD could not be reached or could not list its tracks:
+  // the run ends without completing.
+  bool MpdLost();
   void AddLog(const std::string& line);
   bool ReadTrack(std::string& artist, std::string& album, std::string& name, std::string& location,
                  std::string& attributes);
@@ -63,6 +69,7 @@ protected:
   std::unique_ptr<TutlFormSave> FFormSave;
   TiTunesAPI* FLibrary = nullptr;
   bool FTracksDone = false;
+  bool FIncomplete = false;
 };
 
 // Genre, grouping and rating marks split at the delimiters into attribute names: each

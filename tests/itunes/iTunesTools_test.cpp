@@ -216,11 +216,11 @@ TEST_F(ITunesToolsTest, AFullStoreLogsAnErrorForEachNewTrackAndGoesOn) {
   const std::string f = root + "/";
   EXPECT_EQ(log, QStringList({
                      QString::fromStdString("Updating " + f + "Known Band/First/02 Has None.mp3 Attributes with Rock,Loud"),
-                     "Error: Max Songs Exceeded",  // the last free place is taken, then the store is full
+                     "Error: Max Songs Exceeded",  // the last place would give a library that does not load
                      "Error: Max Songs Exceeded",
                      "Error: Max Songs Exceeded",
                  }));
-  EXPECT_EQ(songs.SongCount, MaxSongs);
+  EXPECT_EQ(songs.SongCount, MaxSongs - 1);
   EXPECT_EQ(Attributes("Known Band/First/02 Has None.mp3"), "Blue,Rock,Loud");
 }
 
