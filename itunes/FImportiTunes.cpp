@@ -97,11 +97,12 @@ std::string TFormImportiTunes::FitAttributeNames(const std::string& text) {
   // The attribute file holds at most MaxAttributes names: past that no new one is added.
   std::string kept;
   bool dropped = false;
+  int32_t room = MaxAttributes - AttributeCount();
   size_t start = 0;
   std::string_view f;
   while (NextFieldView(text, start, ",", f)) {
     const std::string name(f);
-    if (!name.empty() && AttributeNames.IndexOf(name) < 0 && AttributeCount() >= MaxAttributes) {
+    if (!name.empty() && AttributeNames.IndexOf(name) < 0 && AttributePos(name, kept) == 0 && room-- <= 0) {
       AddLog("Attribute not added, only " + std::to_string(MaxAttributes) + " are supported: " + name);
       dropped = true;
       continue;

@@ -246,7 +246,7 @@ TFolderNames FolderArtistAlbum(const std::string& path, const std::string& rootM
   std::string root = rootMusicFolder;
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   if (!BelongsToRoot(path, root)) {
-    if (!SplitSongPath(path, rootMusicFolder, artist, album)) return TFolderNames::None;
+    if (!SplitSongPath(path, rootMusicFolder, artist, album) || artist.empty()) return TFolderNames::None;
     artist = FileNameAsUtf8(artist);
     album = FileNameAsUtf8(album);
     return TFolderNames::Found;

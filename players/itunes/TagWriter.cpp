@@ -48,6 +48,31 @@ private:
   int FFd;
 };
 
+// The copy's stream under the song's own name: TagLib tells the file's type by its
+// extension first (a short or unusual file is not always told by its content).
+class TNamedStream : public TagLib::IOStream {
+public:
+  TNamedStream(TagLib::IOStream& inner, const std::string& name) : FInner(inner), FName(name) {}
+  TagLib::FileName name() const override { return FName.c_str(); }
+  TagLib::ByteVector readBlock(unsigned long length) override { return FInner.readBlock(length); }
+  void writeBlock(const TagLib::ByteVector& data) override { FInner.writeBlock(data); }
+  void insert(const TagLib::ByteVector& data, unsigned long start, unsigned long replace) override {
+    FInner.insert(data, start, replace);
+  }
+  void removeBlock(unsigned long start, unsigned long length) override { FInner.removeBlock(start, length); }
+  bool readOnly() const override { return FInner.readOnly(); }
+  bool isOpen() const override { return FInner.isOpen(); }
+  void seek(long offset, Position p) override { FInner.seek(offset, p); }
+  void clear() override { FInner.clear(); }
+  long tell() const override { return FInner.tell(); }
+  long length() override { return FInner.length(); }
+  void truncate(long length) override { FInner.truncate(length); }
+
+private:
+  TagLib::IOStream& FInner;
+  std::string FName;
+};
+
 std::string Escape(const std::string& s) {
   std::string r;
   r.reserve(s.size());
@@ -123,8 +148,9 @@ std::string WriteArtistAlbum(const std::string& path, const std::string& artist,
   }
   std::string oldArtist, oldAlbum;
   {
-    TagLib::FileStream stream(::dup(out.Fd()), false);  // closes its own descriptor
-    if (!stream.isOpen()) return "its copy cannot be opened: " + Errno();
+    TagLib::FileStream copy(::dup(out.Fd()), false);  // closes its own descriptor
+    if (!copy.isOpen()) return "its copy cannot be opened: " + Errno();
+    TNamedStream stream(copy, target);
     TagLib::FileRef ref(&stream, false);
     if (ref.isNull() || !ref.tag()) return "TagLib cannot read its tags";
     oldArtist = ref.tag()->artist().to8Bit(true);
