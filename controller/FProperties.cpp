@@ -43,6 +43,24 @@ TFormProperties::TFormProperties(QWidget* parent) : QDialog(parent) {
   FButtonSelectExportFolder->setObjectName(QStringLiteral("ButtonSelectExportFolder"));
   FButtonSelectExportFolder->setGeometry(344, 72, 33, 25);
 
+  // Only in the iTunes edition (Execute shows it): where MPD's music folder is seen here.
+  FLabel3 = new QLabel(QStringLiteral("MPD music folder"), this);
+  FLabel3->setObjectName(QStringLiteral("Label3"));
+  FEditMpdMusic = new QLineEdit(this);
+  FEditMpdMusic->setObjectName(QStringLiteral("EditMpdMusic"));
+  FEditMpdMusic->setGeometry(128, 112, 209, 21);
+  FEditMpdMusic->setToolTip(QStringLiteral("Where the music folder of an MPD on another machine is seen here; "
+                                           "empty: the folder MPD tells, else the root music folder"));
+  FButtonSelectMpdMusicFolder = new QPushButton(QStringLiteral("..."), this);
+  FButtonSelectMpdMusicFolder->setObjectName(QStringLiteral("ButtonSelectMpdMusicFolder"));
+  FButtonSelectMpdMusicFolder->setGeometry(344, 112, 33, 25);
+  FButtonSelectMpdMusicFolder->setAutoDefault(false);
+  connect(FButtonSelectMpdMusicFolder, &QPushButton::clicked, this, [this] {
+    QString folder = FEditMpdMusic->text();
+    if (SelectFolder(QStringLiteral("MPD music folder"), folder, this)) FEditMpdMusic->setText(folder);
+  });
+  for (QWidget* w : std::initializer_list<QWidget*>{FLabel3, FEditMpdMusic, FButtonSelectMpdMusicFolder}) w->hide();
+
   FButtonOk = new QPushButton(QStringLiteral("&Ok"), this);
   FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
   FButtonOk->setGeometry(128, 128, 75, 25);
@@ -55,7 +73,8 @@ TFormProperties::TFormProperties(QWidget* parent) : QDialog(parent) {
 
   // The labels end just left of their edits and sit level with them, whatever the
   // width of the system font.
-  for (auto [label, edit] : {std::pair{FLabel1, FEditRootMusic}, std::pair{FLabel2, FEditRootExport}}) {
+  for (auto [label, edit] : {std::pair{FLabel1, FEditRootMusic}, std::pair{FLabel2, FEditRootExport},
+                             std::pair{FLabel3, FEditMpdMusic}}) {
     label->adjustSize();
     label->move(std::max(0, edit->x() - 6 - label->width()),
                 edit->y() + (edit->height() - label->height()) / 2);
@@ -85,6 +104,15 @@ void TFormProperties::reject() { done(kCancel); }
 
 int TFormProperties::Execute(TProperties& props) {
   FProps = props;
+  if (FProps.MpdMusicFolder) {
+    // A third row; the buttons move below it.
+    for (QWidget* w : std::initializer_list<QWidget*>{FLabel3, FEditMpdMusic, FButtonSelectMpdMusicFolder}) w->show();
+    FButtonOk->move(FButtonOk->x(), 168);
+    FButtonCancel->move(FButtonCancel->x(), 168);
+    setFixedSize(441, 208);
+    setTabOrder(FEditRootExport, FEditMpdMusic);
+    setTabOrder(FEditMpdMusic, FButtonOk);
+  }
   ShowValues();
   int result = exec();
   if (result != kOk) return kCancel;
@@ -96,11 +124,13 @@ int TFormProperties::Execute(TProperties& props) {
 void TFormProperties::ShowValues() {
   FEditRootMusic->setText(QString::fromStdString(FProps.RootMusicFolder));
   FEditRootExport->setText(QString::fromStdString(FProps.RootExportFolder));
+  if (FProps.MpdMusicFolder) FEditMpdMusic->setText(QString::fromStdString(*FProps.MpdMusicFolder));
 }
 
 void TFormProperties::ReadValues() {
   FProps.RootMusicFolder = WithoutTrailingSeparator(FEditRootMusic->text().toStdString());
   FProps.RootExportFolder = WithoutTrailingSeparator(FEditRootExport->text().toStdString());
+  if (FProps.MpdMusicFolder) FProps.MpdMusicFolder = WithoutTrailingSeparator(FEditMpdMusic->text().trimmed().toStdString());
 }
 
 void TFormProperties::ButtonSelectRootMusicFolderClick() {

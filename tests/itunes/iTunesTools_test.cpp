@@ -1,6 +1,7 @@
 // The iTunes edition's tools driven as a user would (offscreen), over a real private MPD.
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -8,12 +9,17 @@
 #include <QTest>
 #include <QRegularExpression>
 #include <QTimer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
 
 #include "FMain.h"
+#include "controller/FProperties.h"
 #include "itunes/FImportiTunes.h"
 #include "itunes/FPickDelimeters.h"
 #include "itunes/FSetTags.h"
@@ -311,7 +317,7 @@ protected:
     written.push_back(rel);
   }
   void Begin(bool inLibrary = true) {
-    mpd.Start();
+    if (mpd.pid() <= 0) mpd.Start();
     std::filesystem::create_directories(settings.folder());
     QSettings ini(QString::fromStdString(settings.folder() + "params.ini"), QSettings::IniFormat);
     ini.setValue("System/RootMusicFolder", QString::fromStdString(root));
@@ -484,6 +490,76 @@ TEST_F(ITunesCollectionTest, ABigAlbumAndManyNamesStillGiveALibraryThatLoads) {
   songs.SaveSongs();
   songs.SaveAttributes();
   EXPECT_EQ(ui.messages, std::vector<std::string>{});
+}
+
+// A free TCP port of the loopback interface.
+int FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+// MPD reached over TCP, which does not tell its music folder, and seen here under another
+// path (as a mount): the root music folder stands in, or the "MPD music folder" setting.
+TEST_F(ITunesCollectionTest, OverTcpTheRootMusicFolderStandsInForMpds) {
+  Write("Band/Album/01 a.mp3", {"a", "", "", "Jazz", ""});
+  Write("Band/Album/02 b.mp3", {"b", "Band", "Album", "", ""});
+  TempDir here;
+  root = here.file("mnt-music");
+  std::filesystem::create_directory_symlink(mpd.music(), root);
+  const int port = FreePort();
+  mpd.Start("bind_to_address \"127.0.0.1\"\nport \"" + std::to_string(port) + "\"\n");
+  const char* oldPort = std::getenv("MPD_PORT");
+  const std::string keptPort = oldPort ? oldPort : "";
+  setenv("MPD_PORT", std::to_string(port).c_str(), 1);
+  const std::string socket = mpd.socket();
+  setenv("MPD_HOST", "127.0.0.1", 1);
+  Begin(false);
+  TiTunesAPI* player = form->iTunes();
+  ASSERT_TRUE(player && player->Connected());
+  EXPECT_EQ(player->MusicFolder(), root);
+
+  const TRun import = Import(true);
+  EXPECT_EQ(import.label, "Import Complete");
+  TSongs& songs = form->Tasks().Songs();
+  EXPECT_EQ(songs.SongCount, 2);
+  EXPECT_GT(songs.FindSongByPath(root + "/Band/Album/01 a.mp3"), 0);
+
+  const TRun tags = MatchTags();
+  EXPECT_EQ(tags.log, QStringList{"Artist=, MyArtist=Band, Album=, MyAlbum=Album, Name=a"});
+  EXPECT_EQ(MpdClient(socket).ArtistAlbum("Band/Album/01 a.mp3"), Tags("Band", "Album"));
+
+  // Select For Player, now playing and its song.
+  player->ClearSongs();
+  player->AddSong(root + "/Band/Album/02 b.mp3");
+  player->Play();
+  EXPECT_EQ(MpdClient(socket).CurrentUri(), "Band/Album/02 b.mp3");
+  EXPECT_EQ(player->NowPlaying(), root + "/Band/Album/02 b.mp3");
+  EXPECT_GT(songs.FindSongByPath(player->NowPlaying()), 0);
+  player->Stop();
+
+  // The setting maps MPD's folder where the root music folder does not.
+  const std::string other = here.file("other-mount");
+  std::filesystem::create_directory_symlink(mpd.music(), other);
+  WhenModal<TFormProperties>([&](TFormProperties* d) {
+    EXPECT_TRUE(d->EditMpdMusic()->isVisible());
+    d->EditMpdMusic()->setText(QString::fromStdString(other + "/"));
+    d->ButtonOk()->click();
+  });
+  form->Properties1->trigger();
+  EXPECT_EQ(SavedMpdMusicFolder(), other);
+  EXPECT_EQ(player->MusicFolder(), other);
+  std::string artist, album, name, location, attributes;
+  ASSERT_TRUE(player->GetTrackInfo(1, artist, album, name, location, attributes));
+  EXPECT_EQ(location, other + "/Band/Album/01 a.mp3");
+  if (oldPort) setenv("MPD_PORT", keptPort.c_str(), 1);
+  else unsetenv("MPD_PORT");
 }
 
 }  // namespace
