@@ -43,24 +43,6 @@ TFormProperties::TFormProperties(QWidget* parent) : QDialog(parent) {
   FButtonSelectExportFolder->setObjectName(QStringLiteral("ButtonSelectExportFolder"));
   FButtonSelectExportFolder->setGeometry(344, 72, 33, 25);
 
-  // Only in the iTunes edition (Execute shows it): where MPD's music folder is seen here.
-  FLabel3 = new QLabel(QStringLiteral("MPD music folder"), this);
-  FLabel3->setObjectName(QStringLiteral("Label3"));
-  FEditMpdMusic = new QLineEdit(this);
-  FEditMpdMusic->setObjectName(QStringLiteral("EditMpdMusic"));
-  FEditMpdMusic->setGeometry(128, 112, 209, 21);
-  FEditMpdMusic->setToolTip(QStringLiteral("Where the music folder of an MPD on another machine is seen here; "
-                                           "empty: the folder MPD tells, else the root music folder"));
-  FButtonSelectMpdMusicFolder = new QPushButton(QStringLiteral("..."), this);
-  FButtonSelectMpdMusicFolder->setObjectName(QStringLiteral("ButtonSelectMpdMusicFolder"));
-  FButtonSelectMpdMusicFolder->setGeometry(344, 112, 33, 25);
-  FButtonSelectMpdMusicFolder->setAutoDefault(false);
-  connect(FButtonSelectMpdMusicFolder, &QPushButton::clicked, this, [this] {
-    QString folder = FEditMpdMusic->text();
-    if (SelectFolder(QStringLiteral("MPD music folder"), folder, this)) FEditMpdMusic->setText(folder);
-  });
-  for (QWidget* w : std::initializer_list<QWidget*>{FLabel3, FEditMpdMusic, FButtonSelectMpdMusicFolder}) w->hide();
-
   FButtonOk = new QPushButton(QStringLiteral("&Ok"), this);
   FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
   FButtonOk->setGeometry(128, 128, 75, 25);
@@ -73,8 +55,7 @@ TFormProperties::TFormProperties(QWidget* parent) : QDialog(parent) {
 
   // The labels end just left of their edits and sit level with them, whatever the
   // width of the system font.
-  for (auto [label, edit] : {std::pair{FLabel1, FEditRootMusic}, std::pair{FLabel2, FEditRootExport},
-                             std::pair{FLabel3, FEditMpdMusic}}) {
+  for (auto [label, edit] : {std::pair{FLabel1, FEditRootMusic}, std::pair{FLabel2, FEditRootExport}}) {
     label->adjustSize();
     label->move(std::max(0, edit->x() - 6 - label->width()),
                 edit->y() + (edit->height() - label->height()) / 2);
@@ -98,21 +79,42 @@ TFormProperties::TFormProperties(QWidget* parent) : QDialog(parent) {
   FFormSave = std::make_unique<TutlFormSave>(this, "Orvella\\" + objectName().toStdString());
 }
 
+// The iTunes edition's third row, where MPD's music folder is seen here; the buttons move
+// below it.
+void TFormProperties::AddMpdMusicRow() {
+  FLabel3 = new QLabel(QStringLiteral("MPD music folder"), this);
+  FLabel3->setObjectName(QStringLiteral("Label3"));
+  FEditMpdMusic = new QLineEdit(this);
+  FEditMpdMusic->setObjectName(QStringLiteral("EditMpdMusic"));
+  FEditMpdMusic->setGeometry(128, 112, 209, 21);
+  FEditMpdMusic->setToolTip(QStringLiteral("Where the music folder of an MPD on another machine is seen here; "
+                                           "empty: the folder MPD tells, else the root music folder"));
+  FButtonSelectMpdMusicFolder = new QPushButton(QStringLiteral("..."), this);
+  FButtonSelectMpdMusicFolder->setObjectName(QStringLiteral("ButtonSelectMpdMusicFolder"));
+  FButtonSelectMpdMusicFolder->setGeometry(344, 112, 33, 25);
+  FButtonSelectMpdMusicFolder->setAutoDefault(false);
+  connect(FButtonSelectMpdMusicFolder, &QPushButton::clicked, this, [this] {
+    QString folder = FEditMpdMusic->text();
+    if (SelectFolder(QStringLiteral("MPD music folder"), folder, this)) FEditMpdMusic->setText(folder);
+  });
+  FLabel3->adjustSize();
+  FLabel3->move(std::max(0, FEditMpdMusic->x() - 6 - FLabel3->width()),
+                FEditMpdMusic->y() + (FEditMpdMusic->height() - FLabel3->height()) / 2);
+  FButtonOk->move(FButtonOk->x(), 168);
+  FButtonCancel->move(FButtonCancel->x(), 168);
+  setFixedSize(441, 208);
+  setTabOrder(FEditRootExport, FEditMpdMusic);
+  setTabOrder(FEditMpdMusic, FButtonOk);
+  setTabOrder(FButtonSelectExportFolder, FButtonSelectMpdMusicFolder);
+}
+
 TFormProperties::~TFormProperties() { FFormSave.reset(); }
 
 void TFormProperties::reject() { done(kCancel); }
 
 int TFormProperties::Execute(TProperties& props) {
   FProps = props;
-  if (FProps.MpdMusicFolder) {
-    // A third row; the buttons move below it.
-    for (QWidget* w : std::initializer_list<QWidget*>{FLabel3, FEditMpdMusic, FButtonSelectMpdMusicFolder}) w->show();
-    FButtonOk->move(FButtonOk->x(), 168);
-    FButtonCancel->move(FButtonCancel->x(), 168);
-    setFixedSize(441, 208);
-    setTabOrder(FEditRootExport, FEditMpdMusic);
-    setTabOrder(FEditMpdMusic, FButtonOk);
-  }
+  if (FProps.MpdMusicFolder && !FEditMpdMusic) AddMpdMusicRow();
   ShowValues();
   int result = exec();
   if (result != kOk) return kCancel;

@@ -37,6 +37,7 @@ public:
   QLineEdit* EditRootExport() const { return FEditRootExport; }
   QPushButton* ButtonSelectRootMusicFolder() const { return FButtonSelectRootMusicFolder; }
   QPushButton* ButtonSelectExportFolder() const { return FButtonSelectExportFolder; }
+  // Null until Execute was given an MPD music folder.
   QLineEdit* EditMpdMusic() const { return FEditMpdMusic; }
   QPushButton* ButtonOk() const { return FButtonOk; }
   QPushButton* ButtonCancel() const { return FButtonCancel; }
@@ -44,6 +45,7 @@ public:
   void reject() override;
 
 private:
+  void AddMpdMusicRow();
   void ShowValues();
   void ReadValues();
   void ButtonSelectRootMusicFolderClick();
@@ -55,9 +57,9 @@ private:
   QLabel* FLabel2;
   QLineEdit* FEditRootExport;
   QPushButton* FButtonSelectExportFolder;
-  QLabel* FLabel3;
-  QLineEdit* FEditMpdMusic;
-  QPushButton* FButtonSelectMpdMusicFolder;
+  QLabel* FLabel3 = nullptr;
+  QLineEdit* FEditMpdMusic = nullptr;
+  QPushButton* FButtonSelectMpdMusicFolder = nullptr;
   QPushButton* FButtonOk;
   QPushButton* FButtonCancel;
   TProperties FProps;
