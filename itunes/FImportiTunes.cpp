@@ -77,7 +77,7 @@ void TFormImportiTunes::ImportTrack(const std::string& artistTag, const std::str
       if (songs.StoreSong(artist, album, name, location, attributes) < 1) return;  // refused, and said why
       AddLog("Adding Loc=" + location + " Artist=" + artist + ", Album=" + album + ", Name=" + name +
              " Attr=" + attributes);
-      FTasks->Form().UpdateStatusBar();
+      FAdded = true;
     } catch (const std::exception& e) {
       AddLog(std::string("Error: ") + e.what());
     }
@@ -144,4 +144,10 @@ void TFormImportiTunes::resizeEvent(QResizeEvent* e) {
   ResizeWidth(ButtonCancel, 66, 0);
   for (QPushButton* b : {ButtonOk, ButtonCancel}) b->move(b->x(), height() - 10 - b->height());
   LayOut(ButtonOk->y());
+}
+
+void TFormImportiTunes::ProgressShown() {
+  if (!FAdded) return;
+  FAdded = false;
+  FTasks->Form().UpdateStatusBar();
 }

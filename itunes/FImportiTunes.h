@@ -22,6 +22,7 @@ public:
 protected:
   void resizeEvent(QResizeEvent* e) override;
   void CloseBoxClick() override { ButtonCancelClick(); }
+  void ProgressShown() override;
 
 private:
   void ImportTrack(const std::string& artist, const std::string& album, const std::string& name,
@@ -30,4 +31,5 @@ private:
   std::string FitAttributeNames(const std::string& text);
   void Discard();
   std::string FDelimiters;
+  bool FAdded = false;  // songs added since the status bar was last brought up to date
 };

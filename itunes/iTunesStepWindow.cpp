@@ -1,6 +1,7 @@
 #include "itunes/iTunesStepWindow.h"
 
 #include <QCloseEvent>
+#include <chrono>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
@@ -59,6 +60,8 @@ void TiTunesStepWindow::Start(TCommonTasks& tasks, TiTunesAPI* library) {
   FTasks = &tasks;
   FLibrary = library;
   FIncomplete = false;
+  FPendingLog.clear();
+  FShownIndex = FTrackIndexShown = 0;
   FTrackCount = library ? library->TrackCount() : 0;
   MpdLost();
   ProgressBar1->setRange(1, std::max(1, FTrackCount));
@@ -66,12 +69,37 @@ void TiTunesStepWindow::Start(TCommonTasks& tasks, TiTunesAPI* library) {
 }
 
 void TiTunesStepWindow::Run() {
+  using Clock = std::chrono::steady_clock;
   QEventLoop waiting;
   connect(this, &TiTunesStepWindow::FinishedChanged, &waiting, &QEventLoop::quit);
-  while (Step()) {
-    if (!FTracksDone) QCoreApplication::processEvents();
-    else if (!FFinished) waiting.exec();  // sleeps until Save, Discard, Exit or the close box
+  for (;;) {
+    // Steps for about kBatch, then the window's events; the first track is shown at once.
+    const auto until = Clock::now() + kBatch;
+    bool more;
+    do more = Step();
+    while (more && !FTracksDone && FTrackIndex > 2 && Clock::now() < until);
+    if (!more) break;
+    if (!FTracksDone) {
+      if (FTrackIndex <= 2 || Clock::now() - FShownAt >= kRepaint) ShowProgress();
+      QCoreApplication::processEvents();
+    } else if (!FFinished) {
+      waiting.exec();  // sleeps until Save, Discard, Exit or the close box
+    }
   }
+}
+
+void TiTunesStepWindow::ShowProgress() {
+  FShownAt = std::chrono::steady_clock::now();
+  if (!FPendingLog.isEmpty()) {
+    MemoAction->appendPlainText(FPendingLog.join('\n'));  // one layout for many lines
+    FPendingLog.clear();
+  }
+  if (FShownIndex == FTrackIndexShown) return;
+  FShownIndex = FTrackIndexShown;
+  LabelProcessing->setText(QString("Processing Track %1 of %2").arg(FTrackIndexShown).arg(FTrackCount));
+  ProgressBar1->setValue(FTrackIndexShown);
+  LabelITunesLocation->setText(QString::fromStdString(FLocationShown));
+  ProgressShown();
 }
 
 void TiTunesStepWindow::SetFinished() {
@@ -98,19 +126,22 @@ bool TiTunesStepWindow::MpdLost() {
 }
 
 void TiTunesStepWindow::ShowTrack(const std::string& location) {
-  LabelProcessing->setText(QString("Processing Track %1 of %2").arg(FTrackIndex).arg(FTrackCount));
-  ProgressBar1->setValue(FTrackIndex);
-  LabelITunesLocation->setText(QString::fromStdString(location));
+  FTrackIndexShown = FTrackIndex;
+  FLocationShown = location;
 }
 
 void TiTunesStepWindow::ShowDone(const char* text, const char* incomplete) {
+  ShowProgress();
   FTracksDone = true;
   ProgressBar1->hide();
   LabelProcessing->setText(FIncomplete ? incomplete : text);
   LabelITunesLocation->clear();
 }
 
-void TiTunesStepWindow::AddLog(const std::string& line) { MemoAction->appendPlainText(QString::fromStdString(line)); }
+void TiTunesStepWindow::AddLog(const std::string& line) {
+  FPendingLog.append(QString::fromStdString(line));
+  if (FTracksDone) ShowProgress();  // after the run (Undo): at once
+}
 
 void TiTunesStepWindow::LayOut(int buttonTop) {
   ResizeWidth(MemoAction, 50, 99);

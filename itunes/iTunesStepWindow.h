@@ -3,7 +3,9 @@
 // a step (labels, progress bar, log, geometry), and the loop that drives it with window
 // events handled between steps. Once the tracks are done the loop waits for the user
 // without stepping.
+#include <QStringList>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,8 +32,11 @@ public:
   bool Finished() const { return FFinished; }
   // The tracks are all read (or the run was stopped): only the user's decision is awaited.
   bool TracksDone() const { return FTracksDone; }
-  // Steps the window until it is finished.
+  // Steps the window until it is finished: several steps an event pass (about kBatch),
+  // the labels, progress bar and log brought up to date every kRepaint.
   void Run();
+  static constexpr std::chrono::milliseconds kBatch{15};
+  static constexpr std::chrono::milliseconds kRepaint{50};
 
   QLabel* LabelProcessing;
   QLabel* LabelITunesLocation;
@@ -46,8 +51,12 @@ protected:
   // Makes the geometry saver; call once the window is built.
   void RestoreGeometry();
   void SetFinished();
-  // "Processing Track %d of %d", the progress bar and the location.
+  // Notes the track for "Processing Track %d of %d", the progress bar and the location,
+  // which Run shows with the log lines added meanwhile (ShowProgress).
   void ShowTrack(const std::string& location);
+  void ShowProgress();
+  // What a window adds to its shown progress (the main window's status bar).
+  virtual void ProgressShown() {}
   // The end state: the progress bar hidden, text in LabelProcessing (incomplete instead
   // when MPD was lost during the run), the location emptied.
   void ShowDone(const char* text, const char* incomplete);
@@ -70,6 +79,10 @@ protected:
   TiTunesAPI* FLibrary = nullptr;
   bool FTracksDone = false;
   bool FIncomplete = false;
+  QStringList FPendingLog;  // log lines not shown yet
+  int32_t FTrackIndexShown = 0, FShownIndex = 0;
+  std::string FLocationShown;
+  std::chrono::steady_clock::time_point FShownAt;
 };
 
 // Genre, grouping and rating marks split at the delimiters into attribute names: each

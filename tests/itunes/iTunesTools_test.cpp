@@ -312,8 +312,8 @@ protected:
     form.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  void Write(const std::string& rel, const TestTags& tags) {
-    WriteTaggedMp3(mpd.file(rel), tags, 0.05);
+  void Write(const std::string& rel, const TestTags& tags, double seconds = 0.05) {
+    WriteTaggedMp3(mpd.file(rel), tags, seconds);
     written.push_back(rel);
   }
   void Begin(bool inLibrary = true) {
@@ -509,7 +509,7 @@ int FreePort() {
 // path (as a mount): the root music folder stands in, or the "MPD music folder" setting.
 TEST_F(ITunesCollectionTest, OverTcpTheRootMusicFolderStandsInForMpds) {
   Write("Band/Album/01 a.mp3", {"a", "", "", "Jazz", ""});
-  Write("Band/Album/02 b.mp3", {"b", "Band", "Album", "", ""});
+  Write("Band/Album/02 b.mp3", {"b", "Band", "Album", "", ""}, 30);  // still playing when looked at
   TempDir here;
   root = here.file("mnt-music");
   std::filesystem::create_directory_symlink(mpd.music(), root);
@@ -540,8 +540,9 @@ TEST_F(ITunesCollectionTest, OverTcpTheRootMusicFolderStandsInForMpds) {
   player->AddSong(root + "/Band/Album/02 b.mp3");
   player->Play();
   EXPECT_EQ(MpdClient(socket).CurrentUri(), "Band/Album/02 b.mp3");
-  EXPECT_EQ(player->NowPlaying(), root + "/Band/Album/02 b.mp3");
-  EXPECT_GT(songs.FindSongByPath(player->NowPlaying()), 0);
+  const std::string playing = player->NowPlaying();
+  EXPECT_EQ(playing, root + "/Band/Album/02 b.mp3");
+  EXPECT_GT(songs.FindSongByPath(playing), 0);
   player->Stop();
 
   // The setting maps MPD's folder where the root music folder does not.
