@@ -4,6 +4,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QTimer>
+#include <functional>
 #include <chrono>
 #include <benchmark/benchmark.h>
 
@@ -89,23 +91,30 @@ void BM_ReadEveryTrack(benchmark::State& state) {
   state.counters["tracks"] = kTracks;
 }
 
-// Steps a tool's window to its end as the program does, timing every step.
-void RunTool(benchmark::State& state, TiTunesStepWindow& w) {
-  double slowest = 0;
-  int32_t steps = 0;
-  const auto begin = std::chrono::steady_clock::now();
-  while (!w.TracksDone()) {
-    const auto t = std::chrono::steady_clock::now();
-    w.Step();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-    if (ms > slowest) state.counters["slowest_at"] = steps + 1;
-    slowest = std::max(slowest, ms);
-    QCoreApplication::processEvents();
-    ++steps;
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  state.counters["tracks_per_s"] = (steps - 1) / seconds;
-  state.counters["slowest_step_ms"] = slowest;
+// Runs a tool's window as the program does (its own loop, events between batches of
+// steps) until its tracks are done; atEnd then checks the result. Counts tracks a second and
+// the longest the window's events waited (a zero timer's longest gap).
+void RunTool(benchmark::State& state, TiTunesStepWindow& w, const std::function<void()>& atEnd) {
+  using Clock = std::chrono::steady_clock;
+  const auto begin = Clock::now();
+  auto last = begin;
+  double slowest = 0, seconds = 0;
+  QTimer tick;
+  tick.setInterval(0);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const auto now = Clock::now();
+    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+    if (!w.TracksDone() || w.Finished()) return;
+    seconds = std::chrono::duration<double>(now - begin).count();
+    tick.stop();
+    atEnd();
+    w.close();  // Exit, or Discard Changes
+  });
+  tick.start();
+  w.Run();
+  state.counters["tracks_per_s"] = kTracks / seconds;
+  state.counters["longest_wait_ms"] = slowest;
 }
 
 struct ToolForm {
@@ -129,8 +138,10 @@ void BM_ImportFromMpd(benchmark::State& state) {
     ToolForm f(lib);
     TFormImportiTunes w(&f.form);
     w.Start(f.form.Tasks(), f.api, ",:");
-    RunTool(state, w);
-    if (f.form.Tasks().Songs().SongCount != kTracks) state.SkipWithError("not every track was imported");
+    f.ui.confirmAnswers = {true};  // "Discard Imported Information?" at the end
+    RunTool(state, w, [&] {
+      if (f.form.Tasks().Songs().SongCount != kTracks) state.SkipWithError("not every track was imported");
+    });
   }
 }
 
@@ -142,10 +153,11 @@ void BM_MatchTagsInMpd(benchmark::State& state) {
     StoreEveryTrack(f.form.Tasks().Songs(), lib);
     TFormSetTags w(&f.form);
     w.Start(f.form.Tasks(), f.api);
-    RunTool(state, w);
-    const int rewritten = w.MemoAction->document()->blockCount();
-    state.counters["rewritten"] = rewritten;
-    if (rewritten != kTracks / 100) state.SkipWithError("not the untagged tracks alone were rewritten");
+    RunTool(state, w, [&] {
+      const int rewritten = w.MemoAction->document()->blockCount();
+      state.counters["rewritten"] = rewritten;
+      if (rewritten != kTracks / 100) state.SkipWithError("not the untagged tracks alone were rewritten");
+    });
   }
 }
 

@@ -23,8 +23,11 @@
 namespace {
 
 constexpr unsigned kConnectTimeoutMs = 5000;
-// Songs sent in one command list; a selection sends more lists of this size as it goes.
+// Songs sent in one command list.
 constexpr size_t kSongsPerList = 1000;
+// Songs kept before the "Orvella" list is filled at once (else when events run, or before
+// any other operation): more than a library holds, so a selection fills it once.
+constexpr size_t kSongsPerFill = 50000;
 
 // MPD answered with an error (ACK); the connection stays usable.
 struct TServerError : std::runtime_error {
@@ -537,7 +540,7 @@ void TiTunesAPI::AddSong(const std::string& fileName) {
     return;
   }
   FPending.push_back(fileName);
-  if (FPending.size() >= kSongsPerList) {
+  if (FPending.size() >= kSongsPerFill) {
     SendPendingSongs();
   } else if (QCoreApplication::instance()) {
     if (!FSendTimer) {
@@ -556,43 +559,113 @@ void TiTunesAPI::AddSong(const std::string& fileName) {
   }
 }
 
-// Sends paths[from..] as playlistadd commands in one list. MPD stops a list at its first
-// failing command: failed is then that path's index and the result false.
-bool TiTunesAPI::SendSongs(const std::vector<std::string>& paths, size_t from, size_t& failed,
-                           bool absolute) {
-  return Call([&](mpd_connection* c) {
-    if (!mpd_command_list_begin(c, true)) Fail();
-    for (size_t i = from; i < paths.size(); ++i) {
-      const std::string uri = absolute ? "file://" + paths[i] : UriOf(paths[i]);
-      if (!mpd_send_playlist_add(c, kOrvellaPlaylist, uri.c_str())) Fail();
+// Sends paths[from, to) in one command list, as adds to the queue or to the "Orvella"
+// list. MPD stops a list at its first failing command: failed is then that path's index
+// and the result false.
+bool TiTunesAPI::SendSongs(mpd_connection* c, const std::vector<std::string>& paths, size_t from, size_t to,
+                           size_t& failed, bool absolute, bool toQueue) {
+  if (!mpd_command_list_begin(c, true)) Fail();
+  for (size_t i = from; i < to; ++i) {
+    const std::string uri = absolute ? "file://" + paths[i] : UriOf(paths[i]);
+    if (!(toQueue ? mpd_send_add(c, uri.c_str()) : mpd_send_playlist_add(c, kOrvellaPlaylist, uri.c_str()))) Fail();
+  }
+  if (!mpd_command_list_end(c)) Fail();
+  if (mpd_response_finish(c)) return true;
+  try {
+    Fail();
+  } catch (const TServerError& e) {
+    failed = from + e.At;
+    return false;
+  }
+}
+
+// Every path in lists of kSongsPerList. A file below the music folder that MPD's database
+// does not hold yet is added by its path; what MPD refuses both ways goes to refused.
+void TiTunesAPI::AddEach(mpd_connection* c, const std::vector<std::string>& paths, bool toQueue,
+                         std::vector<std::string>& refused) {
+  for (size_t begin = 0; begin < paths.size(); begin += kSongsPerList) {
+    const size_t end = std::min(paths.size(), begin + kSongsPerList);
+    size_t from = begin, failed = 0;
+    while (from < end && !SendSongs(c, paths, from, end, failed, false, toQueue)) {
+      size_t again = 0;
+      const bool byPath = UriOf(paths[failed]).rfind("file://", 0) != 0;
+      if (!byPath || !SendSongs(c, paths, failed, failed + 1, again, true, toQueue)) refused.push_back(paths[failed]);
+      from = failed + 1;
     }
-    if (!mpd_command_list_end(c)) Fail();
-    if (mpd_response_finish(c)) return true;
-    try {
-      Fail();
-    } catch (const TServerError& e) {
-      failed = from + e.At;
+  }
+}
+
+namespace {
+// A server error that is one of codes is cleared (true); any other raises through fail.
+template <class FailFn>
+bool ServerErrorIs(mpd_connection* c, std::initializer_list<mpd_server_error> codes, FailFn fail) {
+  if (mpd_connection_get_error(c) == MPD_ERROR_SERVER &&
+      std::find(codes.begin(), codes.end(), mpd_connection_get_server_error(c)) != codes.end()) {
+    mpd_connection_clear_error(c);
+    return true;
+  }
+  fail();
+  return false;
+}
+}  // namespace
+
+// The "Orvella" list written once for all the songs: MPD rewrites a stored list on every
+// playlistadd. In a partition of its own (a queue apart from the one the user hears) the
+// list is loaded, the songs are added and the queue is saved as the list. False when MPD
+// has no partitions (before 0.22): nothing was changed.
+bool TiTunesAPI::FillInPartition(mpd_connection* c, const std::vector<std::string>& paths,
+                                 std::vector<std::string>& refused) {
+  const std::string name = "orvella-fill-" + std::to_string(::getpid());
+  auto fail = [this] { Fail(); };
+  if (!mpd_run_newpartition(c, name.c_str())) {
+    // One left by a run that was cut off is taken again.
+    if (mpd_connection_get_error(c) == MPD_ERROR_SERVER && mpd_connection_get_server_error(c) != MPD_SERVER_ERROR_EXIST) {
+      mpd_connection_clear_error(c);
       return false;
     }
-  });
+    ServerErrorIs(c, {MPD_SERVER_ERROR_EXIST}, fail);
+  }
+  if (!mpd_run_switch_partition(c, name.c_str())) {
+    ServerErrorIs(c, {MPD_SERVER_ERROR_UNKNOWN_CMD, MPD_SERVER_ERROR_NO_EXIST, MPD_SERVER_ERROR_ARG}, fail);
+    return false;
+  }
+  try {
+    if (!mpd_run_clear(c)) Fail();
+    bool listed = true;
+    if (!mpd_run_load(c, kOrvellaPlaylist)) listed = !ServerErrorIs(c, {MPD_SERVER_ERROR_NO_EXIST}, fail);
+    AddEach(c, paths, true, refused);
+    if (listed || refused.size() < paths.size()) {
+      if (!mpd_run_rm(c, kOrvellaPlaylist)) ServerErrorIs(c, {MPD_SERVER_ERROR_NO_EXIST}, fail);
+      if (!mpd_run_save(c, kOrvellaPlaylist)) Fail();
+    }
+    if (!mpd_run_clear(c) || !mpd_run_switch_partition(c, "default")) Fail();
+  } catch (...) {
+    // Never left in that partition: the next command must reach the user's queue.
+    if (FConn && (mpd_connection_get_error(FConn) != MPD_ERROR_SUCCESS || !mpd_run_switch_partition(FConn, "default"))) {
+      mpd_connection_free(FConn);
+      FConn = nullptr;
+    }
+    throw;
+  }
+  if (!mpd_run_delete_partition(c, name.c_str())) mpd_connection_clear_error(c);
+  return true;
 }
 
 void TiTunesAPI::SendPendingSongs() {
   if (FSendTimer) FSendTimer->stop();
-  while (!FPending.empty()) {
-    const size_t n = std::min(FPending.size(), kSongsPerList);
-    std::vector<std::string> batch(FPending.begin(), FPending.begin() + static_cast<ptrdiff_t>(n));
-    FPending.erase(FPending.begin(), FPending.begin() + static_cast<ptrdiff_t>(n));
-    size_t from = 0, failed = 0;
-    while (from < batch.size() && !SendSongs(batch, from, failed, false)) {
-      // A file below the music folder that MPD's database does not hold yet is added by
-      // its path; only when that fails too is it reported.
-      size_t again = 0;
-      const bool byPath = UriOf(batch[failed]).rfind("file://", 0) != 0;
-      if (!byPath || !SendSongs({batch[failed]}, 0, again, true)) FUI.ShowMessage("Error on " + batch[failed]);
-      from = failed + 1;
+  if (FPending.empty()) return;
+  std::vector<std::string> songs;
+  songs.swap(FPending);
+  std::vector<std::string> refused;
+  Call([&](mpd_connection* c) {
+    refused.clear();
+    if (!FillInPartition(c, songs, refused)) {
+      refused.clear();
+      AddEach(c, songs, false, refused);
     }
-  }
+    return 0;
+  });
+  for (const std::string& path : refused) FUI.ShowMessage("Error on " + path);
 }
 
 bool TiTunesAPI::FindPlaylist(const std::string& name) {

@@ -69,9 +69,9 @@ public:
   TiTunesAPI& operator=(const TiTunesAPI&) = delete;
 
   // Adds the file to the "Orvella" play list (made by MPD on first use). ".wma" files, any
-  // letter case, are refused with "Skipped File " + the path. Songs are sent in command
-  // lists: at once when many wait, otherwise as soon as events run or before any other
-  // operation. A song MPD refuses is reported as "Error on " + the path; the rest go on.
+  // letter case, are refused with "Skipped File " + the path. Songs are sent together as
+  // soon as events run or before any other operation, the list rewritten once for all of
+  // them. A song MPD refuses is reported as "Error on " + the path; the rest go on.
   void AddSong(const std::string& fileName) override;
   // Deletes the "Orvella" play list.
   void ClearSongs() override;
@@ -130,8 +130,12 @@ private:
   bool FindPlaylist(const std::string& name);
   std::string UriOf(const std::string& path) const;
   std::string PathOf(const std::string& uri) const;
-  bool SendSongs(const std::vector<std::string>& paths, size_t from, size_t& failed,
-                 bool absolute);
+  bool SendSongs(mpd_connection* c, const std::vector<std::string>& paths, size_t from, size_t to,
+                 size_t& failed, bool absolute, bool toQueue);
+  void AddEach(mpd_connection* c, const std::vector<std::string>& paths, bool toQueue,
+               std::vector<std::string>& refused);
+  bool FillInPartition(mpd_connection* c, const std::vector<std::string>& paths,
+                       std::vector<std::string>& refused);
 
   IModalUI& FUI;
   TOptions FOptions;
