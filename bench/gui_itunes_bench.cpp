@@ -6,7 +6,11 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <functional>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <benchmark/benchmark.h>
 
 #include "gui_bench_library.h"
@@ -72,6 +76,53 @@ void BM_SelectForPlayerIntoMpd(benchmark::State& state) {
   const size_t listed = client.Playlist(kOrvellaPlaylist).size();
   if (listed != static_cast<size_t>(kTracks) || !ui.messages.empty()) state.SkipWithError("the list is not complete");
   state.counters["songs"] = static_cast<double>(listed);
+}
+
+// MPD's processor time (user + system) so far, in seconds.
+double MpdProcessorSeconds(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(f)), {});
+  std::istringstream rest(text.substr(text.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i)
+    if (i >= 14) ticks += std::stod(field);  // utime, stime
+  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// What filling the "Orvella" list with every track costs MPD, against what `mpc add` of the
+// same songs (adds in one command list) then `mpc save` costs it.
+void BM_OrvellaListMpdProcessorTime(benchmark::State& state) {
+  BenchApp();
+  Library& lib = Shared();
+  FakeModalUI ui;
+  TiTunesAPI api(ui, lib.mpd.music());
+  MpdClient client(lib.mpd.socket());
+  std::vector<std::string> uris;
+  for (int i = 0; i < kTracks; ++i) uris.push_back(TrackFolder(i) + "/" + TrackFile(i));
+  double ours = 0, mpc = 0;
+  for (auto _ : state) {
+    api.ClearSongs();
+    double before = MpdProcessorSeconds(lib.mpd.pid());
+    for (const std::string& uri : uris) api.AddSong(lib.mpd.file(uri));
+    api.SendPendingSongs();
+    ours += MpdProcessorSeconds(lib.mpd.pid()) - before;
+
+    client.Check(mpd_run_clear(client.get()));
+    mpd_run_rm(client.get(), "mpc");
+    mpd_connection_clear_error(client.get());
+    before = MpdProcessorSeconds(lib.mpd.pid());
+    client.Check(mpd_command_list_begin(client.get(), false));
+    for (const std::string& uri : uris) client.Check(mpd_send_add(client.get(), uri.c_str()));
+    client.Check(mpd_command_list_end(client.get()) && mpd_response_finish(client.get()));
+    client.Check(mpd_run_save(client.get(), "mpc"));
+    mpc += MpdProcessorSeconds(lib.mpd.pid()) - before;
+    client.Check(mpd_run_clear(client.get()));
+  }
+  if (client.Playlist(kOrvellaPlaylist).size() != static_cast<size_t>(kTracks)) state.SkipWithError("the list is not complete");
+  state.counters["mpd_ms_ours"] = ours * 1000 / static_cast<double>(state.iterations());
+  state.counters["mpd_ms_mpc"] = mpc * 1000 / static_cast<double>(state.iterations());
+  state.counters["ratio"] = mpc > 0 ? ours / mpc : 0;
 }
 
 void BM_ReadEveryTrack(benchmark::State& state) {
@@ -162,6 +213,7 @@ void BM_MatchTagsInMpd(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SelectForPlayerIntoMpd)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OrvellaListMpdProcessorTime)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ReadEveryTrack)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ImportFromMpd)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MatchTagsInMpd)->Unit(benchmark::kMillisecond)->Iterations(1);
