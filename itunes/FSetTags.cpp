@@ -1,6 +1,7 @@
 #include "itunes/FSetTags.h"
 
 #include <QPushButton>
+#include <chrono>
 
 #include "controller/CommonTasks.h"
 #include "players/itunes/TagWriter.h"
@@ -34,6 +35,12 @@ void TFormSetTags::Start(TCommonTasks& tasks, TiTunesAPI* library) {
 
 bool TFormSetTags::Step() {
   if (FFinished) return false;
+  if (FWrite.valid()) {
+    // A song is being written (a copy, synced twice): the window's events go on meanwhile.
+    if (FWrite.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) return true;
+    FinishWrite();
+    return true;
+  }
   std::string artist, album, name, location, attributes;
   if (FStopped || FTracksDone || !FJournalProblem.empty() || !ReadTrack(artist, album, name, location, attributes)) {
     if (ButtonCancel->text() != "Exit") {
@@ -67,11 +74,23 @@ void TFormSetTags::MatchTrack(const std::string& artist, const std::string& albu
   if (!differ) return;
   AddLog("Artist=" + artist + ", MyArtist=" + myArtist + ", Album=" + album + ", MyAlbum=" + myAlbum +
          ", Name=" + name);
-  std::string problem;
-  if (FLibrary->SetTrackArtistAlbum(FTrackIndex, myArtist, myAlbum, FJournal.get(), &problem))
+  FWriteIndex = FTrackIndex;
+  FWriteArtist = myArtist;
+  FWriteAlbum = myAlbum;
+  FWriteLocation = location;
+  FWrite = std::async(std::launch::async, [journal = FJournal.get(), location, myArtist, myAlbum] {
+    return journal->Write(location, myArtist, myAlbum);
+  });
+}
+
+void TFormSetTags::FinishWrite() {
+  const std::string problem = FWrite.get();
+  if (problem.empty()) {
     ++FWritten;
-  else if (!problem.empty())
-    AddLog("Not written, " + problem + ": " + location);
+    FLibrary->TrackTagsWritten(FWriteIndex, FWriteArtist, FWriteAlbum);
+  } else {
+    AddLog("Not written, " + problem + ": " + FWriteLocation);
+  }
   MpdLost();
 }
 

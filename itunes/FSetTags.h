@@ -2,7 +2,9 @@
 // "Match Tags to Directory Structure": for every track of the media library whose file
 // the library holds, the artist and album its folders imply are written into the track
 // where the track's own differ.
+#include <future>
 #include <memory>
+#include <string>
 
 #include "itunes/iTunesStepWindow.h"
 
@@ -33,7 +35,12 @@ private:
   void MatchTrack(const std::string& artist, const std::string& album, const std::string& name,
                   const std::string& location);
   bool FStopped = false;
+  void FinishWrite();
   std::unique_ptr<TTagJournal> FJournal;
+  // The song being written on a thread of its own, and what it gets.
+  std::future<std::string> FWrite;
+  int32_t FWriteIndex = 0;
+  std::string FWriteArtist, FWriteAlbum, FWriteLocation;
   std::string FJournalProblem;
   int32_t FWritten = 0;
 };

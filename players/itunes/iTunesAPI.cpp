@@ -450,17 +450,23 @@ bool TiTunesAPI::SetTrackArtistAlbum(int32_t index, const std::string& artist, c
   if (!FConnected) return false;
   if (!FTracksLoaded) TrackCount();
   if (index < 1 || static_cast<size_t>(index) > FTracks.size()) return false;
-  TTrackInfo& t = FTracks[static_cast<size_t>(index) - 1];
+  const TTrackInfo& t = FTracks[static_cast<size_t>(index) - 1];
   const std::string path = PathOf(t.Uri);
   const std::string why = journal ? journal->Write(path, artist, album) : WriteArtistAlbum(path, artist, album);
   if (!why.empty()) {
     if (problem) *problem = why;
     return false;
   }
+  TrackTagsWritten(index, artist, album);
+  return true;
+}
+
+void TiTunesAPI::TrackTagsWritten(int32_t index, const std::string& artist, const std::string& album) {
+  if (index < 1 || static_cast<size_t>(index) > FTracks.size()) return;
+  TTrackInfo& t = FTracks[static_cast<size_t>(index) - 1];
   t.Artist = artist;
   t.Album = album;
-  FileTagsChanged(path);
-  return true;
+  FileTagsChanged(PathOf(t.Uri));
 }
 
 void TiTunesAPI::FileTagsChanged(const std::string& path) {

@@ -97,6 +97,9 @@ public:
   // in the background. False, with the reason in problem, when the file was left as it was.
   bool SetTrackArtistAlbum(int32_t index, const std::string& artist, const std::string& album,
                            TTagJournal* journal = nullptr, std::string* problem = nullptr);
+  // The track's file got these tags (written by the caller): the listing keeps them and
+  // MPD reads the file again.
+  void TrackTagsWritten(int32_t index, const std::string& artist, const std::string& album);
   // Has MPD read the song at path again (its tags were written); never waits for MPD.
   void FileTagsChanged(const std::string& path);
   // Why MPD could not be reached or could not list its tracks in the last TrackCount or
