@@ -85,6 +85,17 @@ TEST(PickDelimeters, DefaultsEmptySetAndWhitespace) {
   EXPECT_EQ(dialog.Execute(set), 2);
 }
 
+// The iTunes edition's main window on root.
+std::unique_ptr<TFormMain> OpenMainWindow(const TempSettings& settings, const std::string& root, TestQtUI& ui) {
+  std::filesystem::create_directories(settings.folder());
+  QSettings ini(QString::fromStdString(settings.folder() + "params.ini"), QSettings::IniFormat);
+  ini.setValue("System/RootMusicFolder", QString::fromStdString(root));
+  ini.sync();
+  auto form = std::make_unique<TFormMain>(ui);
+  ui.SetParentWidget(form.get());
+  return form;
+}
+
 // The library tree MPD holds and the program's library partly knows.
 class ITunesToolsTest : public ::testing::Test {
 protected:
@@ -102,12 +113,7 @@ protected:
     std::filesystem::remove(mpd.file("New Band/Second/03 Gone.mp3"));  // MPD still lists it
     MpdClient(mpd.socket()).SetRating("New Band/Second/01 Tagged.mp3", "10");
 
-    std::filesystem::create_directories(settings.folder());
-    QSettings ini(QString::fromStdString(settings.folder() + "params.ini"), QSettings::IniFormat);
-    ini.setValue("System/RootMusicFolder", QString::fromStdString(root));
-    ini.sync();
-    form = std::make_unique<TFormMain>(ui);
-    ui.SetParentWidget(form.get());
+    form = OpenMainWindow(settings, root, ui);
     TSongs& songs = form->Tasks().Songs();
     songs.StoreSong("Known Band", "First", "01 Has One.mp3", mpd.file("Known Band/First/01 Has One.mp3"), "Late,Blue");
     songs.StoreSong("Known Band", "First", "02 Has None.mp3", mpd.file("Known Band/First/02 Has None.mp3"), "Blue");
@@ -318,12 +324,7 @@ protected:
   }
   void Begin(bool inLibrary = true) {
     if (mpd.pid() <= 0) mpd.Start();
-    std::filesystem::create_directories(settings.folder());
-    QSettings ini(QString::fromStdString(settings.folder() + "params.ini"), QSettings::IniFormat);
-    ini.setValue("System/RootMusicFolder", QString::fromStdString(root));
-    ini.sync();
-    form = std::make_unique<TFormMain>(ui);
-    ui.SetParentWidget(form.get());
+    form = OpenMainWindow(settings, root, ui);
     if (!inLibrary) return;
     TSongs& songs = form->Tasks().Songs();
     for (const std::string& rel : written)
@@ -468,7 +469,7 @@ TEST_F(ITunesCollectionTest, ALostMpdEndsTheRunIncomplete) {
 }
 
 TEST_F(ITunesCollectionTest, ABigAlbumAndManyNamesStillGiveALibraryThatLoads) {
-  for (int i = 0; i < 420; ++i) Write("Big/Album/" + std::to_string(1000 + i) + ".mp3", {});
+  for (int i = 0; i < 700; ++i) Write("Big/Album/" + std::to_string(1000 + i) + ".mp3", {});
   Write("Other/Album/01 Genre.mp3", {"g", "", "", "One Name Too Many", "Fits"});
   Begin(false);
   // The attribute list full but for one.
@@ -476,7 +477,7 @@ TEST_F(ITunesCollectionTest, ABigAlbumAndManyNamesStillGiveALibraryThatLoads) {
   const TRun run = Import(true);
   EXPECT_EQ(run.label, "Import Complete");
   const QStringList errors = run.log.filter("Error: ");
-  EXPECT_EQ(errors.size(), 420 - (MaxSongsPerAlbum - 1));
+  EXPECT_EQ(errors.size(), 700 - (MaxSongsPerAlbum - 1));
   EXPECT_EQ(errors.value(0), "Error: Max Songs per Album: Big Album");
   EXPECT_TRUE(run.log.contains(L("Attribute not added, only 600 are supported: Fits")) ||
               run.log.contains(L("Attribute not added, only 600 are supported: One Name Too Many")));
