@@ -18,7 +18,7 @@ struct TProperties {
   std::string RootMusicFolder;
   std::string RootExportFolder;
   // The iTunes edition's "MPD music folder" (a third row only when set).
-  std::optional<std::string> MpdMusicFolder;
+  std::optional<std::string> MpdMusicFolder{};
 };
 
 // A folder as typed, without one trailing "/" (the root folder "/" itself stays).

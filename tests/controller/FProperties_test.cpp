@@ -184,3 +184,31 @@ TEST_F(Properties, KeepsItsPositionButNeverItsSize) {
 }
 
 }  // namespace
+
+namespace {
+// The iTunes edition's third row: where MPD's music folder is seen here.
+TEST_F(Properties, TheMpdMusicFolderRowOnlyWhenAsked) {
+  TProperties props{"/m", "/e", std::string("/mnt/music")};
+  QString shown;
+  QSize size;
+  int r = Run(props, [&](TFormProperties* f) {
+    ASSERT_NE(f->EditMpdMusic(), nullptr);
+    shown = f->EditMpdMusic()->text();
+    size = f->size();
+    EXPECT_GT(f->ButtonOk()->y(), f->EditMpdMusic()->y());
+    Retype(f->EditMpdMusic(), "/srv/mount/");
+    QTest::mouseClick(f->ButtonOk(), Qt::LeftButton);
+  });
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(shown, "/mnt/music");
+  EXPECT_EQ(size, QSize(441, 208));
+  EXPECT_EQ(props.MpdMusicFolder, std::optional<std::string>("/srv/mount"));
+
+  TProperties plain{"/m", "/e", {}};
+  Run(plain, [](TFormProperties* f) {
+    EXPECT_EQ(f->EditMpdMusic(), nullptr);
+    f->reject();
+  });
+  EXPECT_FALSE(plain.MpdMusicFolder);
+}
+}  // namespace

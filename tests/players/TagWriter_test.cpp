@@ -76,16 +76,16 @@ TEST(TagWriter, RefusedWritesLeaveTheSongAsItWas) {
   EXPECT_NE(why.find("2 names (hard links)"), std::string::npos) << why;
   EXPECT_EQ(Bytes(song), bytes);
 
-  dir.write("not a song.mp3", "plain text, no audio");
-  EXPECT_EQ(WriteArtistAlbum(dir.file("not a song.mp3"), "X", "Y"), "TagLib cannot read its tags");
-  EXPECT_EQ(Bytes(dir.file("not a song.mp3")), "plain text, no audio");
+  dir.write("not a song.xyz", "plain text, no audio");
+  EXPECT_EQ(WriteArtistAlbum(dir.file("not a song.xyz"), "X", "Y"), "TagLib cannot read its tags");
+  EXPECT_EQ(Bytes(dir.file("not a song.xyz")), "plain text, no audio");
   EXPECT_NE(WriteArtistAlbum(dir.file("missing.mp3"), "X", "Y"), "");
   // A journal that cannot be written: the song keeps its tags.
   fs::remove(dir.file("other name.mp3"));
   EXPECT_EQ(WriteArtistAlbum(song, "X", "Y", [](const std::string&, const std::string&) { return false; }),
             "the journal cannot be written");
   EXPECT_EQ(Bytes(song), bytes);
-  EXPECT_EQ(FolderEntries(dir.str()), (std::vector<std::string>{"not a song.mp3", "s.mp3"}));
+  EXPECT_EQ(FolderEntries(dir.str()), (std::vector<std::string>{"not a song.xyz", "s.mp3"}));
 }
 
 TEST(TagWriter, ASymbolicLinkHasItsTargetWritten) {
