@@ -15,6 +15,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "util/qt/utlFormSave.h"
+
 const std::string kVLCErrorCreatingPlugin = "Error Creating VLC Plugin" + std::string(11, ' ');
 const std::string kVLCErrorSettingEvents =
     "Error VLC Setting OnMediaPlayer...." + std::string(22, ' ');
@@ -91,6 +93,7 @@ TFormVLC::TFormVLC(libvlc_instance_t* instance, TVLCReport report)
 
   move(554, 111);
   resize(1280, 726);
+  FitOnScreen(this);  // the design's place and size are larger than many laptop screens
   // Window place and size are not kept between runs: every player window opens at the
   // place above. Should that change, the window's geometry saver belongs here, e.g.
   //   FFormSave = std::make_unique<TutlFormSave>(this, "Orvella\\FormVLC");
