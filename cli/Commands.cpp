@@ -1,6 +1,5 @@
 #include "cli/Commands.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <QCommandLineParser>
@@ -363,12 +362,8 @@ int Report(const QStringList& args, bool newSongs) {
                                {}))
     return ExitDone;
   TLibrary lib;
-  if (newSongs) {
-    if (DIR* dir = ::opendir(lib.Roots.Music.c_str()))
-      ::closedir(dir);
-    else
-      Fail(ExitLibrary, "the root music folder " + lib.Roots.Music + " cannot be read");
-  }
+  if (newSongs && !FolderReadable(lib.Roots.Music))
+    Fail(ExitLibrary, "the root music folder " + lib.Roots.Music + " cannot be read");
   TutlThreadedFile worker(true);  // never started: a report copies nothing
   TConsoleProgress progress(stdout);
   TConsoleProgress::CatchInterrupts();

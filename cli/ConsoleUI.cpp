@@ -55,6 +55,8 @@ void TConsoleProgress::AddLine(const std::string& line) {
   std::fputc('\n', FOut);
 }
 
+void TConsoleProgress::AddNote(const std::string& line) { std::fprintf(stderr, "orvella: %s\n", line.c_str()); }
+
 void TConsoleProgress::CatchInterrupts() {
   struct sigaction sa {};
   sa.sa_handler = OnInterrupt;

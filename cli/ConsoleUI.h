@@ -38,6 +38,8 @@ public:
   explicit TConsoleProgress(std::FILE* out) : FOut(out) {}
   void OpenProgress(const std::string&) override {}
   void AddLine(const std::string& line) override;
+  // To standard error, so that standard output holds only findings.
+  void AddNote(const std::string& line) override;
   void SetTitle(const std::string&) override {}
   bool StopRequested() override { return Interrupted(); }
   void FinishProgressWindow() override { std::fflush(FOut); }

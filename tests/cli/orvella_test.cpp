@@ -293,6 +293,16 @@ TEST_F(OrvellaTest, NewAndMissingPrintTheReports) {
   const TRun missing = Run({"missing"});
   ASSERT_EQ(missing.code, 0) << missing.err;
   EXPECT_EQ(Lines(missing.out), std::vector<std::string>{Song("Enya/Abbey Road/Gone.mp3") + " Missing"});
+
+  // Nothing found: said on standard error, standard output stays empty.
+  dir.write("Music/Enya/Abbey Road/Gone.mp3", "x");
+  fs::remove(Song("Enya/Watermark/Storms in Africa.mp3"));
+  for (const auto& [command, note] : {std::pair{"new", "No new songs"}, std::pair{"missing", "No missing songs"}}) {
+    const TRun none = Run({command});
+    EXPECT_EQ(none.code, 0) << command;
+    EXPECT_EQ(none.out, "") << command;
+    EXPECT_EQ(none.err, std::string("orvella: ") + note + "\n") << command;
+  }
 }
 
 TEST_F(OrvellaTest, AttributesListsTheFileNamesThenThoseOnlySongsCarry) {
