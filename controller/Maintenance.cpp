@@ -169,6 +169,7 @@ void TMaintenance::QueueSongCopy(const std::string& source, const std::string& t
   FProgress.AddLine(CopyLine(source, target));
   MakeFolderPart(target);
   FWorker.QueueCopy(source, target, false, nullptr, 0);
+  ++FCopiesQueued;
 }
 
 int32_t RunExportSelection(TSongs& songs, IModalUI& ui, IProgressSink& progress, const TSongScope& scope,

@@ -87,6 +87,9 @@ public:
   // music folder to the same place below the export folder, unless the target exists.
   void ExportSong(const TSong& song);
 
+  // Copies handed to the file worker since this object was made.
+  int32_t CopiesQueued() const { return FCopiesQueued; }
+
   // The lines written for songs that cannot be copied.
   static std::string BarLine(const std::string& path);
   static std::string ClimbLine(const std::string& path, const std::string& root);
@@ -105,4 +108,5 @@ private:
   const std::string& FRootExportFolder;
   std::vector<std::string> FMusicExtensions;
   int64_t FLastEvents = 0;
+  int32_t FCopiesQueued = 0;
 };
