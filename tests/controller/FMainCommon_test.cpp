@@ -333,25 +333,24 @@ TEST_F(MainWindowTest, CtrlQQuitsAndF1OpensHelp) {
 
 // An empty library says what to do first, over the tree; songs in it take the text away.
 TEST_F(MainWindowTest, FirstStartTellsWhatToDoFirst) {
-  Open();
-  form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  ASSERT_TRUE(form->LabelFirstSteps->isVisible());
-  EXPECT_EQ(form->LabelFirstSteps->text(), TFormMainCommon::FirstStepsText(false));
-  EXPECT_TRUE(form->LabelFirstSteps->text().contains("File > Properties"));
-  EXPECT_TRUE(form->LabelFirstSteps->text().contains("Add to Library by Artist Folder"));
-  EXPECT_GT(form->LabelFirstSteps->width(), form->TreeView1->viewport()->width() / 2);
-  Close();
-
-  Song("Band/Live/a.mp3");
-  WriteParams(music.str());
-  Open();
-  form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  ASSERT_TRUE(form->LabelFirstSteps->isVisible());
-  EXPECT_EQ(form->LabelFirstSteps->text(), TFormMainCommon::FirstStepsText(true));
-  EXPECT_FALSE(form->LabelFirstSteps->text().contains("Properties"));
-
+  // Without a root music folder, then with one but no song yet.
+  for (const bool rootSet : {false, true}) {
+    SCOPED_TRACE(rootSet);
+    if (rootSet) {
+      Close();
+      Song("Band/Live/a.mp3");
+      WriteParams(music.str());
+    }
+    Open();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(form->LabelFirstSteps->isVisible());
+    const QString text = form->LabelFirstSteps->text();
+    EXPECT_EQ(text, TFormMainCommon::FirstStepsText(rootSet));
+    EXPECT_EQ(text.contains("File > Properties"), !rootSet);
+    EXPECT_TRUE(text.contains("Add to Library by Artist Folder"));
+    EXPECT_GT(form->LabelFirstSteps->width(), form->TreeView1->viewport()->width() / 2);
+  }
   ui.folderAnswers.push_back(music.str() + "/Band");
   ui.Choose("");
   form->AddbyArtistFolder1->trigger();
