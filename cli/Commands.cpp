@@ -1,6 +1,5 @@
 #include "cli/Commands.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <QCommandLineParser>
@@ -62,6 +61,7 @@ struct TCommandOptions {
   bool Scope = false;      // --artist, --album
   bool Selection = false;  // --want, --not, --any
   bool Output = false;     // --m3u, -0
+  bool Paths = false;      // --paths, -0
 };
 
 const QCommandLineOption OptArtist(QStringLiteral("artist"), "Only the songs of the artist A.", "A");
@@ -69,8 +69,10 @@ const QCommandLineOption OptAlbum(QStringLiteral("album"), "Only the songs of th
 const QCommandLineOption OptWant(QStringLiteral("want"), "Desired attributes, comma-separated: a song must have all of them (any of them with --any). None: every song.", "A,B");
 const QCommandLineOption OptNot(QStringLiteral("not"), "Unwanted attributes, comma-separated: a song with any of them is left out.", "C");
 const QCommandLineOption OptAny(QStringLiteral("any"), "A song needs only one of the desired attributes.");
-const QCommandLineOption OptM3u(QStringLiteral("m3u"), "Write the files as an M3U8 play list to FILE instead of printing them.", "FILE");
+const QCommandLineOption OptM3u(QStringLiteral("m3u"), "Write the files as an M3U8 play list to FILE instead of printing them (- for the standard output).", "FILE");
 const QCommandLineOption OptNull(QStringList{"0", "null"}, "End each printed path with a zero byte instead of a line feed.");
+const QCommandLineOption OptPaths(QStringLiteral("paths"), "Print only the paths, one a line, for other programs.");
+const QCommandLineOption OptPathsNull(QStringList{"0", "null"}, "Print only the paths, each ended with a zero byte instead of a line feed.");
 
 // Parses the command's options; false when only its help was asked for (and printed).
 bool ParseCommand(QCommandLineParser& parser, const QStringList& args, const char* name, const char* usage,
@@ -81,6 +83,7 @@ bool ParseCommand(QCommandLineParser& parser, const QStringList& args, const cha
   if (opts.Selection) parser.addOptions({OptWant, OptNot, OptAny});
   if (opts.Scope) parser.addOptions({OptArtist, OptAlbum});
   if (opts.Output) parser.addOptions({OptM3u, OptNull});
+  if (opts.Paths) parser.addOptions({OptPaths, OptPathsNull});
   QStringList rest = args;
   rest.removeAt(1);  // the command's name
   if (!parser.parse(rest))
@@ -118,6 +121,17 @@ std::string AttributeText(const QStringList& values) {
 
 // ------------------------------------------------------------------ the library
 
+// A text file holds no zero byte; a library file that does is something else (a picture,
+// an archive, a file of another encoding) put in its place. The first 64 KiB tell.
+bool HoldsZeroBytes(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char buf[1 << 16];
+  const size_t n = std::fread(buf, 1, sizeof buf, f);
+  std::fclose(f);
+  return std::memchr(buf, 0, n) != nullptr;
+}
+
 // params.ini and the library, read as the programs read them at their start.
 struct TLibrary {
   TConsoleUI UI;
@@ -131,7 +145,11 @@ struct TLibrary {
     Roots = SavedRootFolders();
     if (Roots.Music == Unassigned || Roots.Music.empty())
       Fail(ExitLibrary, "no root music folder is set: choose one with Properties... in an Orvella program");
+    if (!FolderReadable(Roots.Music)) Fail(ExitLibrary, "the root music folder " + Roots.Music + " cannot be read");
     Songs = std::make_unique<TSongs>(Roots.Music, UI);
+    if (HoldsZeroBytes(Songs->SongListPath()))
+      std::fprintf(stderr, "orvella: warning: %s is not a text file; what was read from it may not be songs\n",
+                   Songs->SongListPath().c_str());
     if (!Songs->SongsLoaded() || !UI.Errors.empty())
       Fail(ExitLibrary, "the library cannot be read: " + Songs->SongListPath() + ", " + Songs->AttribFilePath());
   }
@@ -244,7 +262,7 @@ int SelectSongs(const QStringList& args) {
                     "songs whose file is missing are left out.",
                     {.Scope = true, .Selection = true, .Output = true}))
     return ExitDone;
-  if (parser.isSet(OptM3u)) RefuseLibraryName(parser.value(OptM3u));
+  if (parser.isSet(OptM3u) && parser.value(OptM3u) != "-") RefuseLibraryName(parser.value(OptM3u));
   TLibrary lib;
   TSongs& songs = *lib.Songs;
   lib.UI.Desired = AttributeText(parser.values(OptWant));
@@ -278,6 +296,11 @@ int SelectSongs(const QStringList& args) {
   if (chosen.empty())
     Fail(ExitNoMatch, "the files of all " + std::to_string(collected) + " matching songs are missing");
 
+  if (parser.isSet(OptM3u) && parser.value(OptM3u) == "-") {
+    const std::string text = PlayListText(PlayListOfSongs(songs, chosen));
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return Finished(ExitDone);
+  }
   if (parser.isSet(OptM3u)) {
     WriteM3U8(parser.value(OptM3u), songs, chosen);
     std::fprintf(stderr, "orvella: %zu songs written to %s\n", chosen.size(), parser.value(OptM3u).toUtf8().constData());
@@ -297,7 +320,8 @@ int ExportSongs(const QStringList& args) {
                     "Copies the songs that have the desired attributes and none of the unwanted ones\n"
                     "into the export folder, each to the same place below it as below the root music\n"
                     "folder, as Select for Export does; files already there are kept. Prints a line per\n"
-                    "copy and waits until the copies are done.",
+                    "copy, waits until the copies are done and ends with how many files were copied and\n"
+                    "skipped (already in the export folder, missing, or outside the root music folder).",
                     {.Scope = true, .Selection = true}))
     return ExitDone;
   TLibrary lib;
@@ -321,10 +345,11 @@ int ExportSongs(const QStringList& args) {
                            ArtistFolderMusicExtensions());
   bool noExportFolder = false;
   std::mt19937 rng = ClockSeeded();
+  int32_t chosen = 0;
   maintenance.ExportSongs(
       scope.Artist, scope.Album, scope.Song,
       [&](const std::function<void(const TSong&)>& exportSong, int32_t a, int32_t b, int32_t s) {
-        RunExportSelection(songs, lib.UI, progress, TSongScope{a, b, s}, exportSong, rng, match);
+        chosen = RunExportSelection(songs, lib.UI, progress, TSongScope{a, b, s}, exportSong, rng, match);
       },
       [&] { noExportFolder = true; });
   if (noExportFolder) Fail(ExitLibrary, "set it with Properties... in an Orvella program");
@@ -343,8 +368,15 @@ int ExportSongs(const QStringList& args) {
   Finished(ExitDone);
   std::lock_guard<std::mutex> g(failedLock);
   for (const std::string& f : failed) std::fprintf(stderr, "orvella: %s\n", f.c_str());
+  // The copy in hand at a stop is finished; the rest of the queue is dropped.
+  const int32_t notMade = pending > 0 ? pending - 1 : 0;
+  const int32_t queued = maintenance.CopiesQueued();
+  const int32_t copied = queued - notMade - static_cast<int32_t>(failed.size());
+  std::string summary = std::to_string(copied) + " copied, " + std::to_string(chosen - queued) + " skipped";
+  if (!failed.empty()) summary += ", " + std::to_string(failed.size()) + " failed";
+  std::fprintf(stderr, "orvella: %s\n", summary.c_str());
   if (TConsoleProgress::Interrupted()) {
-    std::fprintf(stderr, "orvella: interrupted, %d copies not made\n", pending > 0 ? pending - 1 : 0);
+    std::fprintf(stderr, "orvella: interrupted, %d copies not made\n", notMade);
     return ExitInterrupted;
   }
   return failed.empty() ? ExitDone : ExitWriteFailed;
@@ -353,24 +385,20 @@ int ExportSongs(const QStringList& args) {
 // "Show New Songs" and "Show Missing Songs": their lines, to the standard output.
 int Report(const QStringList& args, bool newSongs) {
   QCommandLineParser parser;
-  if (newSongs ? !ParseCommand(parser, args, "new", "",
+  if (newSongs ? !ParseCommand(parser, args, "new", "[--paths] [-0]",
                                "Prints every music file below the root music folder that no library song has,\n"
                                "as \"<path> NOT found\", as Show New Songs does.",
-                               {})
-               : !ParseCommand(parser, args, "missing", "",
+                               {.Paths = true})
+               : !ParseCommand(parser, args, "missing", "[--paths] [-0]",
                                "Prints every library song whose file is gone, as \"<path> Missing\", as Show\n"
                                "Missing Songs does.",
-                               {}))
+                               {.Paths = true}))
     return ExitDone;
   TLibrary lib;
-  if (newSongs) {
-    if (DIR* dir = ::opendir(lib.Roots.Music.c_str()))
-      ::closedir(dir);
-    else
-      Fail(ExitLibrary, "the root music folder " + lib.Roots.Music + " cannot be read");
-  }
   TutlThreadedFile worker(true);  // never started: a report copies nothing
   TConsoleProgress progress(stdout);
+  if (parser.isSet(OptPaths) || parser.isSet(OptPathsNull))
+    progress.PrintPathsOnly(newSongs ? " NOT found" : " Missing", parser.isSet(OptPathsNull) ? '\0' : '\n');
   TConsoleProgress::CatchInterrupts();
   TMaintenance maintenance(*lib.Songs, worker, progress, lib.UI, lib.Roots.Music, lib.Roots.Export,
                            ArtistFolderMusicExtensions());

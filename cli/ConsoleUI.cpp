@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "controller/SongSelect.h"
 
@@ -51,9 +52,13 @@ bool TConsoleUI::Showed(const std::string& message) const {
 }
 
 void TConsoleProgress::AddLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), FOut);
-  std::fputc('\n', FOut);
+  std::string_view text = line;
+  if (!FSuffix.empty() && text.ends_with(FSuffix)) text.remove_suffix(FSuffix.size());
+  std::fwrite(text.data(), 1, text.size(), FOut);
+  std::fputc(FEnd, FOut);
 }
+
+void TConsoleProgress::AddNote(const std::string& line) { std::fprintf(stderr, "orvella: %s\n", line.c_str()); }
 
 void TConsoleProgress::CatchInterrupts() {
   struct sigaction sa {};

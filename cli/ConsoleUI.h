@@ -36,8 +36,15 @@ public:
 class TConsoleProgress : public IProgressSink {
 public:
   explicit TConsoleProgress(std::FILE* out) : FOut(out) {}
+  // Each line loses its ending suffix (" NOT found") and ends with end: a bare path.
+  void PrintPathsOnly(std::string suffix, char end) {
+    FSuffix = std::move(suffix);
+    FEnd = end;
+  }
   void OpenProgress(const std::string&) override {}
   void AddLine(const std::string& line) override;
+  // To standard error, so that standard output holds only findings.
+  void AddNote(const std::string& line) override;
   void SetTitle(const std::string&) override {}
   bool StopRequested() override { return Interrupted(); }
   void FinishProgressWindow() override { std::fflush(FOut); }
@@ -49,6 +56,8 @@ public:
 
 private:
   std::FILE* FOut;
+  std::string FSuffix;
+  char FEnd = '\n';
 };
 
 // A status line redrawn in place on a terminal ("\r" and erase to the end of the line);

@@ -97,7 +97,9 @@ void TCommonTasks::NewPlayer() {
 }
 
 void TCommonTasks::SetNowPlayingAttributes() {
-  const int32_t index = FSongs->FindSongByPath(FForm.NowPlayingCaption().toStdString());
+  std::string path = FPlayer ? FPlayer->NowPlayingFile() : std::string();
+  if (path.empty()) path = FForm.NowPlayingCaption().toStdString();
+  const int32_t index = FSongs->FindSongByPath(path);
   if (index <= 0) return;
   TSong song;
   FSongs->GetSong(index, song);

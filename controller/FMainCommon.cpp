@@ -227,9 +227,11 @@ void TFormMainCommon::BuildMenus() {
   add(Song1, CopyMissingSongs1, "CopyMissingSongs1", "Copy Missing Songs From...", {},
       [this] { FTasks->CopyMissingSongs(); });
   Song1->addSeparator()->setObjectName("N2");
-  add(Song1, Properties1, "Properties1", "Properties", QKeySequence("Ctrl+Alt+S"),
-      [this] { FTasks->EditProperties(); });
-  add(Song1, Exit1, "Exit1", "E&xit", {}, [this] { close(); });
+  add(Song1, Properties1, "Properties1", "Properties", QKeySequence("Ctrl+Alt+S"), [this] {
+    FTasks->EditProperties();
+    ShowFirstSteps();  // the next step, once the root music folder is set
+  });
+  add(Song1, Exit1, "Exit1", "E&xit", QKeySequence("Ctrl+Q"), [this] { close(); });
   Song1->setToolTipsVisible(true);
 
   View1 = bar->addMenu("&View");
@@ -255,7 +257,7 @@ void TFormMainCommon::BuildMenus() {
 
   Help1 = bar->addMenu("Help");
   Help1->setObjectName("Help1");
-  add(Help1, Help2, "Help2", "Help", {}, [this] { Help2Click(); });
+  add(Help1, Help2, "Help2", "Help", QKeySequence("F1"), [this] { Help2Click(); });
   add(Help1, About1, "About1", "About", {}, [this] { About1Click(); });
 
   PopupMenu1 = new QMenu(this);
@@ -363,6 +365,17 @@ void TFormMainCommon::BuildClientArea() {
   TreeView1->setDragEnabled(true);
   TreeView1->setDragDropMode(QAbstractItemView::DragOnly);
   TreeView1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  // What to do first, over the tree while the library is empty.
+  LabelFirstSteps = new QLabel(TreeView1->viewport());
+  LabelFirstSteps->setObjectName("LabelFirstSteps");
+  LabelFirstSteps->setWordWrap(true);
+  LabelFirstSteps->setAlignment(Qt::AlignCenter);
+  LabelFirstSteps->setMargin(12);
+  LabelFirstSteps->setAttribute(Qt::WA_TransparentForMouseEvents);
+  LabelFirstSteps->setForegroundRole(QPalette::PlaceholderText);
+  LabelFirstSteps->hide();
+  auto* firstStepsLayout = new QVBoxLayout(TreeView1->viewport());
+  firstStepsLayout->addWidget(LabelFirstSteps);
   TreeView1->setExpandsOnDoubleClick(false);
   TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
   TreeView1->setItemDelegate(new TTreeEditDelegate(this, TreeView1));
@@ -445,6 +458,24 @@ void TFormMainCommon::UpdateStatusBar() {
   StatusPanels[1]->setText(QString::asprintf("%d Albums", s.AlbumCount));
   StatusPanels[2]->setText(QString::asprintf("%d Songs", s.SongCount));
   StatusPanels[3]->setText("Orvella");
+  ShowFirstSteps();
+}
+
+QString TFormMainCommon::FirstStepsText(bool rootSet) {
+  const QString add = QStringLiteral("add an artist folder: File > Add to Library by Artist Folder (Ctrl+I).");
+  if (rootSet) return QStringLiteral("The library is empty.\n\nTo fill it, ") + add;
+  return QStringLiteral(
+             "The library is empty.\n\nFirst set the root music folder, the folder that holds your "
+             "artist folders: File > Properties (Ctrl+Alt+S).\n\nThen ") + add;
+}
+
+void TFormMainCommon::ShowFirstSteps() {
+  const bool empty = FTasks->Songs().SongCount == 0 && TreeView1->topLevelItemCount() == 0;
+  if (empty) {
+    const std::string& root = FTasks->RootMusicFolder();
+    LabelFirstSteps->setText(FirstStepsText(!root.empty() && root != "unassigned"));
+  }
+  LabelFirstSteps->setVisible(empty);
 }
 
 int TFormMainCommon::ClientWidth() const { return width(); }

@@ -109,6 +109,8 @@ public:
   void Help2Click();
   void About1Click();
   void SelectionPaneDragDrop(QObject* source);
+  // The first steps shown over an empty tree, with or without a root music folder set.
+  static QString FirstStepsText(bool rootSet);
 
   // How a file is opened in the user's associated program (tests replace it).
   std::function<void(const QString& path)> OpenDocument;
@@ -126,6 +128,7 @@ public:
   QFrame* PanelNowPlaying = nullptr;
   QPushButton* ButtonNowPlaying = nullptr;
   QTreeWidget* TreeView1 = nullptr;
+  QLabel* LabelFirstSteps = nullptr;  // over the empty tree: what to do first
   QSplitter* Splitter1 = nullptr;
   TSelectionPane* SelectionPane = nullptr;
   QStatusBar* StatusBar1 = nullptr;
@@ -182,6 +185,7 @@ private:
   void FormActivate();
   void OpenLibraryFile(const std::string& folder, const std::string& name);
   void ShowFilesLabel(bool visible);
+  void ShowFirstSteps();
   // FEditNode while it still lies in the tree; nil once the tree was rebuilt.
   QTreeWidgetItem* EditNode() const;
 

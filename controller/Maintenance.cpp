@@ -57,37 +57,56 @@ void TMaintenance::LetEventsRun() {
 void TMaintenance::FindNewSongs() {
   FProgress.OpenProgressWindow(ProgressFindNew);
   FLastEvents = 0;
-  ScanForNewSongs(FRootMusicFolder);
+  const TReportEnd end = ScanForNewSongs(FRootMusicFolder);
+  if (end.Found == 0 && !end.Stopped) {
+    if (FolderReadable(FRootMusicFolder))
+      FProgress.AddNote(NoteNoNewSongs);
+    else
+      FProgress.AddNote(std::string(NoteNoNewSongs) + ": the root music folder " + FRootMusicFolder +
+                        " cannot be read");
+  }
   FProgress.FinishProgressWindow();
 }
 
-void TMaintenance::ScanForNewSongs(const std::string& folder) {
+TMaintenance::TReportEnd TMaintenance::ScanForNewSongs(const std::string& folder) {
+  TReportEnd end;
   WalkMusicFiles(
       folder, FMusicExtensions,
-      [this](const std::string& full) {
-        if (FSongs.FindSongByPath(full) == 0) FProgress.AddLine(full + " NOT found");
+      [this, &end](const std::string& full) {
+        if (FSongs.FindSongByPath(full) != 0) return;
+        FProgress.AddLine(full + " NOT found");
+        ++end.Found;
       },
-      [this] {
-        if (FProgress.StopRequested()) return true;
+      [this, &end] {
+        end.Stopped = FProgress.StopRequested();
+        if (end.Stopped) return true;
         LetEventsRun();
         return false;
       });
+  return end;
 }
 
 void TMaintenance::FindMissingSongs() {
   FProgress.OpenProgressWindow(ProgressFindMissing);
   FLastEvents = 0;
-  ListMissingSongs();
+  const TReportEnd end = ListMissingSongs();
+  if (end.Found == 0 && !end.Stopped) FProgress.AddNote(NoteNoMissingSongs);
   FProgress.FinishProgressWindow();
 }
 
-void TMaintenance::ListMissingSongs() {
+TMaintenance::TReportEnd TMaintenance::ListMissingSongs() {
+  TReportEnd end;
   for (int32_t i = 1; i <= FSongs.SongCount; ++i) {
     const TSong& song = FSongs.Song(i);
-    if (!FileExists(song.FileName)) FProgress.AddLine(song.FileName + " Missing");
-    if (FProgress.StopRequested()) break;
+    if (!FileExists(song.FileName)) {
+      FProgress.AddLine(song.FileName + " Missing");
+      ++end.Found;
+    }
+    end.Stopped = FProgress.StopRequested();
+    if (end.Stopped) break;
     LetEventsRun();
   }
+  return end;
 }
 
 void TMaintenance::CopyMissingSongs() {
@@ -150,6 +169,7 @@ void TMaintenance::QueueSongCopy(const std::string& source, const std::string& t
   FProgress.AddLine(CopyLine(source, target));
   MakeFolderPart(target);
   FWorker.QueueCopy(source, target, false, nullptr, 0);
+  ++FCopiesQueued;
 }
 
 int32_t RunExportSelection(TSongs& songs, IModalUI& ui, IProgressSink& progress, const TSongScope& scope,

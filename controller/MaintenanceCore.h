@@ -32,6 +32,9 @@ inline constexpr const char* ProgressCopyMissing = "FCopyMissing";
 inline constexpr const char* ProgressSelectSongs = "FSelectSongs";
 
 inline constexpr const char* MsgSetExportFolder = "Please set the export folder";
+// What a report that found nothing says, in place of an empty window.
+inline constexpr const char* NoteNoNewSongs = "No new songs";
+inline constexpr const char* NoteNoMissingSongs = "No missing songs";
 inline constexpr const char* CaptionSourceRoot = "Select Source Root Folder";
 
 // The text of the tool-bar label for n pending copies ("3 Files to Copy"); empty for 0,
@@ -56,13 +59,20 @@ public:
                const std::string& rootMusicFolder, const std::string& rootExportFolder,
                std::vector<std::string> musicExtensions);
 
+  // How a report's walk ended: the lines it wrote, and whether it was stopped.
+  struct TReportEnd {
+    int32_t Found = 0;
+    bool Stopped = false;
+  };
+
   // "Show New Songs": every music file below the root music folder that no library song
-  // has, as "<path> NOT found".
+  // has, as "<path> NOT found"; a run that finds none says "No new songs".
   void FindNewSongs();
-  void ScanForNewSongs(const std::string& folder);
-  // "Show Missing Songs": every library song whose file is gone, as "<path> Missing".
+  TReportEnd ScanForNewSongs(const std::string& folder);
+  // "Show Missing Songs": every library song whose file is gone, as "<path> Missing"; a run
+  // that finds none says "No missing songs".
   void FindMissingSongs();
-  void ListMissingSongs();
+  TReportEnd ListMissingSongs();
 
   // "Copy Missing Songs From...": asks for the source root, then queues a copy for every
   // missing song of the root music folder from the same place below that root.
@@ -76,6 +86,9 @@ public:
   // The per-song action of the export selection: queues the copy of a song of the root
   // music folder to the same place below the export folder, unless the target exists.
   void ExportSong(const TSong& song);
+
+  // Copies handed to the file worker since this object was made.
+  int32_t CopiesQueued() const { return FCopiesQueued; }
 
   // The lines written for songs that cannot be copied.
   static std::string BarLine(const std::string& path);
@@ -95,4 +108,5 @@ private:
   const std::string& FRootExportFolder;
   std::vector<std::string> FMusicExtensions;
   int64_t FLastEvents = 0;
+  int32_t FCopiesQueued = 0;
 };

@@ -23,7 +23,15 @@ for ed in "$@"; do
   desktop-file-validate "$desktop"
   grep -qx "Exec=$ed" "$desktop" || fail "$desktop does not start $ed"
   appstreamcli validate --no-net --strict --pedantic "$metainfo"
+  # A screenshot only where one was published (ORVELLA_SCREENSHOT_URL), never a made-up address.
+  images=$(sed -n 's:.*<image[^>]*>\(.*\)</image>.*:\1:p' "$metainfo")
+  [ "$images" = "${ORVELLA_SCREENSHOT_URL:-}" ] || fail "$metainfo names screenshot '$images'"
 done
+copyright=$prefix/share/doc/orvella/copyright
+[ -f "$copyright" ] || fail "no copyright file in share/doc/orvella"
+head -n1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "$copyright is not in the machine-readable format"
+grep -q '^License: .' "$copyright" || fail "$copyright names no licence"
 for size in 16 22 24 32 48 64 128 256; do
   file -b "$prefix/share/icons/hicolor/${size}x$size/apps/orvella.png" | grep -q "PNG image data, $size x $size" ||
     fail "no $size px icon"

@@ -14,6 +14,9 @@ public:
   // The text naming the song now playing; empty when none. May throw: the main window
   // shows "Unknown: " + the message.
   virtual std::string NowPlaying() = 0;
+  // The local file now playing where the player knows it beside its text (the VLC
+  // edition's text is a title); empty otherwise, and the text is taken for the path.
+  virtual std::string NowPlayingFile() { return {}; }
   // Only the VLC edition opens further player windows.
   virtual bool HasNewPlayer() const { return false; }
   virtual void NewPlayer() {}

@@ -9,6 +9,17 @@ rm -f build/orvella_*.deb
 (cd build && cpack -G DEB >/dev/null)
 deb=$(ls build/orvella_*.deb)
 dpkg-deb --field "$deb" Package Version Depends Recommends Suggests
+# The long description goes on from the summary line, without saying it again.
+description=$(dpkg-deb --field "$deb" Description)
+summary=$(head -n1 <<<"$description")
+if tail -n +2 <<<"$description" | sed 's/^ //' | grep -qiF "$summary"; then
+  echo "the package description repeats its summary: $summary" >&2
+  exit 1
+fi
+dpkg-deb --contents "$deb" | grep -q ' \./usr/share/doc/orvella/copyright$' || {
+  echo "no /usr/share/doc/orvella/copyright in $deb" >&2
+  exit 1
+}
 
 work=$(mktemp -d)
 xvfb_pid="" app_pid=""

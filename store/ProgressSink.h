@@ -12,6 +12,9 @@ public:
   // Starts reporting the operation named name and clears the stop flag.
   virtual void OpenProgress(const std::string& name) = 0;
   virtual void AddLine(const std::string& line) = 0;
+  // A line about the run rather than a finding ("No new songs"): the window shows it among
+  // the findings; a sink whose lines are data for other programs puts it aside.
+  virtual void AddNote(const std::string& line) { AddLine(line); }
   virtual void SetTitle(const std::string& title) = 0;
   // Lets pending events run, then returns the stop flag.
   virtual bool StopRequested() = 0;

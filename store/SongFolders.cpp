@@ -162,6 +162,12 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool FolderReadable(const std::string& path) {
+  DIR* dir = ::opendir(path.c_str());
+  if (dir) ::closedir(dir);
+  return dir != nullptr;
+}
+
 bool SplitSongPath(const std::string& path, const std::string& rootMusicFolder, std::string& artist,
                    std::string& album) {
   artist.clear();

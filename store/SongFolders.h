@@ -57,6 +57,8 @@ TSongPlacement PlaceSong(const std::string& songPath, const std::string& rootMus
 bool MakeFolderPart(const std::string& filePath);
 // True when a file (not a folder) is found at path, following symbolic links.
 bool FileExists(const std::string& path);
+// True when path is a folder whose entries can be listed.
+bool FolderReadable(const std::string& path);
 
 // Artist and album of a song from its folder path: the two folders above the file. When the
 // artist folder's name (ASCII case ignored) occurs anywhere in rootMusicFolder, the song lies

@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+
+#include "util/qt/utlFormSave.h"
 
 const std::string kVLCErrorCreatingPlugin = "Error Creating VLC Plugin" + std::string(11, ' ');
 const std::string kVLCErrorSettingEvents =
@@ -26,7 +29,8 @@ const libvlc_event_type_t kEvents[] = {libvlc_MediaPlayerEndReached,
                                        libvlc_MediaPlayerPositionChanged,
                                        libvlc_MediaPlayerOpening, libvlc_MediaPlayerPlaying,
                                        libvlc_MediaPlayerPaused, libvlc_MediaPlayerStopped,
-                                       libvlc_MediaPlayerMediaChanged};
+                                       libvlc_MediaPlayerMediaChanged,
+                                       libvlc_MediaPlayerLengthChanged};
 // The area libvlc draws video into. Songs have no video: the area then shows the VLC
 // cone and the window's caption (what is playing) on black.
 class TVideoArea : public QWidget {
@@ -91,6 +95,7 @@ TFormVLC::TFormVLC(libvlc_instance_t* instance, TVLCReport report)
 
   move(554, 111);
   resize(1280, 726);
+  FitOnScreen(this);  // the design's place and size are larger than many laptop screens
   // Window place and size are not kept between runs: every player window opens at the
   // place above. Should that change, the window's geometry saver belongs here, e.g.
   //   FFormSave = std::make_unique<TutlFormSave>(this, "Orvella\\FormVLC");
@@ -176,6 +181,7 @@ void TFormVLC::OnVlcEvent(const libvlc_event_t* event, void* opaque) {
     case libvlc_MediaPlayerStopped:
     case libvlc_MediaPlayerEndReached:
     case libvlc_MediaPlayerMediaChanged:
+    case libvlc_MediaPlayerLengthChanged:
       QMetaObject::invokeMethod(self, [self] { emit self->StatusChanged(); }, Qt::QueuedConnection);
       break;
     default:  // end reached, position changed: nothing to do
@@ -223,6 +229,7 @@ void TFormVLC::ClearItems() {
   libvlc_media_list_release(FList);
   FList = fresh;
   FListReplaced = true;
+  FStoppedIndex = -1;
 }
 
 void TFormVLC::PlayList() {
@@ -232,6 +239,13 @@ void TFormVLC::PlayList() {
   if (FListReplaced && ItemCount() > 0) {
     FListReplaced = false;
     libvlc_media_list_player_play_item_at_index(FListPlayer, 0);
+    return;
+  }
+  // After a stop the list player has forgotten its place and would start at the top;
+  // play takes up the stopped song again, as players do.
+  const int stopped = std::exchange(FStoppedIndex, -1);
+  if (stopped >= 0 && stopped < ItemCount()) {
+    libvlc_media_list_player_play_item_at_index(FListPlayer, stopped);
     return;
   }
   libvlc_media_list_player_play(FListPlayer);
@@ -244,7 +258,46 @@ void TFormVLC::PauseList() {
 
 void TFormVLC::StopList() {
   RequirePlayer();
+  if (const int at = CurrentIndex(); at >= 0) FStoppedIndex = at;
   libvlc_media_list_player_stop(FListPlayer);
+}
+
+int TFormVLC::CurrentIndex() const {
+  if (!FPlayer) return -1;
+  libvlc_media_t* media = libvlc_media_player_get_media(FPlayer);
+  if (!media) return -1;
+  libvlc_media_list_lock(FList);
+  const int at = libvlc_media_list_index_of_item(FList, media);
+  libvlc_media_list_unlock(FList);
+  libvlc_media_release(media);
+  return at;
+}
+
+std::string TFormVLC::TagTitle() const {
+  if (!FPlayer) return {};
+  libvlc_media_t* media = libvlc_media_player_get_media(FPlayer);
+  if (!media) return {};
+  // Without a title tag libvlc gives the item's name, the file-name part of the path.
+  char* title = libvlc_media_get_meta(media, libvlc_meta_Title);
+  std::string text = title ? title : "";
+  libvlc_free(title);
+  libvlc_media_release(media);
+  const std::string path = CurrentPath();
+  if (text == path.substr(path.rfind('/') + 1)) text.clear();
+  return text;
+}
+
+int64_t TFormVLC::LengthMs() const {
+  return FPlayer ? std::max<int64_t>(0, libvlc_media_player_get_length(FPlayer)) : 0;
+}
+
+int64_t TFormVLC::TimeMs() const {
+  return FPlayer ? std::max<int64_t>(0, libvlc_media_player_get_time(FPlayer)) : 0;
+}
+
+void TFormVLC::SetTimeMs(int64_t ms) {
+  RequirePlayer();
+  libvlc_media_player_set_time(FPlayer, ms);
 }
 
 void TFormVLC::PreviousItem() {

@@ -48,6 +48,13 @@ public:
   // The local path of the medium in the player (playing, paused or last played); empty
   // when there is none or it is no local file.
   std::string CurrentPath() const;
+  // The title tag of that medium; empty when it has none.
+  std::string TagTitle() const;
+  // Its length and the place reached in it, in milliseconds (0 while not known).
+  int64_t LengthMs() const;
+  int64_t TimeMs() const;
+  // Moves to ms in the medium (throws without a player).
+  void SetTimeMs(int64_t ms);
 
   // Inspection, for the program's status and for tests.
   int ItemCount() const;
@@ -68,6 +75,8 @@ protected:
 
 private:
   void CreatePlayer();
+  // The place of the player's medium in the play list; -1 when it is not in it.
+  int CurrentIndex() const;
   void ReleasePlayer();
   void UpdateCaption();  // GUI thread: caption := title of the current medium
   void RunHandler(const std::function<void()>& action);
@@ -81,5 +90,6 @@ private:
   libvlc_media_list_t* FList = nullptr;
   bool FEventsAttached = false;
   bool FListReplaced = false;  // cleared since play last started at the top
+  int FStoppedIndex = -1;      // the song a stop left, where play starts again
   QWidget* FVideo = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "players/vlc/VLCAPIObj.h"
@@ -75,7 +76,7 @@ class TMprisPlayerAdaptor : public QDBusAbstractAdaptor {
   Q_PROPERTY(bool CanGoPrevious READ Yes)
   Q_PROPERTY(bool CanPlay READ Yes)
   Q_PROPERTY(bool CanPause READ Yes)
-  Q_PROPERTY(bool CanSeek READ No)
+  Q_PROPERTY(bool CanSeek READ Yes)
   Q_PROPERTY(bool CanControl READ Yes)
 public:
   explicit TMprisPlayerAdaptor(TMprisVLC* parent) : QDBusAbstractAdaptor(parent), FMpris(parent) {}
@@ -83,9 +84,8 @@ public:
   QVariantMap Metadata() const { return FMpris->Metadata(); }
   double Rate() const { return 1.0; }
   double Volume() const { return 1.0; }
-  qlonglong Position() const { return 0; }
+  qlonglong Position() const { return FMpris->Position(); }
   bool Yes() const { return true; }
-  bool No() const { return false; }
 public slots:
   void Play() { FMpris->Play(); }
   void Pause() { FMpris->Pause(); }
@@ -93,9 +93,13 @@ public slots:
   void Stop() { FMpris->Stop(); }
   void Next() { FMpris->Next(); }
   void Previous() { FMpris->Previous(); }
-  // Seeking and opening other addresses are not offered (CanSeek is false).
-  void Seek(qlonglong) {}
-  void SetPosition(const QDBusObjectPath&, qlonglong) {}
+  void Seek(qlonglong offset) {
+    if (const auto at = FMpris->Seek(offset)) emit Seeked(*at);
+  }
+  void SetPosition(const QDBusObjectPath& track, qlonglong position) {
+    if (const auto at = FMpris->SetPosition(track.path(), position)) emit Seeked(*at);
+  }
+  // Opening other addresses is not offered: the player plays the library's songs.
   void OpenUri(const QString&) {}
 signals:
   void Seeked(qlonglong position);
@@ -189,26 +193,57 @@ QString TMprisVLC::PlaybackStatus() const {
   }
 }
 
+// A track id names the track; one made of the path's hash stays the same while it plays.
+static QString TrackId(const std::string& path) {
+  if (path.empty()) return "/org/mpris/MediaPlayer2/TrackList/NoTrack";
+  return "/org/orvella/track/" + QString::number(qHash(QString::fromStdString(path)), 16);
+}
+
 QVariantMap TMprisVLC::Metadata() const {
   QVariantMap m;
   const TFormVLC* w = Window();
   const std::string path = w ? w->CurrentPath() : std::string();
-  if (path.empty()) {
-    m["mpris:trackid"] = QVariant::fromValue(QDBusObjectPath("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
-    return m;
-  }
-  // A track id names the track; one made of the path's hash stays the same while it plays.
-  m["mpris:trackid"] = QVariant::fromValue(QDBusObjectPath(
-      "/org/orvella/track/" + QString::number(qHash(QString::fromStdString(path)), 16)));
+  m["mpris:trackid"] = QVariant::fromValue(QDBusObjectPath(TrackId(path)));
+  if (path.empty()) return m;
   m["xesam:url"] = QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded);
+  if (const int64_t length = w->LengthMs(); length > 0) m["mpris:length"] = qlonglong(length) * 1000;
+  const std::string tagTitle = w->TagTitle();
   if (const auto song = FLookup ? FLookup(path) : std::nullopt) {
-    m["xesam:title"] = QString::fromStdString(song->Title);
+    m["xesam:title"] = QString::fromStdString(tagTitle.empty() ? song->Title : tagTitle);
     m["xesam:artist"] = QStringList{QString::fromStdString(song->Artist)};
     m["xesam:album"] = QString::fromStdString(song->Album);
   } else {
-    m["xesam:title"] = w->windowTitle();
+    m["xesam:title"] = tagTitle.empty() ? w->windowTitle() : QString::fromStdString(tagTitle);
   }
   return m;
+}
+
+qlonglong TMprisVLC::Position() const {
+  const TFormVLC* w = Window();
+  return w ? qlonglong(w->TimeMs()) * 1000 : 0;
+}
+
+std::optional<qlonglong> TMprisVLC::Seek(qlonglong offset) {
+  TFormVLC* w = Window();
+  if (!w || !w->HasPlayer() || w->CurrentPath().empty()) return std::nullopt;
+  const qlonglong length = qlonglong(w->LengthMs()) * 1000;
+  const qlonglong target = std::max<qlonglong>(0, Position() + offset);
+  if (length > 0 && target > length) {
+    Next();
+    return std::nullopt;
+  }
+  return SetPosition(TrackId(w->CurrentPath()), target);
+}
+
+std::optional<qlonglong> TMprisVLC::SetPosition(const QString& trackId, qlonglong position) {
+  TFormVLC* w = Window();
+  if (!w || !w->HasPlayer()) return std::nullopt;
+  const std::string path = w->CurrentPath();
+  const qlonglong length = qlonglong(w->LengthMs()) * 1000;
+  if (path.empty() || trackId != TrackId(path) || position < 0 || (length > 0 && position > length))
+    return std::nullopt;
+  w->SetTimeMs(position / 1000);
+  return position;
 }
 
 void TMprisVLC::Refresh() {

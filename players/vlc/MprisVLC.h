@@ -49,6 +49,14 @@ public:
   void Previous();
   QString PlaybackStatus() const;  // "Playing", "Paused" or "Stopped"
   QVariantMap Metadata() const;
+  // Microseconds into the current medium.
+  qlonglong Position() const;
+  // Moves by offset microseconds (past the end: the next song); the new position, none
+  // when nothing moved.
+  std::optional<qlonglong> Seek(qlonglong offset);
+  // Moves to position in the track trackId, when that is the current track and position
+  // lies within it.
+  std::optional<qlonglong> SetPosition(const QString& trackId, qlonglong position);
 
   // Announces what changed since the last announcement.
   void Refresh();

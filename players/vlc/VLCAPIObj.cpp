@@ -105,6 +105,8 @@ std::string TVLCAPIObj::NowPlaying() {
   return FCurrent->windowTitle().toStdString();
 }
 
+std::string TVLCAPIObj::NowPlayingFile() { return FCurrent ? FCurrent->CurrentPath() : std::string(); }
+
 bool TVLCAPIObj::CheckInstalled(const TVLCReport& report,
                                 const std::vector<std::string>& libvlcOptions) {
   libvlc_instance_t* probe = NewInstance(libvlcOptions);

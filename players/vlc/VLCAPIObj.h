@@ -53,6 +53,8 @@ public:
   // The current window's caption: "VLC" until a medium opens, then the medium's title;
   // empty once the user has closed the window.
   std::string NowPlaying() override;
+  // The current window's medium (CurrentPath()); empty once the user has closed the window.
+  std::string NowPlayingFile() override;
   bool HasNewPlayer() const override { return true; }
   // Opens a further player window, which becomes the current one. Earlier windows keep
   // playing until the user closes them; no operation reaches them any longer.

@@ -224,6 +224,18 @@ TEST_F(OrvellaTest, SelectWritesAnM3U8PlayListInTheDrawnOrder) {
   EXPECT_FALSE(fs::exists(dir.str() + "/lists/SongList.txt"));
 }
 
+TEST_F(OrvellaTest, SelectWritesThePlayListToStandardOutputForADash) {
+  const TRun r = Run({"select", "--want", "Jazz", "--m3u", "-"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(fs::exists("-"));
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 5u) << r.out;
+  EXPECT_EQ(lines[0], "#EXTM3U");
+  EXPECT_EQ(Bag({lines[2], lines[4]}), Bag({Song("Miles Davis/Kind of Blue/So What.mp3"),
+                                           Song("Miles Davis/Kind of Blue/Blue in Green.mp3")}));
+  EXPECT_EQ(lines[1].rfind("#EXTINF:-1,Miles Davis - ", 0), 0u) << lines[1];
+}
+
 TEST_F(OrvellaTest, ExportCopiesTheSelectionAndWaitsForTheCopies) {
   dir.write("Export/Beatles/Abbey Road/Something.mp3", "kept");  // a target already there stays
   const TRun r = Run({"export", "--artist", "Beatles", "--not", "Live"});
@@ -234,10 +246,12 @@ TEST_F(OrvellaTest, ExportCopiesTheSelectionAndWaitsForTheCopies) {
   EXPECT_EQ(ReadFileBytes(target), "bytes of Beatles/Abbey Road/Come Together.mp3");
   EXPECT_EQ(ReadFileBytes(exportRoot + "/Beatles/Abbey Road/Something.mp3"), "kept");
   EXPECT_FALSE(fs::exists(exportRoot + "/Beatles/Let It Be"));
+  EXPECT_EQ(r.err, "orvella: 1 copied, 1 skipped\n");
 
   const TRun all = Run({"export"});
   ASSERT_EQ(all.code, 0) << all.err;
   EXPECT_EQ(Lines(all.out).size(), 4u);  // the rest but the missing Gone.mp3
+  EXPECT_EQ(all.err, "orvella: 4 copied, 3 skipped\n");  // two already there, one missing
   EXPECT_EQ(ReadFileBytes(exportRoot + "/Enya/Watermark/Orinoco Flow.mp3"), "bytes of Enya/Watermark/Orinoco Flow.mp3");
 
   WriteParams(root, "unassigned");
@@ -252,6 +266,7 @@ TEST_F(OrvellaTest, ExportCopiesTheSelectionAndWaitsForTheCopies) {
   EXPECT_EQ(failed.code, 4);
   EXPECT_NE(failed.err.find("ERROR! Copy " + Song("Miles Davis/Kind of Blue/So What.mp3") + " failed!"),
             std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("orvella: 0 copied, 0 skipped, 2 failed\n"), std::string::npos) << failed.err;
   EXPECT_EQ(ReadFileBytes(blocked), "a file");
 }
 
@@ -293,6 +308,29 @@ TEST_F(OrvellaTest, NewAndMissingPrintTheReports) {
   const TRun missing = Run({"missing"});
   ASSERT_EQ(missing.code, 0) << missing.err;
   EXPECT_EQ(Lines(missing.out), std::vector<std::string>{Song("Enya/Abbey Road/Gone.mp3") + " Missing"});
+
+  // Bare paths for other programs: one a line, or each ended by a zero byte.
+  const TRun bare = Run({"new", "--paths"});
+  ASSERT_EQ(bare.code, 0) << bare.err;
+  EXPECT_EQ(bare.out, Song("Enya/Watermark/Storms in Africa.mp3") + "\n");
+  const TRun zero = Run({"missing", "-0"});
+  ASSERT_EQ(zero.code, 0) << zero.err;
+  EXPECT_EQ(zero.out, Song("Enya/Abbey Road/Gone.mp3") + std::string(1, '\0'));
+  dir.write("Music/Enya/Watermark/Line\nBreak.mp3", "x");
+  const TRun both = Run({"new", "--null"});
+  EXPECT_EQ(Bag(Lines(both.out, '\0')), Bag({Song("Enya/Watermark/Storms in Africa.mp3"),
+                                             Song("Enya/Watermark/Line\nBreak.mp3")}));
+  fs::remove(Song("Enya/Watermark/Line\nBreak.mp3"));
+
+  // Nothing found: said on standard error, standard output stays empty.
+  dir.write("Music/Enya/Abbey Road/Gone.mp3", "x");
+  fs::remove(Song("Enya/Watermark/Storms in Africa.mp3"));
+  for (const auto& [command, note] : {std::pair{"new", "No new songs"}, std::pair{"missing", "No missing songs"}}) {
+    const TRun none = Run({command});
+    EXPECT_EQ(none.code, 0) << command;
+    EXPECT_EQ(none.out, "") << command;
+    EXPECT_EQ(none.err, std::string("orvella: ") + note + "\n") << command;
+  }
 }
 
 TEST_F(OrvellaTest, AttributesListsTheFileNamesThenThoseOnlySongsCarry) {
@@ -378,10 +416,27 @@ TEST_F(OrvellaTest, NoRootFolderOrAnUnreadableLibraryIsAnError) {
     EXPECT_EQ(r.out, "");
   }
 
+  // A root music folder that is gone: every command says so, none reads a library elsewhere.
+  dir.write("config/Orvella/SongList.txt", "A, B, c.mp3, /x/c.mp3\r\n");
   WriteParams(dir.str() + "/gone", exportRoot);
-  const TRun noFolder = Run({"new"});
-  EXPECT_EQ(noFolder.code, 3);
-  EXPECT_NE(noFolder.err.find("cannot be read"), std::string::npos) << noFolder.err;
+  for (const QStringList& c : commands) {
+    const TRun r = Run(c);
+    EXPECT_EQ(r.code, 3) << c.join(' ').toStdString();
+    EXPECT_NE(r.err.find("the root music folder " + dir.str() + "/gone cannot be read"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << c.join(' ').toStdString();
+  }
+}
+
+TEST_F(OrvellaTest, ALibraryFileThatIsNotTextGivesAWarning) {
+  dir.write("Music/SongList.txt", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20) + ", x, y\r\n");
+  const TRun r = Run({"list"});
+  EXPECT_NE(r.err.find("orvella: warning: " + root + "/SongList.txt is not a text file"), std::string::npos) << r.err;
+  const TRun text = Run({"attributes"});
+  EXPECT_EQ(text.code, 0);
+  dir.write("Music/SongList.txt", "Beatles, Abbey Road, Something.mp3, \\Beatles\\Abbey Road\\Something.mp3, Pop\r\n");
+  const TRun fine = Run({"list"});
+  EXPECT_EQ(fine.code, 0);
+  EXPECT_EQ(fine.err, "");
 }
 
 TEST_F(OrvellaTest, NoCommandWritesTheLibraryOrTheSettings) {

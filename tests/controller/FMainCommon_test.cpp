@@ -43,14 +43,14 @@ TEST_F(MainWindowTest, MenusCaptionsAndShortcuts) {
                          "Add to Library by Artist Folder [Ctrl+I]", "Configure Song Attributes", "-",
                          "Show New Songs (file exists, but not in library)",
                          "Show Missing Songs (in library, but missing file)", "Copy Missing Songs From...", "-",
-                         "Properties [Ctrl+Alt+S]", "E&xit"}));
+                         "Properties [Ctrl+Alt+S]", "E&xit [Ctrl+Q]"}));
   EXPECT_EQ(form->FindNewSongs1->toolTip(), "Shows files that exist, but are not in the library");
   EXPECT_EQ(form->FindMissingSongs1->toolTip(), "Shows songs that are missing the song file");
   EXPECT_EQ(MenuItems(form->View1), (QStringList{"By Artist", "By Album"}));
   EXPECT_EQ(MenuItems(form->Player1), (QStringList{"Play", "Pause", "Stop", "Clear Songs"}));
   EXPECT_EQ(MenuItems(form->Advanced1),
             (QStringList{"Edit Database File (Songlist.txt)", "Edit Attribute File (AttribFile.txt)"}));
-  EXPECT_EQ(MenuItems(form->Help1), (QStringList{"Help", "About"}));
+  EXPECT_EQ(MenuItems(form->Help1), (QStringList{"Help [F1]", "About"}));
   EXPECT_EQ(MenuItems(form->PopupMenu1),
             (QStringList{"Set Attributes", "Select for Player", "Clear,Add,Play now", "-", "Select for Export"}));
   EXPECT_EQ(MenuItems(form->PopupMenuSelection), QStringList{"Save Selection as Play List..."});
@@ -315,4 +315,45 @@ TEST_F(MainWindowTest, HelpOpensTheEditionsPageFromTheBuildTree) {
   EXPECT_TRUE(opened[0].endsWith("/OVVLC.html")) << opened[0].toStdString();
   EXPECT_TRUE(QFileInfo::exists(opened[0]));
   EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(MainWindowTest, CtrlQQuitsAndF1OpensHelp) {
+  Open();
+  QStringList opened;
+  form->OpenDocument = [&](const QString& p) { opened << p; };
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QTest::keyClick(form.get(), Qt::Key_F1);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_TRUE(opened[0].endsWith("/OVVLC.html")) << opened[0].toStdString();
+  QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(form->isVisible());
+}
+
+// An empty library says what to do first, over the tree; songs in it take the text away.
+TEST_F(MainWindowTest, FirstStartTellsWhatToDoFirst) {
+  // Without a root music folder, then with one but no song yet.
+  for (const bool rootSet : {false, true}) {
+    SCOPED_TRACE(rootSet);
+    if (rootSet) {
+      Close();
+      Song("Band/Live/a.mp3");
+      WriteParams(music.str());
+    }
+    Open();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(form->LabelFirstSteps->isVisible());
+    const QString text = form->LabelFirstSteps->text();
+    EXPECT_EQ(text, TFormMainCommon::FirstStepsText(rootSet));
+    EXPECT_EQ(text.contains("File > Properties"), !rootSet);
+    EXPECT_TRUE(text.contains("Add to Library by Artist Folder"));
+    EXPECT_GT(form->LabelFirstSteps->width(), form->TreeView1->viewport()->width() / 2);
+  }
+  ui.folderAnswers.push_back(music.str() + "/Band");
+  ui.Choose("");
+  form->AddbyArtistFolder1->trigger();
+  ASSERT_EQ(form->Tasks().Songs().SongCount, 1);
+  EXPECT_FALSE(form->LabelFirstSteps->isVisible());
 }

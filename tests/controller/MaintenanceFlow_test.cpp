@@ -153,7 +153,7 @@ TEST_F(MaintenanceFlowTest, ShowNewAndMissingSongsThenCopyThemBack) {
   EXPECT_EQ(ReadFileBytes(paths[3]), "from the backup");
   CloseProgress();
   form->FindMissingSongs1->trigger();
-  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(Lines(), std::vector<std::string>{"No missing songs"});
 }
 
 // Real files of the open formats and a .wav: "Show New Songs" lists each of them, "Add to
@@ -189,5 +189,5 @@ TEST_F(MaintenanceFlowTest, OpenFormatsAndWavAreReportedThenAdded) {
   form->AddbyArtistFolder1->trigger();
   EXPECT_EQ(form->Tasks().Songs().SongCount, 9);
   form->FindNewSongs1->trigger();
-  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(Lines(), std::vector<std::string>{"No new songs"});
 }

@@ -135,16 +135,21 @@ TEST_F(MaintenanceTest, ShowNewSongsListsEveryUnknownMusicFile) {
   EXPECT_EQ(worker->PendingCount(), 0);
 }
 
-TEST_F(MaintenanceTest, ReportsOfAMissingRootOrACompleteLibraryAreEmpty) {
+TEST_F(MaintenanceTest, ReportsThatFindNothingSaySo) {
   AddSong("A", "B", "here.mp3");
   maintenance->FindMissingSongs();
-  EXPECT_TRUE(SortedLines(progress).empty());
+  EXPECT_EQ(SortedLines(progress), std::vector<std::string>{"No missing songs"});
   EXPECT_EQ(progress.Form()->windowTitle(), "Completed");
+  QTest::mouseClick(progress.CancelButton(), Qt::LeftButton);
+
+  maintenance->FindNewSongs();
+  EXPECT_EQ(SortedLines(progress), std::vector<std::string>{"No new songs"});
   QTest::mouseClick(progress.CancelButton(), Qt::LeftButton);
 
   rootMusic = dir.str() + "/no such folder";
   maintenance->FindNewSongs();
-  EXPECT_TRUE(SortedLines(progress).empty());
+  EXPECT_EQ(SortedLines(progress), std::vector<std::string>{"No new songs: the root music folder " + rootMusic +
+                                                            " cannot be read"});
   EXPECT_EQ(progress.Form()->windowTitle(), "Completed");
 }
 

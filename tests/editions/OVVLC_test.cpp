@@ -3,7 +3,10 @@
 #include "FMain.h"
 
 #include <QMenu>
+#include <QProcess>
+#include <QPushButton>
 #include <QTest>
+#include <filesystem>
 
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
@@ -54,6 +57,37 @@ TEST(OVVLCMainWindow, NewPlayerCaptionAndStartUpCheck) {
   }
   // Closing the program takes every player window with it.
   QTRY_COMPARE_WITH_TIMEOUT(VisiblePlayerWindows(), 0, 5000);
+}
+
+// The now-playing button shows the player's caption (the title tag here), yet a click
+// opens the attributes of the library song playing, as in the other editions.
+TEST(OVVLCMainWindow, NowPlayingClickOpensThePlayingSongsAttributes) {
+  TestApp();
+  TempSettings settings;
+  TempDir music;
+  const std::string song = music.file("Nightfall Quartet/Blue Harbour/01 Lanterns.ogg");
+  std::filesystem::create_directories(std::filesystem::path(song).parent_path());
+  ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "8000", "-c", "1", "--comment", "TITLE=Lanterns",
+                                      QString::fromStdString(song), "synth", "30", "sine", "440"}),
+            0);
+  music.write("SongList.txt", "Nightfall Quartet, Blue Harbour, 01 Lanterns.ogg, "
+                              "\\Nightfall Quartet\\Blue Harbour\\01 Lanterns.ogg, Rock\r\n");
+  settings.dir().write("Orvella/params.ini", "[System]\nRootMusicFolder=" + music.str() + "\n");
+  FakeModalUI ui;
+  TFormMain form(ui, kQuiet);
+  ASSERT_EQ(form.Tasks().Songs().SongCount, 1);
+  form.Tasks().Player()->AddSong(song);
+  form.Tasks().Play();
+  auto* player = dynamic_cast<TVLCAPIObj*>(form.Tasks().Player());
+  ASSERT_NE(player, nullptr);
+  QTRY_COMPARE_WITH_TIMEOUT(player->NowPlaying(), std::string("Lanterns"), 10000);
+  form.Timer1Timer();
+  EXPECT_EQ(form.ButtonNowPlaying->text(), "Lanterns");
+  form.ButtonNowPlaying->click();
+  ASSERT_EQ(ui.chooserCalls.size(), 1u);
+  EXPECT_EQ(ui.chooserCalls[0].caption, "Nightfall Quartet Blue Harbour 01 Lanterns.ogg Attributes");
+  EXPECT_EQ(ui.chooserCalls[0].selection, "Rock");
+  form.Tasks().Stop();
 }
 
 }  // namespace

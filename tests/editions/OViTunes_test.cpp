@@ -176,9 +176,11 @@ TEST(OViTunesMainWindow, NoMpdAndNoneToStart) {
   EXPECT_EQ(ui.messages, std::vector<std::string>{kPleaseInstalliTunes});
   ASSERT_NE(form.iTunes(), nullptr);
   EXPECT_FALSE(form.iTunes()->Connected());
+  form.show();  // a button of a hidden window is never visible, whatever it holds
   form.ToolButtonPlay->trigger();
   form.ToolButtonStop->trigger();
   form.Timer1Timer();
+  EXPECT_TRUE(form.NowPlayingCaption().isEmpty());
   EXPECT_FALSE(form.ButtonNowPlaying->isVisible());
   EXPECT_EQ(ui.messages.size(), 1u);
 }

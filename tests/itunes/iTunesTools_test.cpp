@@ -208,9 +208,18 @@ TEST_F(ITunesToolsTest, DiscardAndCancelReadTheFilesAgain) {
   EXPECT_EQ(form->Tasks().Songs().SongCount, 3);
   EXPECT_EQ(Attributes("Known Band/First/02 Has None.mp3"), "Blue");
 
-  // Cancel while tracks are still read: at once, no question.
-  Import([](TFormImportiTunes* w) { w->ButtonCancel->click(); }, "Processing Track 1 of 7");
+  // Cancel while tracks are still read: at once, no question. By track 4 the second song
+  // has been merged and a new one added in memory; both go with the reload.
+  Import(
+      [this](TFormImportiTunes* w) {
+        EXPECT_EQ(form->Tasks().Songs().SongCount, 4);
+        EXPECT_EQ(Attributes("Known Band/First/02 Has None.mp3"), "Blue,Rock,Loud");
+        w->ButtonCancel->click();
+      },
+      "Processing Track 4 of 7");
   EXPECT_EQ(form->Tasks().Songs().SongCount, 3);
+  EXPECT_EQ(Attributes("Known Band/First/02 Has None.mp3"), "Blue");
+  EXPECT_EQ(Attributes("New Band/Loose.mp3"), "<none>");
   EXPECT_TRUE(ui.confirmAnswers.empty());
 }
 

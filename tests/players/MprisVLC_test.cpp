@@ -53,7 +53,9 @@ class ChangeRecorder : public QObject {
 public:
   QVariantMap last;
   int count = 0;
+  QList<qlonglong> seeked;
 public slots:
+  void Seeked(qlonglong position) { seeked << position; }
   void Changed(const QString& iface, const QVariantMap& changed, const QStringList&) {
     if (iface != kPlayer) return;
     ++count;
@@ -78,6 +80,9 @@ protected:
       const QString path = QString::fromStdString(tones->file(name));
       ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "8000", "-c", "1", path, "synth", "60", "sine", "440"}), 0);
     }
+    ASSERT_EQ(QProcess::execute("sox", {"-n", "-r", "8000", "-c", "1", "--comment", "TITLE=Harbour Lights",
+                                        QString::fromStdString(tones->file("03 Tagged.ogg")), "synth", "60", "sine", "440"}),
+              0);
   }
   static void TearDownTestSuite() {
     delete tones;
@@ -92,6 +97,7 @@ protected:
     songs = std::make_unique<TSongs>(tones->str(), ui);
     songs->StoreSong("Nightfall Quartet", "Blue Harbour", "01 Lanterns.ogg", tones->file("01 Lanterns.ogg"), "");
     songs->StoreSong("Nightfall Quartet", "Blue Harbour", "02 Tide.ogg", tones->file("02 Tide.ogg"), "");
+    songs->StoreSong("Nightfall Quartet", "Blue Harbour", "03 Tagged.ogg", tones->file("03 Tagged.ogg"), "");
     player = std::make_unique<TVLCAPIObj>(ui, std::vector<std::string>{"--aout=dummy", "--no-video", "--quiet"});
     mpris = TMprisVLC::Register(*player, [this](const std::string& path) -> std::optional<TMprisSong> {
       const int32_t i = songs->FindSongByPath(path);
@@ -189,6 +195,56 @@ TEST_F(MprisTest, ControlsTheCurrentWindowAndAnnouncesItsState) {
     }
   }
   EXPECT_EQ(player->CurrentWindow()->State(), libvlc_Stopped);
+}
+
+// What desktop player widgets need: the length, the position, seeking, the tag's title,
+// and play after stop taking up the same song.
+TEST_F(MprisTest, LengthPositionSeekingTitleAndPlayAfterStop) {
+  ASSERT_NE(mpris, nullptr);
+  EXPECT_TRUE(Get(kPlayer, "CanSeek").toBool());
+  for (const char* name : {"01 Lanterns.ogg", "03 Tagged.ogg"}) player->AddSong(tones->file(name));
+  Call(kPlayer, "Play");
+  ASSERT_TRUE(Announced("Playing", "01 Lanterns.ogg"));
+  Call(kPlayer, "Next");
+  ASSERT_TRUE(Announced("Playing", "03 Tagged.ogg"));
+  // The length is announced once libvlc knows it: 60 s.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return AsMap(changes.last.value("Metadata")).contains("mpris:length"); }, kWaitMs));
+  QVariantMap meta = AsMap(Get(kPlayer, "Metadata"));
+  EXPECT_NEAR(meta.value("mpris:length").toLongLong(), 60'000'000, 100'000);
+  EXPECT_EQ(meta.value("xesam:title").toString(), "Harbour Lights");  // the tag, not the file name
+  EXPECT_EQ(meta.value("xesam:album").toString(), "Blue Harbour");
+  const QString track = meta.value("mpris:trackid").value<QDBusObjectPath>().path();
+
+  ASSERT_TRUE(client->connect(QString(), TMprisVLC::ObjectPath, kPlayer, "Seeked", &changes,
+                              SLOT(Seeked(qlonglong))));
+  const auto positionNear = [&](qlonglong us) {
+    return QTest::qWaitFor([&] { return std::llabs(Get(kPlayer, "Position").toLongLong() - us) < 3'000'000; }, kWaitMs);
+  };
+  EXPECT_TRUE(positionNear(0));
+  Call(kPlayer, "SetPosition", {QVariant::fromValue(QDBusObjectPath(track)), qlonglong(30'000'000)});
+  EXPECT_TRUE(positionNear(30'000'000));
+  Call(kPlayer, "Seek", {qlonglong(15'000'000)});
+  EXPECT_TRUE(positionNear(45'000'000));
+  Call(kPlayer, "Seek", {qlonglong(-100'000'000)});  // before the start: the start
+  EXPECT_TRUE(positionNear(0));
+  // Another track's id, or a place past the end, moves nothing.
+  Call(kPlayer, "SetPosition", {QVariant::fromValue(QDBusObjectPath("/org/orvella/track/0")), qlonglong(40'000'000)});
+  Call(kPlayer, "SetPosition", {QVariant::fromValue(QDBusObjectPath(track)), qlonglong(90'000'000)});
+  QTest::qWait(300);
+  EXPECT_LT(Get(kPlayer, "Position").toLongLong(), 10'000'000);
+  // Each move that was made is announced with the place reached.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return changes.seeked.size() >= 3; }, kWaitMs));
+  QTest::qWait(100);
+  ASSERT_EQ(changes.seeked.size(), 3);
+  EXPECT_EQ(changes.seeked[0], 30'000'000);
+  EXPECT_NEAR(changes.seeked[1], 45'000'000, 3'000'000);
+  EXPECT_EQ(changes.seeked[2], 0);
+
+  // Stop, then Play: the stopped song again, not the first of the list.
+  Call(kPlayer, "Stop");
+  ASSERT_TRUE(Announced("Stopped"));
+  Call(kPlayer, "Play");
+  EXPECT_TRUE(Announced("Playing", "03 Tagged.ogg"));
 }
 
 TEST_F(MprisTest, FollowsTheNewPlayerWindow) {

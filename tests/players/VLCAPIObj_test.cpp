@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <dirent.h>
 
@@ -125,7 +126,12 @@ TEST_F(VLCPlayerTest, FirstWindowShowsVLCUntilAMediumOpens) {
   EXPECT_TRUE(w->isVisible());
   EXPECT_TRUE(w->HasPlayer());
   EXPECT_EQ(player->NowPlaying(), "VLC");
-  EXPECT_EQ(w->size(), QSize(1280, 726));
+  // 1280x726 where the screen has room; on a smaller one (the offscreen 800x600) the window
+  // is fitted with its frame into the screen.
+  const QRect area = w->screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(QRect(w->pos(), w->frameGeometry().size())));
+  if (area.width() >= 1400 && area.height() >= 800) EXPECT_EQ(w->size(), QSize(1280, 726));
+  else EXPECT_GT(w->width(), area.width() - 20);
   QStringList menu;
   for (QAction* a : w->menuBar()->actions()) menu << a->text();
   EXPECT_EQ(menu, QStringList({"Play", "Next", "Pause"}));

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QTest>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
@@ -25,20 +26,26 @@ TEST(FormSaveIniFileName, Table) {
   for (const auto& [key, file] : cases) EXPECT_EQ(TutlFormSave::IniFileName(key), file) << key;
 }
 
-TEST(FormSavePullBack, OnlyTheFarEdgesAreTested) {
-  struct Case { int left, top, right, bottom, expLeft, expTop; };
+TEST(FormSaveFitIntoArea, ShrinksThenMovesInFromTheEdgesPast) {
+  const QRect laptop(0, 0, 1366, 768), tall(0, 0, 1280, 800), panel(0, 27, 1366, 741);
+  const QRect second(1366, 0, 1280, 800);
+  struct Case { QRect outer, area; QSize minimum; QRect fit; };
   const Case cases[] = {
-      {10, 700, 800, 600, 10, 450},     // too low
-      {900, 10, 800, 600, 650, 10},     // too far right
-      {790, 590, 800, 600, 650, 450},   // both
-      {650, 450, 800, 600, 650, 450},   // exactly 150 left on screen
-      {-300, -200, 800, 600, -300, -200},  // negative stays
+      {{554, 111, 1280, 726}, laptop, {}, {86, 42, 1280, 726}},   // the player window
+      {{554, 111, 1280, 726}, tall, {}, {0, 74, 1280, 726}},
+      {{554, 111, 1280, 726}, panel, {}, {86, 42, 1280, 726}},    // below a top panel
+      {{10, 10, 2000, 1000}, laptop, {}, {0, 0, 1366, 768}},      // larger than the screen
+      {{100, 100, 300, 200}, laptop, {}, {100, 100, 300, 200}},   // fits already
+      {{-300, -200, 300, 200}, laptop, {}, {0, 0, 300, 200}},
+      {{900, 700, 600, 100}, panel, {}, {766, 668, 600, 100}},    // past the far edges
+      {{0, 0, 300, 200}, panel, {}, {0, 27, 300, 200}},           // under the panel
+      {{1400, 50, 300, 200}, second, {}, {1400, 50, 300, 200}},   // on a second screen
+      {{1300, 50, 300, 200}, second, {}, {1366, 50, 300, 200}},
+      {{50, 50, 1000, 900}, laptop, {1500, 400}, {0, 0, 1500, 768}},  // its minimum wins
   };
   for (const Case& c : cases) {
-    int left = c.left, top = c.top;
-    PullBackOntoScreen(left, top, c.right, c.bottom);
-    EXPECT_EQ(left, c.expLeft) << c.left << "," << c.top;
-    EXPECT_EQ(top, c.expTop) << c.left << "," << c.top;
+    EXPECT_EQ(FitIntoArea(c.outer, c.area, c.minimum), c.fit)
+        << c.outer.x() << "," << c.outer.y() << " " << c.outer.width() << "x" << c.outer.height();
   }
 }
 
@@ -50,9 +57,27 @@ TEST(FormSaveFrameArtefact, GrowthOfOneToSevenInBothDirections) {
     EXPECT_EQ(IsFrameArtefact(300, 200, 300 + c.dw, 200 + c.dh), c.artefact) << c.dw << "," << c.dh;
 }
 
+// The screens the application starts with: a laptop's as primary and a monitor to its
+// right. The offscreen platform reads them from a file once, when the application starts.
+const QRect kLaptop(0, 0, 1366, 768);
+const QRect kMonitor(1366, 0, 1280, 800);
+
+QApplication& ScreensApp() {
+  static const TempDir dir;
+  static const std::string config = [] {
+    const std::string path = dir.str() + "/screens.json";
+    std::ofstream(path) << R"({"windowFrameMargins": true, "screens": [)"
+                           R"({"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768},)"
+                           R"({"name": "monitor", "x": 1366, "y": 0, "width": 1280, "height": 800}]})";
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + path.c_str());
+    return path;
+  }();
+  return TestApp();
+}
+
 class FormSave : public ::testing::Test {
 protected:
-  void SetUp() override { TestApp(); }
+  void SetUp() override { ScreensApp(); }
   std::string Ini(const std::string& name) const { return settings.folder() + name; }
   void WriteIni(const std::string& name, const std::string& text) const {
     std::filesystem::create_directories(settings.folder());
@@ -140,14 +165,75 @@ TEST_F(FormSave, FramelessWindowOpensMaximized) {
   EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
 }
 
+// The window and its frame lie inside the screen's available area.
+::testing::AssertionResult OnScreen(const QWidget& w, const QRect& area) {
+  const QRect outer(w.pos(), w.frameGeometry().size());
+  if (area.contains(outer)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << outer.x() << "," << outer.y() << " " << outer.width() << "x"
+                                       << outer.height() << " is not inside " << area.width() << "x"
+                                       << area.height() << " at " << area.x() << "," << area.y();
+}
+
+TEST_F(FormSave, ScreensAreTheConfiguredOnes) {
+  ASSERT_EQ(QGuiApplication::screens().size(), 2);
+  EXPECT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), kLaptop);
+  EXPECT_EQ(QGuiApplication::screens()[1]->availableGeometry(), kMonitor);
+}
+
 TEST_F(FormSave, WindowFarDownOrRightIsPulledBack) {
-  QRect area = QGuiApplication::primaryScreen()->availableVirtualGeometry();
-  const int bottom = area.y() + area.height(), right = area.x() + area.width();
-  WriteIni("VLCForms.ini", "[FormMain]\nTop=" + std::to_string(bottom + 500) +
-                               "\nLeft=" + std::to_string(right) + "\n");
+  const int bottom = kLaptop.bottom() + 1, right = kLaptop.right() + 1;
+  WriteIni("VLCForms.ini", "[FormMain]\nTop=" + std::to_string(bottom - 100) +
+                               "\nLeft=" + std::to_string(right - 200) + "\n");
   auto w = Window();
   TutlFormSave save(w.get(), "Orvella\\VLC");
-  EXPECT_EQ(w->pos(), QPoint(right - 150, bottom - 150));
+  EXPECT_EQ(w->size(), QSize(300, 200));
+  EXPECT_TRUE(OnScreen(*w, kLaptop));
+  EXPECT_GT(w->x(), right - 400);  // moved in no further than needed (a frame aside)
+  EXPECT_GT(w->y(), bottom - 300);
+}
+
+TEST_F(FormSave, RestoredGeometryIsFittedToTheScreensThereAreNow) {
+  ASSERT_EQ(QGuiApplication::screens().size(), 2);
+  struct Case { const char* ini; QRect area; };
+  const Case cases[] = {
+      // saved on a large monitor, opened on the laptop
+      {"Top=150\nLeft=100\nWidth=1900\nHeight=1100\n", kLaptop},
+      // mostly on the second screen: fitted there
+      {"Top=150\nLeft=500\nWidth=1900\nHeight=1100\n", kMonitor},
+      // the player window's size
+      {"Top=151\nLeft=556\nWidth=1280\nHeight=726\n", kLaptop},
+      // on the second screen, partly past its edge
+      {"Top=500\nLeft=2000\nWidth=800\nHeight=400\n", kMonitor},
+      // on a screen that is gone: onto the primary one
+      {"Top=100\nLeft=5000\nWidth=600\nHeight=400\n", kLaptop},
+      {"Top=-900\nLeft=-2000\nWidth=600\nHeight=400\n", kLaptop},
+  };
+  for (const Case& c : cases) {
+    WriteIni("VLCForms.ini", std::string("[FormMain]\n") + c.ini);
+    auto w = Window();
+    TutlFormSave save(w.get(), "Orvella\\VLC");
+    EXPECT_TRUE(OnScreen(*w, c.area)) << c.ini;
+  }
+}
+
+TEST_F(FormSave, AWindowFittedBeforeItIsShownStaysOnScreenWithItsFrame) {
+  auto w = Window();
+  w->move(556, 151);
+  w->resize(1280, 726);
+  FitOnScreen(w.get());
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  EXPECT_TRUE(OnScreen(*w, kLaptop));
+  EXPECT_GT(w->width(), 1200);
+}
+
+TEST_F(FormSave, AnUnplacedWindowKeepsItsPlaceToTheWindowManager) {
+  auto w = Window();
+  w->resize(3000, 2000);
+  FitOnScreen(w.get());
+  EXPECT_FALSE(w->testAttribute(Qt::WA_Moved));
+  EXPECT_LE(w->width(), kLaptop.width());
+  EXPECT_LE(w->height(), kLaptop.height());
 }
 
 TEST_F(FormSave, SmallGrowthInBothDirectionsStoresThePositionOnly) {

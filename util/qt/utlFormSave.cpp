@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
+#include <algorithm>
 #include <exception>
 
 #include "util/utlIniFile.h"
@@ -26,6 +28,16 @@ bool IsFixedSize(const QWidget* w) {
          w->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
 }
 
+// Width and height the frame adds to a window. The window manager's frame is known once it
+// has framed the window; before that, room is kept for a title bar and a border.
+QSize FrameSize(const QWidget* w) {
+  if (w->windowFlags().testFlag(Qt::FramelessWindowHint)) return QSize(0, 0);
+  const QSize known = w->frameGeometry().size() - w->size();
+  if (known.width() > 0 || known.height() > 0) return known;
+  const int border = w->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+  return QSize(2 * border, w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + border);
+}
+
 }  // namespace
 
 std::string TutlFormSave::IniFileName(const std::string& key) {
@@ -38,9 +50,33 @@ std::string TutlFormSave::IniFileName(const std::string& key) {
   return name + ".ini";
 }
 
-void PullBackOntoScreen(int& left, int& top, int screenRight, int screenBottom) {
-  if (screenBottom < top + 150) top = screenBottom - 150;
-  if (screenRight < left + 150) left = screenRight - 150;
+QRect FitIntoArea(const QRect& outer, const QRect& area, const QSize& minimum) {
+  const int width = std::max(minimum.width(), std::min(outer.width(), area.width()));
+  const int height = std::max(minimum.height(), std::min(outer.height(), area.height()));
+  const int left = std::max(area.left(), std::min(outer.left(), area.left() + area.width() - width));
+  const int top = std::max(area.top(), std::min(outer.top(), area.top() + area.height() - height));
+  return QRect(left, top, width, height);
+}
+
+void FitOnScreen(QWidget* w) {
+  if (!w || !w->isWindow()) return;
+  const QSize frame = FrameSize(w);
+  const QRect outer(w->pos(), w->size() + frame);  // pos() is the frame's corner
+  QScreen* best = nullptr;
+  qint64 bestArea = 0;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    const QRect common = screen->geometry().intersected(outer);
+    const qint64 a = qint64(common.width()) * common.height();
+    if (a > bestArea) {
+      best = screen;
+      bestArea = a;
+    }
+  }
+  if (!best) best = QGuiApplication::primaryScreen();
+  if (!best) return;
+  const QRect fit = FitIntoArea(outer, best->availableGeometry(), w->minimumSize() + frame);
+  if (fit.size() != outer.size()) w->resize(fit.size() - frame);
+  if (fit.topLeft() != outer.topLeft() && w->testAttribute(Qt::WA_Moved)) w->move(fit.topLeft());
 }
 
 bool IsFrameArtefact(int loadedWidth, int loadedHeight, int width, int height) {
@@ -85,22 +121,16 @@ void TutlFormSave::Restore() {
     bool haveSize = ReadInt(ini, FSection, "Width", width);
     haveSize = ReadInt(ini, FSection, "Height", height) || haveSize;
     if (haveSize) w->resize(width, height);
+  }
+
+  // Without a stored place the window manager (or the dialog's own centring) decides.
+  if (havePos) w->move(left, top);
+  // Screens change between runs (a laptop off its monitor): what comes back is fitted.
+  FitOnScreen(w);
+  if (FSaveSize) {
     FLoadedWidth = w->width();
     FLoadedHeight = w->height();
   }
-
-  if (w->isWindow()) {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect area = screen->availableVirtualGeometry();
-      int t = top, l = left;
-      PullBackOntoScreen(l, t, area.x() + area.width(), area.y() + area.height());
-      if (t != top || l != left) havePos = true;
-      top = t;
-      left = l;
-    }
-  }
-  // Without a stored place the window manager (or the dialog's own centring) decides.
-  if (havePos) w->move(left, top);
   FLoaded = true;
 
   if (w->isWindow()) {

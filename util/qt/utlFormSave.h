@@ -8,6 +8,7 @@
 // (ExeRelativePath), one section per window named after the window's objectName()
 // (or the section given), entries Top, Left, Width, Height and WindowState
 // (0 normal, 1 minimized, 2 maximized), written as plain key=value text (TutlIniFile).
+// What is restored is fitted to the screens there are now (FitOnScreen).
 #include <QPointer>
 #include <QWidget>
 #include <string>
@@ -46,10 +47,17 @@ private:
   std::string FSection;
 };
 
-// Pulls a stored position back so that at least 150 pixels of the window stay on a
-// screen whose far edges are screenRight/screenBottom (exclusive). Only the far
-// edges are tested; a negative position stays.
-void PullBackOntoScreen(int& left, int& top, int screenRight, int screenBottom);
+// The place and size of a window's outer rectangle (frame included) that keep it inside
+// area: the size shrunk to the area (never below minimum), then the window moved in from
+// any edge it is past. A window larger than the area even at its minimum keeps its top
+// left corner in the area.
+QRect FitIntoArea(const QRect& outer, const QRect& area, const QSize& minimum = {});
+
+// Fits a top-level window into the available area of the screen that holds most of it,
+// or of the primary screen when it is on none of the screens there are now. A window
+// that has not been placed yet (its position left to the window manager) only has its
+// size fitted.
+void FitOnScreen(QWidget* window);
 
 // Whether a growth since the last restore of 1 to 7 pixels in both directions, taken
 // as an artefact of the window frame rather than a resize by the user.
