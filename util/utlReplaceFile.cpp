@@ -142,13 +142,19 @@ bool TutlReplacingFile::Write(std::string_view data) {
 bool TutlReplacingFile::Sync() { return FFd >= 0 && ::fsync(FFd) == 0; }
 
 bool TutlReplacingFile::Commit(bool noReplace) {
-  if (!Sync()) return false;
+  if (!Sync() || !Place(noReplace)) return false;
+  return SyncFolderOf(FTarget);
+}
+
+bool TutlReplacingFile::Place(bool noReplace) {
+  if (FFd < 0) return false;
   if (!FNamed) {
     const std::string self = "/proc/self/fd/" + std::to_string(FFd);
-    // A target that must not be replaced gets the file by a link, which never replaces.
-    if (noReplace)
-      FCommitted = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, FTarget.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    for (int attempt = 0; !noReplace && !FNamed && attempt < 100; ++attempt) {
+    // A new target gets the file by a link, which never replaces; an existing one through
+    // the hidden name and a rename.
+    FCommitted = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, FTarget.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (!FCommitted && (noReplace || errno != EEXIST)) return false;
+    for (int attempt = 0; !FCommitted && !FNamed && attempt < 100; ++attempt) {
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, FTemp.c_str(), AT_SYMLINK_FOLLOW) == 0)
         FNamed = true;
       else if (errno == EEXIST)
@@ -156,15 +162,14 @@ bool TutlReplacingFile::Commit(bool noReplace) {
       else
         break;
     }
-    if (!noReplace && !FNamed) return false;
+    if (!FCommitted && !FNamed) return false;
   }
-  if (FNamed) FCommitted = RenameOnto(FTemp, FTarget, noReplace);
+  if (!FCommitted) FCommitted = RenameOnto(FTemp, FTarget, noReplace);
   if (!FCommitted) return false;
   FNamed = false;
-  const bool synced = SyncFolderOf(FTarget);
   ::close(FFd);  // lets go of the lock
   FFd = -1;
-  return synced;
+  return true;
 }
 
 void TutlReplacingFile::Discard() {

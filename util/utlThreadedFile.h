@@ -11,14 +11,29 @@
 //   FileTimeStamp|source|target
 // Time values are day numbers: days since 30 December 1899, local time, the fraction being
 // the time of day.
+//
+// Copies overlap the waits for the disk: one thread copies the bytes of CopyFile lines into
+// new unnamed files while a second makes the copies made meanwhile durable as one batch (their
+// bytes synced, then each named at its target in queue order, then each folder synced once)
+// and only then removes their lines. So the pending count drops when a copy would survive a
+// power cut, and a killed process leaves no partial file under a target's name. The other
+// commands wait until the copies before them are done.
+//
+// A copy that fails because the target's disk is full or read-only stops the copying: the
+// copy lines still queued are dropped and one message says why and how many were not copied.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <set>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "util/utlStrFifo.h"
 
@@ -55,7 +70,12 @@ public:
   bool Terminated() const { return FTerminated; }
 
   void SetOnCopied(TCopiedHook hook);
+  // Called on the worker's threads after each failed line, and once with the message of a
+  // failure that stopped the copying.
   void SetOnError(TErrorHook hook);
+  // The message of the last failure that stopped the copying, once; empty when none since
+  // the last call. For a window that polls instead of taking calls from the worker.
+  std::string TakeStopMessage();
 
   // True when a path can travel in a command line (holds no "|").
   static bool PathFitsLine(std::string_view path) { return path.find('|') == std::string_view::npos; }
@@ -74,8 +94,30 @@ public:
   // are kept. Missing folders of the target are created. Returns false on any failure.
   static bool CopyWholeFile(const std::string& source, const std::string& target, bool failIfExists);
 
+  // The copies staged ahead of their batch at most (each holds a file open).
+  static constexpr size_t MaxStaged = 256;
+
 private:
+  struct TStaged;
+  using TStagedPtr = std::unique_ptr<TStaged>;
+
+  // The copying thread: copies and stages CopyFile lines, carries out the other lines.
   void Execute();
+  // The durable step, on its own thread: commits what the copying thread staged, in batches.
+  void CommitStaged();
+  void CommitBatch(std::vector<TStagedPtr>& batch);
+  // Stages the copy of line, taken at queue position at; false when it was thrown away.
+  void StageCopy(const std::string& line, uint64_t generation);
+  // Removes the copy lines from the queue after a failure that stops the copying; the
+  // caller holds FStageLock. Returns how many were removed.
+  int32_t DropCopyLines();
+  // Whether a failure with this errno on the target side stops the copying.
+  static bool StopsCopying(int error);
+  // The message of a failure that stops the copying, handed to OnError and kept for
+  // TakeStopMessage.
+  void ReportStop(const std::string& source, int error, int32_t notCopied);
+  // Removes the empty folders that failed copies made, when no copy is in flight.
+  void RemoveEmptyFolders();
   // Carries out one line; false when the line was put back because it is not due yet.
   bool Carry(const std::string& line, double startTime);
   void DoCopy(const std::string& line, bool safe);
@@ -91,7 +133,24 @@ private:
   std::mutex FWakeLock;          // with FWake: the 20 ms idle wait, cut short by new work
   std::condition_variable FWake;
   bool FWoken = false;
+  std::string FStopMessage;      // guarded by FHookLock
+  std::pair<std::string, int> FLineStop;  // copying thread: source and errno of a stopping failure
+
+  // The pipeline between the two threads, guarded by FStageLock (taken before the queue's
+  // own lock). The lines of the copies staged or being committed stay at the queue's front
+  // until their batch is durable.
+  std::mutex FStageLock;
+  std::condition_variable FStageChanged;
+  std::deque<TStagedPtr> FStaged;        // in queue order, behind the batch being committed
+  int32_t FAhead = 0;                    // lines at the front taken by the copying thread
+  std::multiset<std::string> FTargetsAhead;  // their targets
+  uint64_t FGeneration = 0;              // grows when copy lines are dropped
+  bool FCopierDone = false;
+  std::atomic<bool> FInHandDone{false};  // after a stop: the line in hand has been finished
+  std::vector<std::vector<std::string>> FEmptyFolders;  // made by failed copies, deepest first
+
   std::mutex FThreadLock;        // Start / Stop
   std::thread FThread;
+  std::thread FCommitThread;
   bool FStarted = false;
 };

@@ -103,17 +103,24 @@ TEST(WorkerFaults, AFailedCopyLeavesTheTargetAndTheFoldersAsTheyWere) {
   const std::string source = dir.write("in/a.mp3", std::string(64 * 1024, 'a'));
   const std::string target = dir.write("out/a.mp3", "old");
   const std::string made = dir.file("out/new/deeper/a.mp3");
+  const std::string failed = "ERROR! Copy " + source + " failed!";
+  // A full disk stops the copying with one message that says why; a folder that cannot be
+  // written fails each copy on its own.
+  std::string madeBy;
   struct Fault {
     const char* name;
     std::function<void(const std::function<void()>&)> make;
+    std::vector<std::string> errors;
   } faults[] = {
-      {"full disk", [&](const std::function<void()>& setup) { MakeDiskFull(dir.file("out"), 16 * 1024, setup); }},
+      {"full disk", [&](const std::function<void()>& setup) { madeBy = MakeDiskFull(dir.file("out"), 16 * 1024, setup); },
+       {"ERROR! Copy " + source + " failed: No space left on device. Copying stopped, 3 files not copied."}},
       {"read-only folder",
        [&](const std::function<void()>& setup) {
          setup();
          BecomeUnprivileged({dir.str()});
          ASSERT_EQ(::chmod(dir.file("out").c_str(), 0555), 0);
-       }},
+       },
+       {failed, failed, failed}},
   };
   for (const Fault& f : faults) {
     InChild([&] {
@@ -135,7 +142,10 @@ TEST(WorkerFaults, AFailedCopyLeavesTheTargetAndTheFoldersAsTheyWere) {
       const auto end = std::chrono::steady_clock::now() + 10s;
       while (worker.PendingCount() > 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(2ms);
       worker.Stop();
-      EXPECT_EQ(errors.size(), 3u) << f.name;
+      if (madeBy == "file size limit")  // files too large for the limit: no full disk
+        EXPECT_EQ(errors, (std::vector<std::string>{failed, failed, failed})) << f.name;
+      else
+        EXPECT_EQ(errors, f.errors) << f.name;
       EXPECT_EQ(ReadFileBytes(target), "old") << f.name;
       struct stat st;
       ASSERT_EQ(::stat(target.c_str(), &st), 0);
