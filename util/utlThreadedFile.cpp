@@ -16,6 +16,7 @@
 #include <utility>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -127,6 +128,25 @@ bool CopyBytes(int in, int out, off_t size) {
       return false;
     }
     if (!WriteAll(out, buf, static_cast<size_t>(r))) return false;
+  }
+}
+
+// Makes the entries of folders (each ending in "/") durable: a folder's own sync, or one sync
+// of the file system that holds many of them, which costs about the same as one folder's.
+void SyncFolders(const std::vector<std::string>& folders) {
+  std::map<dev_t, std::vector<std::string>> byDevice;
+  for (const std::string& f : folders) {
+    struct stat st;
+    if (::stat((f + ".").c_str(), &st) == 0) byDevice[st.st_dev].push_back(f + ".");
+  }
+  for (const auto& [device, list] : byDevice) {
+    if (list.size() > 2) {
+      const int fd = ::open(list.front().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      const bool synced = fd >= 0 && ::syncfs(fd) == 0;
+      if (fd >= 0) ::close(fd);
+      if (synced) continue;
+    }
+    for (const std::string& f : list) TutlReplacingFile::SyncFolderOf(f);
   }
 }
 
@@ -590,7 +610,7 @@ void TutlThreadedFile::CommitBatch(std::vector<TStagedPtr>& batch) {
   }
 
   // 3. Their folders' entries on the disk, each folder once.
-  for (const std::string& folder : folders) TutlReplacingFile::SyncFolderOf(folder + ".");
+  SyncFolders(folders);
 
   // 4. Only now is the last line done.
   popFinished();
