@@ -68,6 +68,7 @@ public:
     for (fs::path p = folder; !p.empty() && p != p.root_path() && !fs::exists(p, ec); p = p.parent_path())
       FMade.push_back(p.lexically_normal().string());
     fs::create_directories(folder, ec);
+    if (ec) errno = ec.value();  // tells the caller why
     return !ec;
   }
   void RemoveEmpty() { RemoveEmptyFolders(Take()); }
@@ -371,17 +372,16 @@ void TutlThreadedFile::Execute() {
       } catch (...) {
         carried = true;  // a line that cannot be carried out is dropped
       }
-      lock.lock();
-      try {
-        FActions.Pop();
-      } catch (...) {
-      }
       if (FLineStop.second != 0) {
         const auto [source, error] = std::exchange(FLineStop, {});
-        const int32_t dropped = DropCopyLines();
-        lock.unlock();
-        ReportStop(source, error, dropped + 1);
+        StopCopying(source, error);  // its line goes with the others
         lock.lock();
+      } else {
+        lock.lock();
+        try {
+          FActions.Pop();
+        } catch (...) {
+        }
       }
     }
     if (!carried) {
@@ -601,7 +601,7 @@ void TutlThreadedFile::CommitBatch(std::vector<TStagedPtr>& batch) {
       if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
       Copied(s.Target, s.Source, s.TagText);
     } else if (StopsCopying(s.Copy.Error)) {
-      stopped = static_cast<int32_t>(finished++);
+      stopped = static_cast<int32_t>(finished);
       break;
     } else {
       Report("ERROR! Copy " + s.Source + " failed!");
@@ -614,37 +614,19 @@ void TutlThreadedFile::CommitBatch(std::vector<TStagedPtr>& batch) {
 
   // 4. Only now is the last line done.
   popFinished();
-  if (stopped < 0) return;
-  int32_t dropped;
+  if (stopped >= 0) StopCopying(batch[stopped]->Source, batch[stopped]->Copy.Error);
+}
+
+void TutlThreadedFile::StopCopying(const std::string& source, int error) {
+  // The message goes out before the count drops, so that whoever waits for the count to
+  // reach 0 has it then. The copies counted are those queued when the failure came.
+  int32_t lines = 0, notCopied = 0;
   {
     std::lock_guard<std::mutex> g(FStageLock);
-    dropped = DropCopyLines();
+    lines = FActions.Count();
+    for (int32_t k = 1; k <= lines; ++k)
+      if (IsCopyLine(FActions.Peek(k))) ++notCopied;
   }
-  ReportStop(batch[stopped]->Source, batch[stopped]->Copy.Error, dropped + 1);
-}
-
-int32_t TutlThreadedFile::DropCopyLines() {
-  // Everything the copying thread holds goes: its lines are among those removed.
-  for (TStagedPtr& s : FStaged) FEmptyFolders.push_back(s->Copy.Folders.Take());
-  FStaged.clear();
-  FAhead = 0;
-  FTargetsAhead.clear();
-  ++FGeneration;
-  int32_t dropped = 0;
-  std::vector<std::string> kept;
-  for (int32_t n = FActions.Count(); n > 0; --n) {
-    std::string line = FActions.Pop();
-    const std::string command = LineField(line, 1);
-    if (command == "CopyFile" || command == "SafeCopy")
-      ++dropped;
-    else
-      kept.push_back(std::move(line));
-  }
-  for (std::string& line : kept) FActions.Push(std::move(line));
-  return dropped;
-}
-
-void TutlThreadedFile::ReportStop(const std::string& source, int error, int32_t notCopied) {
   const std::string message = "ERROR! Copy " + source + " failed: " + std::strerror(error) +
                               ". Copying stopped, " + std::to_string(notCopied) +
                               (notCopied == 1 ? " file" : " files") + " not copied.";
@@ -653,6 +635,26 @@ void TutlThreadedFile::ReportStop(const std::string& source, int error, int32_t 
     FStopMessage = message;
   }
   Report(message);
+
+  std::lock_guard<std::mutex> g(FStageLock);
+  // Everything the copying thread holds goes too: its lines are among those removed.
+  for (TStagedPtr& staged : FStaged) FEmptyFolders.push_back(staged->Copy.Folders.Take());
+  FStaged.clear();
+  FAhead = 0;
+  FTargetsAhead.clear();
+  ++FGeneration;
+  std::vector<std::string> kept;
+  for (; lines > 0; --lines) {
+    std::string line = FActions.Pop();
+    if (!IsCopyLine(line)) kept.push_back(std::move(line));
+  }
+  for (std::string& line : kept) FActions.Push(std::move(line));
+  FStageChanged.notify_all();
+}
+
+bool TutlThreadedFile::IsCopyLine(const std::string& line) {
+  const std::string command = LineField(line, 1);
+  return command == "CopyFile" || command == "SafeCopy";
 }
 
 void TutlThreadedFile::RemoveEmptyFolders() {

@@ -108,14 +108,14 @@ private:
   void CommitBatch(std::vector<TStagedPtr>& batch);
   // Stages the copy of line, taken at queue position at; false when it was thrown away.
   void StageCopy(const std::string& line, uint64_t generation);
-  // Removes the copy lines from the queue after a failure that stops the copying; the
-  // caller holds FStageLock. Returns how many were removed.
-  int32_t DropCopyLines();
-  // Whether a failure with this errno on the target side stops the copying.
+  // After a failure that stops the copying: one message (to OnError and for
+  // TakeStopMessage) with the reason and the number of copies not made, then the copy lines
+  // queued up to then are removed, with what the copying thread holds of them.
+  void StopCopying(const std::string& source, int error);
+  static bool IsCopyLine(const std::string& line);
+  // Whether a failure with this errno stops the copying: the target's disk is full or
+  // read-only, so every copy after it would fail too.
   static bool StopsCopying(int error);
-  // The message of a failure that stops the copying, handed to OnError and kept for
-  // TakeStopMessage.
-  void ReportStop(const std::string& source, int error, int32_t notCopied);
   // Removes the empty folders that failed copies made, when no copy is in flight.
   void RemoveEmptyFolders();
   // Carries out one line; false when the line was put back because it is not due yet.

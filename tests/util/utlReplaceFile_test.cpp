@@ -155,6 +155,73 @@ TEST(WorkerFaults, AFailedCopyLeavesTheTargetAndTheFoldersAsTheyWere) {
   }
 }
 
+TEST(WorkerFaults, AFullOrReadOnlyDiskStopsTheCopyingWithOneMessage) {
+  TempDir dir;
+  constexpr int Files = 30;
+  constexpr size_t Size = 64 * 1024;
+  std::vector<std::string> sources, targets;
+  for (int i = 0; i < Files; ++i) {
+    sources.push_back(dir.write("in/" + std::to_string(i) + ".mp3", std::string(Size, char('a' + i % 26))));
+    targets.push_back(dir.file("out/Artist/Album " + std::to_string(i % 3) + "/" + std::to_string(i) + ".mp3"));
+  }
+  fs::create_directories(dir.file("out"));  // the mount point
+  const auto setup = [&] { fs::create_directories(dir.file("out/Artist/Album 0")); };
+  struct Case {
+    const char* name;
+    std::function<bool()> make;
+    const char* reason;
+  } cases[] = {
+      {"full disk", [&] { return MakeDiskFull(dir.file("out"), 10 * Size, setup) == "tmpfs"; }, "No space left on device"},
+      {"read-only file system", [&] { return MakeReadOnlyDisk(dir.file("out"), setup); }, "Read-only file system"},
+  };
+  for (const Case& c : cases) {
+    InChild([&] {
+      if (!c.make()) {
+        std::printf("%s: no file system can be mounted here, case left out\n", c.name);
+        return;
+      }
+      std::vector<std::string> errors;
+      std::mutex lock;
+      TutlThreadedFile worker(false);
+      worker.SetOnError([&](const std::string& m) {
+        std::lock_guard<std::mutex> g(lock);
+        errors.push_back(m);
+      });
+      for (int i = 0; i < Files; ++i) ASSERT_TRUE(worker.QueueCopy(sources[i], targets[i], false, nullptr, 0));
+      const auto end = std::chrono::steady_clock::now() + 10s;
+      while (worker.PendingCount() > 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(2ms);
+      // The copying ended, with one message that says why and how many were not copied.
+      EXPECT_EQ(worker.PendingCount(), 0) << c.name;
+      std::lock_guard<std::mutex> g(lock);
+      ASSERT_EQ(errors.size(), 1u) << c.name;
+      const std::string stopped = std::string(" failed: ") + c.reason + ". Copying stopped, ";
+      const size_t at = errors[0].find(stopped);
+      ASSERT_NE(at, std::string::npos) << errors[0];
+      EXPECT_TRUE(errors[0].ends_with(" files not copied.")) << errors[0];
+      const int notCopied = std::stoi(errors[0].substr(at + stopped.size()));
+      EXPECT_EQ(worker.TakeStopMessage(), errors[0]);
+      EXPECT_EQ(worker.TakeStopMessage(), "");
+      // The copies made are whole, and no temporary file is left beside them.
+      int copied = 0;
+      for (int i = 0; i < Files; ++i)
+        if (fs::exists(targets[i])) {
+          ++copied;
+          EXPECT_EQ(ReadFileBytes(targets[i]), std::string(Size, char('a' + i % 26))) << targets[i];
+        }
+      EXPECT_EQ(copied + notCopied, Files) << c.name;
+      if (std::string(c.name) == "full disk") {
+        EXPECT_GT(copied, 0);
+      }
+      for (const auto& e : fs::recursive_directory_iterator(dir.file("out")))
+        EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+      // Copies queued afterwards are carried out again.
+      ASSERT_TRUE(worker.QueueCopy(sources[0], dir.file("in/again.mp3"), false, nullptr, 0));
+      while (worker.PendingCount() > 0 && std::chrono::steady_clock::now() < end + 10s) std::this_thread::sleep_for(2ms);
+      EXPECT_EQ(ReadFileBytes(dir.file("in/again.mp3")), std::string(Size, 'a'));
+    });
+  }
+}
+
 TEST(WorkerFaults, EveryFailedLineReachesTheErrorHook) {
   TempDir dir;
   const std::string from = dir.write("a.mp3", "a"), taken = dir.write("b.mp3", "b");
