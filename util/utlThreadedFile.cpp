@@ -240,8 +240,25 @@ bool TutlThreadedFile::QueueCopy(const std::string& source, const std::string& t
   if (!PathFitsLine(source) || !PathFitsLine(target)) return false;
   const std::string line = "CopyFile|" + source + "|" + target + "|" + (failIfExists ? "1" : "0") +
                            "|" + std::to_string(tag);
+  {
+    std::lock_guard<std::mutex> g(FStageLock);
+    if (FStopped) {  // the run this copy belongs to was stopped: it counts as not copied
+      ++FNotCopied;
+      return true;
+    }
+  }
   if (FActions.Find(line) < 0) QueueLine(line);
   return true;
+}
+
+void TutlThreadedFile::BeginQueuing() {
+  std::lock_guard<std::mutex> g(FStageLock);
+  ++FProducers;
+}
+
+void TutlThreadedFile::EndQueuing() {
+  std::unique_lock<std::mutex> lock(FStageLock);
+  if (--FProducers == 0 && FStopped) PublishStop(lock);
 }
 
 void TutlThreadedFile::QueueLine(const std::string& line) {
@@ -618,25 +635,21 @@ void TutlThreadedFile::CommitBatch(std::vector<TStagedPtr>& batch) {
 }
 
 void TutlThreadedFile::StopCopying(const std::string& source, int error) {
-  // The message goes out before the count drops, so that whoever waits for the count to
-  // reach 0 has it then. The copies counted are those queued when the failure came.
-  int32_t lines = 0, notCopied = 0;
-  {
-    std::lock_guard<std::mutex> g(FStageLock);
-    lines = FActions.Count();
-    for (int32_t k = 1; k <= lines; ++k)
-      if (IsCopyLine(FActions.Peek(k))) ++notCopied;
+  std::unique_lock<std::mutex> lock(FStageLock);
+  if (!FStopped) {
+    FStopped = true;
+    FStopSource = source;
+    FStopError = error;
+    FNotCopied = 0;
   }
-  const std::string message = "ERROR! Copy " + source + " failed: " + std::strerror(error) +
-                              ". Copying stopped, " + std::to_string(notCopied) +
-                              (notCopied == 1 ? " file" : " files") + " not copied.";
-  {
-    std::lock_guard<std::mutex> g(FHookLock);
-    FStopMessage = message;
-  }
-  Report(message);
+  // The copies counted are those queued when the failure came (this one among them).
+  int32_t lines = FActions.Count();
+  for (int32_t k = 1; k <= lines; ++k)
+    if (IsCopyLine(FActions.Peek(k))) ++FNotCopied;
+  // With no run of copies being queued, the message goes out at once, before the count
+  // drops, so that whoever waits for the count to reach 0 has it then.
+  if (FProducers == 0) PublishStop(lock);
 
-  std::lock_guard<std::mutex> g(FStageLock);
   // Everything the copying thread holds goes too: its lines are among those removed.
   for (TStagedPtr& staged : FStaged) FEmptyFolders.push_back(staged->Copy.Folders.Take());
   FStaged.clear();
@@ -650,6 +663,20 @@ void TutlThreadedFile::StopCopying(const std::string& source, int error) {
   }
   for (std::string& line : kept) FActions.Push(std::move(line));
   FStageChanged.notify_all();
+}
+
+void TutlThreadedFile::PublishStop(std::unique_lock<std::mutex>& lock) {
+  const std::string message = "ERROR! Copy " + FStopSource + " failed: " + std::strerror(FStopError) +
+                              ". Copying stopped, " + std::to_string(FNotCopied) +
+                              (FNotCopied == 1 ? " file" : " files") + " not copied.";
+  FStopped = false;
+  lock.unlock();
+  {
+    std::lock_guard<std::mutex> g(FHookLock);
+    FStopMessage = message;
+  }
+  Report(message);
+  lock.lock();
 }
 
 bool TutlThreadedFile::IsCopyLine(const std::string& line) {

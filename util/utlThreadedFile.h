@@ -62,6 +62,21 @@ public:
   // and the result is false. Otherwise true (also when the line was queued already).
   bool QueueCopy(const std::string& source, const std::string& target, bool failIfExists,
                  TCopiedHook onCopied, int32_t tag);
+  // Around a run of QueueCopy calls (an export): a failure that stops the copying while the
+  // run is queued also turns away the copies queued after it, and its one message, which
+  // counts them among those not copied, goes out when the run ends. Runs may overlap.
+  void BeginQueuing();
+  void EndQueuing();
+  // A run of copies for the life of the object.
+  class TQueuingRun {
+  public:
+    explicit TQueuingRun(TutlThreadedFile& worker) : FWorker(worker) { FWorker.BeginQueuing(); }
+    ~TQueuingRun() { FWorker.EndQueuing(); }
+    TQueuingRun(const TQueuingRun&) = delete;
+    TQueuingRun& operator=(const TQueuingRun&) = delete;
+  private:
+    TutlThreadedFile& FWorker;
+  };
   // Pushes any command line as it is, for the commands other than CopyFile.
   void QueueLine(const std::string& line);
   // Lines waiting plus the one being carried out.
@@ -113,6 +128,8 @@ private:
   // queued up to then are removed, with what the copying thread holds of them.
   void StopCopying(const std::string& source, int error);
   static bool IsCopyLine(const std::string& line);
+  // Hands the stop's message out and leaves the stopped state; unlocks lock meanwhile.
+  void PublishStop(std::unique_lock<std::mutex>& lock);
   // Whether a failure with this errno stops the copying: the target's disk is full or
   // read-only, so every copy after it would fail too.
   static bool StopsCopying(int error);
@@ -148,6 +165,11 @@ private:
   bool FCopierDone = false;
   std::atomic<bool> FInHandDone{false};  // after a stop: the line in hand has been finished
   std::vector<std::vector<std::string>> FEmptyFolders;  // made by failed copies, deepest first
+  int32_t FProducers = 0;                // runs of copies being queued
+  bool FStopped = false;                 // a stop waits for its runs to end
+  std::string FStopSource;
+  int FStopError = 0;
+  int32_t FNotCopied = 0;
 
   std::mutex FThreadLock;        // Start / Stop
   std::thread FThread;

@@ -187,7 +187,14 @@ TEST(WorkerFaults, AFullOrReadOnlyDiskStopsTheCopyingWithOneMessage) {
         std::lock_guard<std::mutex> g(lock);
         errors.push_back(m);
       });
-      for (int i = 0; i < Files; ++i) ASSERT_TRUE(worker.QueueCopy(sources[i], targets[i], false, nullptr, 0));
+      {
+        // Queued as an export queues them, while the first copies fail.
+        TutlThreadedFile::TQueuingRun run(worker);
+        for (int i = 0; i < Files; ++i) {
+          ASSERT_TRUE(worker.QueueCopy(sources[i], targets[i], false, nullptr, 0));
+          if (i == 0) std::this_thread::sleep_for(50ms);
+        }
+      }
       const auto end = std::chrono::steady_clock::now() + 10s;
       while (worker.PendingCount() > 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(2ms);
       // The copying ended, with one message that says why and how many were not copied.
