@@ -360,9 +360,9 @@ void TutlThreadedFile::Execute() {
       continue;
     }
     const int32_t at = FAhead + 1;
-    std::string line;
-    if (FActions.Count() >= at) line = FActions.Peek(at);
-    if (line.empty() && FAhead == 0) RemoveEmptyFolders();  // no copy in flight
+    const bool have = FActions.Count() >= at;
+    const std::string line = have ? FActions.Peek(at) : std::string();
+    if (!have && FAhead == 0) RemoveEmptyFolders();  // no copy in flight
     const std::string command = LineField(line, 1);
     // A copy reading what a copy before it writes waits until that one is in place.
     const bool copy = command == "CopyFile" && !FTargetsAhead.count(LineField(line, 2));
@@ -375,13 +375,13 @@ void TutlThreadedFile::Execute() {
       lock.lock();
       continue;
     }
-    if (!line.empty() && FAhead > 0) {
+    if (have && FAhead > 0) {
       // The other commands are carried out in queue order: after the copies before them.
       FStageChanged.wait(lock, [this] { return FAhead == 0 || FTerminated; });
       continue;
     }
     bool carried = false;
-    if (!line.empty()) {
+    if (have) {
       lock.unlock();
       const double startTime = NowDayNumber();
       try {
