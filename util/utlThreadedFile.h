@@ -1,6 +1,6 @@
 #pragma once
-// The background file worker: one thread that carries out file commands queued as text
-// lines, oldest first. The user-interface thread queues copies and reads the pending count;
+// The background file worker: carries out file commands queued as text lines, oldest
+// first, on threads of its own. The user-interface thread queues copies and reads the pending count;
 // the copies happen here while the user goes on working.
 //
 // A command line holds up to five fields separated by "|"; field 1 names the command:
@@ -15,9 +15,10 @@
 // Copies overlap the waits for the disk: one thread copies the bytes of CopyFile lines into
 // new unnamed files while a second makes the copies made meanwhile durable as one batch (their
 // bytes synced, then each named at its target in queue order, then each folder synced once)
-// and only then removes their lines. So the pending count drops when a copy would survive a
-// power cut, and a killed process leaves no partial file under a target's name. The other
-// commands wait until the copies before them are done.
+// and only then removes their lines: the last line of a batch goes after the folder syncs, so
+// the pending count reaches 0 only once every copy would survive a power cut. A killed process
+// leaves no partial file under a target's name. The other commands wait until the copies
+// before them are done. A stop finishes the oldest line only; copies made ahead of it go.
 //
 // A copy that fails because the target's disk is full or read-only stops the copying: the
 // copy lines still queued are dropped and one message says why and how many were not copied.

@@ -22,6 +22,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The worker's error messages in order; they come from its threads. Read them under lock
+// while the worker runs; made before the worker, so that it outlives the worker's threads.
+struct ErrorLog {
+  std::mutex lock;
+  std::vector<std::string> errors;
+  TutlThreadedFile::TErrorHook Hook() {
+    return [this](const std::string& m) {
+      std::lock_guard<std::mutex> g(lock);
+      errors.push_back(m);
+    };
+  }
+};
+
 TEST(ReplacingFile, FixedHiddenNamePerTarget) {
   EXPECT_EQ(TutlReplacingFile::TempNameFor("/m/SongList.txt"), "/m/.SongList.txt.orvella-new");
   const std::string longName(250, 'x');
@@ -128,13 +141,10 @@ TEST(WorkerFaults, AFailedCopyLeavesTheTargetAndTheFoldersAsTheyWere) {
         dir.write("out/a.mp3", "old");
         ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
       });
-      std::vector<std::string> errors;
-      std::mutex lock;
+      ErrorLog log;
+      std::vector<std::string>& errors = log.errors;
       TutlThreadedFile worker(true);
-      worker.SetOnError([&](const std::string& m) {
-        std::lock_guard<std::mutex> g(lock);
-        errors.push_back(m);
-      });
+      worker.SetOnError(log.Hook());
       worker.QueueLine("CopyFile|" + source + "|" + target + "|0|0");
       worker.QueueLine("SafeCopy|" + source + "|" + target + "|" + dir.file("out/a.tmp") + "|0");
       worker.QueueLine("CopyFile|" + source + "|" + made + "|0|0");
@@ -180,13 +190,10 @@ TEST(WorkerFaults, AFullOrReadOnlyDiskStopsTheCopyingWithOneMessage) {
         std::printf("%s: no file system can be mounted here, case left out\n", c.name);
         return;
       }
-      std::vector<std::string> errors;
-      std::mutex lock;
+      ErrorLog log;
+      std::vector<std::string>& errors = log.errors;
       TutlThreadedFile worker(false);
-      worker.SetOnError([&](const std::string& m) {
-        std::lock_guard<std::mutex> g(lock);
-        errors.push_back(m);
-      });
+      worker.SetOnError(log.Hook());
       {
         // Queued as an export queues them, while the first copies fail.
         TutlThreadedFile::TQueuingRun run(worker);
@@ -199,7 +206,7 @@ TEST(WorkerFaults, AFullOrReadOnlyDiskStopsTheCopyingWithOneMessage) {
       while (worker.PendingCount() > 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(2ms);
       // The copying ended, with one message that says why and how many were not copied.
       EXPECT_EQ(worker.PendingCount(), 0) << c.name;
-      std::lock_guard<std::mutex> g(lock);
+      std::lock_guard<std::mutex> g(log.lock);
       ASSERT_EQ(errors.size(), 1u) << c.name;
       const std::string stopped = std::string(" failed: ") + c.reason + ". Copying stopped, ";
       const size_t at = errors[0].find(stopped);
@@ -234,13 +241,10 @@ TEST(WorkerFaults, EveryFailedLineReachesTheErrorHook) {
   const std::string from = dir.write("a.mp3", "a"), taken = dir.write("b.mp3", "b");
   const std::string target = dir.write("ro/t.mp3", "old");
   ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-  std::vector<std::string> errors;
-  std::mutex lock;
+  ErrorLog log;
+  std::vector<std::string>& errors = log.errors;
   TutlThreadedFile worker(true);
-  worker.SetOnError([&](const std::string& m) {
-    std::lock_guard<std::mutex> g(lock);
-    errors.push_back(m);
-  });
+  worker.SetOnError(log.Hook());
   worker.QueueLine("RenameFile|" + from + "|" + taken);
   worker.QueueLine("RenameFile|" + dir.file("missing.mp3") + "|" + dir.file("x.mp3"));
   // A copy from a missing source into new folders: the folders go again, the target keeps
