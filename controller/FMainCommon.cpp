@@ -34,6 +34,7 @@
 #include "controller/FAbout.h"
 #include "store/utlTextFileRdr.h"
 #include "util/qt/utlFormSave.h"
+#include "util/utlThreadedFile.h"
 
 namespace {
 
@@ -561,6 +562,9 @@ void TFormMainCommon::Timer1Timer() {
     LabelThreadedFile->adjustSize();
     if (!LabelThreadedFileAction->isVisible()) ShowFilesLabel(true);
   }
+  // A copy that stopped the copying (full or read-only disk) says why, once.
+  const std::string stopped = FTasks->FileWorker().TakeStopMessage();
+  if (!stopped.empty()) FUI.ShowError(stopped);
 }
 
 void TFormMainCommon::ShowFilesLabel(bool visible) {

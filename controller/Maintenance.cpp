@@ -119,6 +119,7 @@ void TMaintenance::CopyMissingSongs() {
 }
 
 void TMaintenance::CopyMissingFrom(const std::string& sourceRoot) {
+  TutlThreadedFile::TQueuingRun run(FWorker);  // a full disk stops the copies of this run
   TSong song;
   for (int32_t i = 1; i <= FSongs.SongCount; ++i) {
     if (FProgress.StopRequested()) break;
@@ -145,7 +146,10 @@ void TMaintenance::ExportSongs(int32_t artist, int32_t album, int32_t song,
     return;
   }
   FLastEvents = 0;
-  if (select) select([this](const TSong& s) { ExportSong(s); }, artist, album, song);
+  {
+    TutlThreadedFile::TQueuingRun run(FWorker);  // a full disk stops the copies of this run
+    if (select) select([this](const TSong& s) { ExportSong(s); }, artist, album, song);
+  }
   FProgress.FinishProgressWindow();
 }
 

@@ -54,6 +54,11 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// From this size on, the bytes copied are sent to the disk at once, so that the wait for
+// them overlaps the copying instead of coming all at the sync.
+constexpr off_t EarlyWriteBack = 1 << 20;
+constexpr size_t CopyPiece = 8 << 20;
+
 // Copies every byte of in to out: in-kernel where the file systems allow it, else through
 // a buffer. size: the source's size when opened; a source that grows meanwhile is copied
 // as far as it had come.
@@ -63,15 +68,16 @@ bool CopyBytes(int in, int out, off_t size) {
   for (;;) {
     if (kernel) {
       if (done >= size) return true;
-      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(size - done), 0);
+      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::min(size_t(size - done), CopyPiece), 0);
       if (n > 0) {
+        if (size >= EarlyWriteBack) ::sync_file_range(out, done, n, SYNC_FILE_RANGE_WRITE);
         done += n;
         continue;
       }
       if (n == 0) return true;
       if (errno == EINTR) continue;
-      if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP &&
-          errno != EPERM)
+      if (done > 0 || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP &&
+                       errno != EPERM))
         return false;
       kernel = false;  // nothing was copied yet by the failed call: go on with read/write
     }
@@ -188,13 +194,19 @@ bool TutlReplacingFile::Write(std::string_view data) {
 bool TutlReplacingFile::Sync() { return FFd >= 0 && ::fsync(FFd) == 0; }
 
 bool TutlReplacingFile::Commit(bool noReplace) {
-  if (!Sync()) return false;
+  if (!Sync() || !Place(noReplace)) return false;
+  return SyncFolderOf(FTarget);
+}
+
+bool TutlReplacingFile::Place(bool noReplace) {
+  if (FFd < 0) return false;
   if (!FNamed) {
     const std::string self = "/proc/self/fd/" + std::to_string(FFd);
-    // A target that must not be replaced gets the file by a link, which never replaces.
-    if (noReplace)
-      FCommitted = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, FTarget.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    for (int attempt = 0; !noReplace && !FNamed && attempt < 100; ++attempt) {
+    // A new target gets the file by a link, which never replaces; an existing one through
+    // the hidden name and a rename.
+    FCommitted = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, FTarget.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (!FCommitted && (noReplace || errno != EEXIST)) return false;
+    for (int attempt = 0; !FCommitted && !FNamed && attempt < 100; ++attempt) {
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, FTemp.c_str(), AT_SYMLINK_FOLLOW) == 0)
         FNamed = true;
       else if (errno == EEXIST)
@@ -202,15 +214,14 @@ bool TutlReplacingFile::Commit(bool noReplace) {
       else
         break;
     }
-    if (!noReplace && !FNamed) return false;
+    if (!FCommitted && !FNamed) return false;
   }
-  if (FNamed) FCommitted = RenameOnto(FTemp, FTarget, noReplace);
+  if (!FCommitted) FCommitted = RenameOnto(FTemp, FTarget, noReplace);
   if (!FCommitted) return false;
   FNamed = false;
-  const bool synced = SyncFolderOf(FTarget);
   ::close(FFd);  // lets go of the lock
   FFd = -1;
-  return synced;
+  return true;
 }
 
 void TutlReplacingFile::Discard() {

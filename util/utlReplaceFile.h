@@ -37,6 +37,9 @@ public:
   // Puts the file in the target's place and syncs the folder. With noReplace an existing
   // target is kept and the result is false.
   bool Commit(bool noReplace = false);
+  // Commit without the syncs, for a caller that makes many files durable at once: their
+  // bytes before Place, their folders after it. errno tells why it failed.
+  bool Place(bool noReplace);
   // Drops a file that was not committed (the destructor does it too).
   void Discard();
 

@@ -11,8 +11,12 @@
 #include <cmath>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <algorithm>
+#include <utility>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -64,17 +68,88 @@ public:
     for (fs::path p = folder; !p.empty() && p != p.root_path() && !fs::exists(p, ec); p = p.parent_path())
       FMade.push_back(p.lexically_normal().string());
     fs::create_directories(folder, ec);
+    if (ec) errno = ec.value();  // tells the caller why
     return !ec;
   }
-  void RemoveEmpty() {
-    for (const std::string& p : FMade) ::rmdir(p.c_str());  // deepest first; fails when not empty
-    FMade.clear();
+  void RemoveEmpty() { RemoveEmptyFolders(Take()); }
+  // The folders made, deepest first; they are no longer this object's to remove.
+  std::vector<std::string> Take() { return std::exchange(FMade, {}); }
+  static void RemoveEmptyFolders(const std::vector<std::string>& made) {
+    for (const std::string& p : made) ::rmdir(p.c_str());  // deepest first; fails when not empty
   }
 private:
   std::vector<std::string> FMade;  // deepest first
 };
 
+// Makes the entries of folders (each ending in "/") durable: a folder's own sync, or one sync
+// of the file system that holds many of them, which costs about the same as one folder's.
+void SyncFolders(const std::vector<std::string>& folders) {
+  std::map<dev_t, std::vector<std::string>> byDevice;
+  for (const std::string& f : folders) {
+    struct stat st;
+    if (::stat((f + ".").c_str(), &st) == 0) byDevice[st.st_dev].push_back(f + ".");
+  }
+  for (const auto& [device, list] : byDevice) {
+    if (list.size() > 2) {
+      const int fd = ::open(list.front().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      const bool synced = fd >= 0 && ::syncfs(fd) == 0;
+      if (fd >= 0) ::close(fd);
+      if (synced) continue;
+    }
+    for (const std::string& f : list) TutlReplacingFile::SyncFolderOf(f);
+  }
+}
+
+// A copy made into a new file beside its target, not yet in the target's place.
+struct TNewCopy {
+  std::unique_ptr<TutlReplacingFile> File;
+  TMadeFolders Folders;
+  int Error = 0;  // errno of the failure; 0 when every byte is there
+};
+
+TNewCopy MakeCopy(const std::string& source, const std::string& target, bool failIfExists) {
+  TNewCopy c;
+  // Non-blocking open: a named pipe as source must not hold the worker up.
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) {
+    c.Error = errno;
+    return c;
+  }
+  struct stat st;
+  // (O_NONBLOCK has no effect on the reads of a regular file.)
+  const bool regular = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
+  if (!regular || (failIfExists && Exists(target))) {
+    c.Error = regular ? EEXIST : EINVAL;
+    ::close(in);
+    return c;
+  }
+  c.File = std::make_unique<TutlReplacingFile>(target);
+  bool ok = c.File->Open();
+  if (!ok && errno == ENOENT)  // the target's folders are made only when missing
+    ok = c.Folders.Make(target) && c.File->Open();
+  ok = ok && CopyBytes(in, c.File->Fd(), st.st_size);
+  if (ok) {
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::fchmod(c.File->Fd(), st.st_mode & 07777);
+    ::futimens(c.File->Fd(), times);
+  } else {
+    c.Error = errno ? errno : EIO;
+  }
+  ::close(in);
+  return c;
+}
+
 }  // namespace
+
+// A copy on its way through the pipeline: its line, and the new file once staged.
+struct TutlThreadedFile::TStaged {
+  std::string Source, Target, TagText;
+  bool FailIfExists = false;
+  TNewCopy Copy;
+  ~TStaged() {
+    if (Copy.File) Copy.File->Discard();
+  }
+};
 
 TutlThreadedFile::TutlThreadedFile(bool createSuspended) : FActions(ActionsName) {
   if (!createSuspended) Start();
@@ -86,6 +161,7 @@ void TutlThreadedFile::Start() {
   std::lock_guard<std::mutex> g(FThreadLock);
   if (FStarted || FTerminated) return;
   FStarted = true;
+  FCommitThread = std::thread([this] { CommitStaged(); });
   FThread = std::thread([this] { Execute(); });
 }
 
@@ -97,7 +173,14 @@ void TutlThreadedFile::Stop() {
     FWoken = true;
   }
   FWake.notify_all();
+  {
+    std::lock_guard<std::mutex> st(FStageLock);  // so that no waiter misses it
+  }
+  FStageChanged.notify_all();
   if (FThread.joinable()) FThread.join();
+  if (FCommitThread.joinable()) FCommitThread.join();
+  FStaged.clear();
+  RemoveEmptyFolders();
 }
 
 bool TutlThreadedFile::QueueCopy(const std::string& source, const std::string& target,
@@ -106,8 +189,25 @@ bool TutlThreadedFile::QueueCopy(const std::string& source, const std::string& t
   if (!PathFitsLine(source) || !PathFitsLine(target)) return false;
   const std::string line = "CopyFile|" + source + "|" + target + "|" + (failIfExists ? "1" : "0") +
                            "|" + std::to_string(tag);
+  {
+    std::lock_guard<std::mutex> g(FStageLock);
+    if (FStopped) {  // the run this copy belongs to was stopped: it counts as not copied
+      ++FNotCopied;
+      return true;
+    }
+  }
   if (FActions.Find(line) < 0) QueueLine(line);
   return true;
+}
+
+void TutlThreadedFile::BeginQueuing() {
+  std::lock_guard<std::mutex> g(FStageLock);
+  ++FProducers;
+}
+
+void TutlThreadedFile::EndQueuing() {
+  std::unique_lock<std::mutex> lock(FStageLock);
+  if (--FProducers == 0 && FStopped) PublishStop(lock);
 }
 
 void TutlThreadedFile::QueueLine(const std::string& line) {
@@ -129,6 +229,11 @@ void TutlThreadedFile::SetOnCopied(TCopiedHook hook) {
 void TutlThreadedFile::SetOnError(TErrorHook hook) {
   std::lock_guard<std::mutex> g(FHookLock);
   FOnError = std::move(hook);
+}
+
+std::string TutlThreadedFile::TakeStopMessage() {
+  std::lock_guard<std::mutex> g(FHookLock);
+  return std::exchange(FStopMessage, {});
 }
 
 std::string TutlThreadedFile::LineField(std::string_view line, int32_t number) {
@@ -182,57 +287,99 @@ double TutlThreadedFile::ParseDayNumber(const std::string& text) {
 
 bool TutlThreadedFile::CopyWholeFile(const std::string& source, const std::string& target,
                                      bool failIfExists) {
-  // Non-blocking open: a named pipe as source must not hold the worker up.
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) return false;
-  struct stat st;
-  // (O_NONBLOCK has no effect on the reads of a regular file.)
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || (failIfExists && Exists(target))) {
-    ::close(in);
-    return false;
-  }
-  TutlReplacingFile out(target);
-  TMadeFolders folders;
-  bool ok = out.Open();
-  if (!ok && errno == ENOENT)  // the target's folders are made only when missing
-    ok = folders.Make(target) && out.Open();
-  ok = ok && CopyBytes(in, out.Fd(), st.st_size);
-  if (ok) {
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::fchmod(out.Fd(), st.st_mode & 07777);
-    ::futimens(out.Fd(), times);
-  }
-  ::close(in);
-  ok = ok && out.Commit(failIfExists);
+  TNewCopy c = MakeCopy(source, target, failIfExists);
+  const bool ok = c.Error == 0 && c.File->Commit(failIfExists);
   if (!ok) {
-    out.Discard();  // gone before its folder is
-    folders.RemoveEmpty();
+    if (c.File) c.File->Discard();  // gone before its folder is
+    c.Folders.RemoveEmpty();
   }
   return ok;
 }
 
+bool TutlThreadedFile::StopsCopying(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EROFS;
+}
+
 void TutlThreadedFile::Execute() {
+  std::unique_lock<std::mutex> lock(FStageLock);
   while (!FTerminated) {
+    // At most MaxStaged copies wait for their batch.
+    if (FStaged.size() >= MaxStaged) {
+      FStageChanged.wait(lock, [this] { return FStaged.size() < MaxStaged || FTerminated; });
+      continue;
+    }
+    const int32_t at = FAhead + 1;
+    const bool have = FActions.Count() >= at;
+    const std::string line = have ? FActions.Peek(at) : std::string();
+    if (!have && FAhead == 0) RemoveEmptyFolders();  // no copy in flight
+    const std::string command = LineField(line, 1);
+    // A copy reading what a copy before it writes waits until that one is in place.
+    const bool copy = command == "CopyFile" && !FTargetsAhead.count(LineField(line, 2));
+    if (copy) {
+      ++FAhead;
+      FTargetsAhead.insert(LineField(line, 3));
+      const uint64_t generation = FGeneration;
+      lock.unlock();
+      StageCopy(line, generation);
+      lock.lock();
+      continue;
+    }
+    if (have && FAhead > 0) {
+      // The other commands are carried out in queue order: after the copies before them.
+      FStageChanged.wait(lock, [this] { return FAhead == 0 || FTerminated; });
+      continue;
+    }
     bool carried = false;
-    if (FActions.Count() > 0) {
+    if (have) {
+      lock.unlock();
       const double startTime = NowDayNumber();
       try {
         carried = Carry(FActions.Peek(1), startTime);
       } catch (...) {
         carried = true;  // a line that cannot be carried out is dropped
       }
-      try {
-        FActions.Pop();
-      } catch (...) {
+      if (FLineStop.second != 0) {
+        const auto [source, error] = std::exchange(FLineStop, {});
+        StopCopying(source, error);  // its line goes with the others
+        lock.lock();
+      } else {
+        lock.lock();
+        try {
+          FActions.Pop();
+        } catch (...) {
+        }
       }
     }
     if (!carried) {
       // Nothing was due: wait 20 ms, or less when new work arrives or a stop is asked.
-      std::unique_lock<std::mutex> w(FWakeLock);
-      FWake.wait_for(w, IdleWait, [this] { return FWoken || FTerminated.load(); });
-      FWoken = false;
+      lock.unlock();
+      {
+        std::unique_lock<std::mutex> w(FWakeLock);
+        FWake.wait_for(w, IdleWait, [this] { return FWoken || FTerminated.load(); });
+        FWoken = false;
+      }
+      lock.lock();
     }
   }
+  FCopierDone = true;
+  FStageChanged.notify_all();
+}
+
+void TutlThreadedFile::StageCopy(const std::string& line, uint64_t generation) {
+  auto staged = std::make_unique<TStaged>();
+  staged->Source = LineField(line, 2);
+  staged->Target = LineField(line, 3);
+  staged->FailIfExists = LineField(line, 4) != "0";
+  staged->TagText = LineField(line, 5);
+  staged->Copy = MakeCopy(staged->Source, staged->Target, staged->FailIfExists);
+  std::lock_guard<std::mutex> g(FStageLock);
+  // Folders made for a copy that failed go once nothing is in flight in them.
+  if (staged->Copy.Error != 0) FEmptyFolders.push_back(staged->Copy.Folders.Take());
+  if (generation != FGeneration) return;  // its line was dropped meanwhile
+  // After a stop only the line in hand, the oldest, is finished.
+  if (FTerminated && (FAhead > 1 || FInHandDone)) return;
+  FStaged.push_back(std::move(staged));
+  FStageChanged.notify_all();
 }
 
 bool TutlThreadedFile::Carry(const std::string& line, double startTime) {
@@ -278,25 +425,36 @@ bool TutlThreadedFile::Carry(const std::string& line, double startTime) {
 void TutlThreadedFile::DoCopy(const std::string& line, bool safe) {
   const std::string source = LineField(line, 2), target = LineField(line, 3);
   const std::string field4 = LineField(line, 4);
-  bool ok;
-  if (!safe) {
-    // A read-only target needs no change of its rights: the finished copy replaces the
-    // file by a rename in its folder.
-    ok = CopyWholeFile(source, target, field4 != "0");
-  } else {
-    // Through the named temporary file; the target is replaced only by a complete copy,
-    // and keeps its rights until then.
-    TMadeFolders folders;
-    ok = !field4.empty() && folders.Make(target) && CopyWholeFile(source, field4, false);
-    if (ok && !(::rename(field4.c_str(), target.c_str()) == 0 && TutlReplacingFile::SyncFolderOf(target))) {
-      ::unlink(field4.c_str());
-      ok = false;
+  // A read-only target needs no change of its rights: the finished copy replaces the file
+  // by a rename in its folder. SafeCopy goes through the named temporary file of field 4;
+  // the target keeps its rights until a complete copy replaces it.
+  const std::string copyTo = safe ? field4 : target;
+  const bool failIfExists = !safe && field4 != "0";
+  TMadeFolders folders;
+  int error = 0;
+  if (copyTo.empty())
+    error = EINVAL;
+  else if (safe && !folders.Make(target))
+    error = errno ? errno : EIO;
+  if (error == 0) {
+    TNewCopy c = MakeCopy(source, copyTo, failIfExists);
+    error = c.Error;
+    if (error == 0 && !c.File->Commit(failIfExists)) error = errno ? errno : EIO;
+    if (error != 0) {
+      if (c.File) c.File->Discard();  // gone before its folder is
+      c.Folders.RemoveEmpty();
     }
-    if (ok) ClearReadOnly(target);
-    else folders.RemoveEmpty();
   }
-  if (ok)
+  if (safe && error == 0 && !(::rename(field4.c_str(), target.c_str()) == 0 && TutlReplacingFile::SyncFolderOf(target))) {
+    error = errno ? errno : EIO;
+    ::unlink(field4.c_str());
+  }
+  if (error != 0) folders.RemoveEmpty();
+  else if (safe) ClearReadOnly(target);
+  if (error == 0)
     Copied(target, source, LineField(line, 5));
+  else if (StopsCopying(error))
+    FLineStop = {source, error};  // the caller drops the copies behind it
   else
     Report("ERROR! Copy " + source + " failed!");
 }
@@ -322,4 +480,160 @@ void TutlThreadedFile::Report(const std::string& message) {
     hook = FOnError;
   }
   if (hook) hook(message);
+}
+
+void TutlThreadedFile::CommitStaged() {
+  std::unique_lock<std::mutex> lock(FStageLock);
+  for (;;) {
+    FStageChanged.wait(lock, [this] { return !FStaged.empty() || FCopierDone || FTerminated; });
+    if (FTerminated) {
+      // Only the line in hand is finished: the oldest, once the copying thread is done with it.
+      FStageChanged.wait(lock, [this] { return FCopierDone; });
+      if (FInHandDone || FStaged.empty()) return;
+    } else if (FStaged.empty()) {
+      if (FCopierDone) return;
+      continue;
+    }
+    // Everything staged meanwhile is one batch (after a stop: the line in hand only).
+    std::vector<TStagedPtr> batch;
+    do {
+      batch.push_back(std::move(FStaged.front()));
+      FStaged.pop_front();
+    } while (!FStaged.empty() && !FTerminated);
+    FStageChanged.notify_all();  // room for more
+    lock.unlock();
+    CommitBatch(batch);
+    batch.clear();
+    lock.lock();
+  }
+}
+
+void TutlThreadedFile::CommitBatch(std::vector<TStagedPtr>& batch) {
+  // 1. The bytes of every copy on the disk: one sync of each file system, or of the one file.
+  std::vector<TStaged*> made;
+  for (const TStagedPtr& s : batch)
+    if (s->Copy.Error == 0) made.push_back(s.get());
+  std::vector<dev_t> synced;
+  for (TStaged* s : made) {
+    const int fd = s->Copy.File->Fd();
+    struct stat st;
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && std::find(synced.begin(), synced.end(), st.st_dev) != synced.end()) continue;
+    if (known && made.size() > 1 && ::syncfs(fd) == 0) {
+      synced.push_back(st.st_dev);
+      continue;
+    }
+    // One file, or the file system's sync failed: each file of it on its own tells which.
+    for (TStaged* t : made) {
+      struct stat other;
+      if (t->Copy.Error == 0 && (t == s || (known && ::fstat(t->Copy.File->Fd(), &other) == 0 &&
+                                            other.st_dev == st.st_dev)))
+        if (!t->Copy.File->Sync()) t->Copy.Error = errno;
+    }
+    if (known) synced.push_back(st.st_dev);
+  }
+
+  // 2. Each copy named at its target, in queue order; the hooks learn of each. A line is
+  // removed once the next one is taken up; the last one after step 3, so that the count
+  // reaches 0 only once every copy is durable.
+  std::vector<std::string> folders;
+  size_t finished = 0, popped = 0;
+  int32_t stopped = -1;  // index of a failure that stops the copying
+  auto popFinished = [&] {
+    std::lock_guard<std::mutex> g(FStageLock);
+    for (; popped < finished; ++popped) {
+      try {
+        FActions.Pop();
+      } catch (...) {
+      }
+      --FAhead;
+      const auto it = FTargetsAhead.find(batch[popped]->Target);
+      if (it != FTargetsAhead.end()) FTargetsAhead.erase(it);
+    }
+    FStageChanged.notify_all();
+  };
+  for (; finished < batch.size(); ++finished) {
+    if (FTerminated && FInHandDone) break;
+    popFinished();
+    TStaged& s = *batch[finished];
+    if (s.Copy.Error == 0 && !s.Copy.File->Place(s.FailIfExists)) {
+      s.Copy.Error = errno ? errno : EIO;
+      s.Copy.File->Discard();
+      std::lock_guard<std::mutex> g(FStageLock);
+      FEmptyFolders.push_back(s.Copy.Folders.Take());
+    }
+    if (s.Copy.Error == 0) {
+      const std::string folder = FolderPart(s.Target);
+      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+      Copied(s.Target, s.Source, s.TagText);
+    } else if (StopsCopying(s.Copy.Error)) {
+      stopped = static_cast<int32_t>(finished);
+      break;
+    } else {
+      Report("ERROR! Copy " + s.Source + " failed!");
+    }
+    if (FTerminated) FInHandDone = true;
+  }
+
+  // 3. Their folders' entries on the disk, each folder once.
+  SyncFolders(folders);
+
+  // 4. Only now is the last line done.
+  popFinished();
+  if (stopped >= 0) StopCopying(batch[stopped]->Source, batch[stopped]->Copy.Error);
+}
+
+void TutlThreadedFile::StopCopying(const std::string& source, int error) {
+  std::unique_lock<std::mutex> lock(FStageLock);
+  if (!FStopped) {
+    FStopped = true;
+    FStopSource = source;
+    FStopError = error;
+    FNotCopied = 0;
+  }
+  // The copies counted are those queued when the failure came (this one among them).
+  int32_t lines = FActions.Count();
+  for (int32_t k = 1; k <= lines; ++k)
+    if (IsCopyLine(FActions.Peek(k))) ++FNotCopied;
+  // With no run of copies being queued, the message goes out at once, before the count
+  // drops, so that whoever waits for the count to reach 0 has it then.
+  if (FProducers == 0) PublishStop(lock);
+
+  // Everything the copying thread holds goes too: its lines are among those removed.
+  for (TStagedPtr& staged : FStaged) FEmptyFolders.push_back(staged->Copy.Folders.Take());
+  FStaged.clear();
+  FAhead = 0;
+  FTargetsAhead.clear();
+  ++FGeneration;
+  std::vector<std::string> kept;
+  for (; lines > 0; --lines) {
+    std::string line = FActions.Pop();
+    if (!IsCopyLine(line)) kept.push_back(std::move(line));
+  }
+  for (std::string& line : kept) FActions.Push(std::move(line));
+  FStageChanged.notify_all();
+}
+
+void TutlThreadedFile::PublishStop(std::unique_lock<std::mutex>& lock) {
+  const std::string message = "ERROR! Copy " + FStopSource + " failed: " + std::strerror(FStopError) +
+                              ". Copying stopped, " + std::to_string(FNotCopied) +
+                              (FNotCopied == 1 ? " file" : " files") + " not copied.";
+  FStopped = false;
+  lock.unlock();
+  {
+    std::lock_guard<std::mutex> g(FHookLock);
+    FStopMessage = message;
+  }
+  Report(message);
+  lock.lock();
+}
+
+bool TutlThreadedFile::IsCopyLine(const std::string& line) {
+  const std::string command = LineField(line, 1);
+  return command == "CopyFile" || command == "SafeCopy";
+}
+
+void TutlThreadedFile::RemoveEmptyFolders() {
+  for (const auto& made : FEmptyFolders) TMadeFolders::RemoveEmptyFolders(made);
+  FEmptyFolders.clear();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The background file worker: one thread that carries out file commands queued as text
-// lines, oldest first. The user-interface thread queues copies and reads the pending count;
+// The background file worker: carries out file commands queued as text lines, oldest
+// first, on threads of its own. The user-interface thread queues copies and reads the pending count;
 // the copies happen here while the user goes on working.
 //
 // A command line holds up to five fields separated by "|"; field 1 names the command:
@@ -11,14 +11,30 @@
 //   FileTimeStamp|source|target
 // Time values are day numbers: days since 30 December 1899, local time, the fraction being
 // the time of day.
+//
+// Copies overlap the waits for the disk: one thread copies the bytes of CopyFile lines into
+// new unnamed files while a second makes the copies made meanwhile durable as one batch (their
+// bytes synced, then each named at its target in queue order, then each folder synced once)
+// and only then removes their lines: the last line of a batch goes after the folder syncs, so
+// the pending count reaches 0 only once every copy would survive a power cut. A killed process
+// leaves no partial file under a target's name. The other commands wait until the copies
+// before them are done. A stop finishes the oldest line only; copies made ahead of it go.
+//
+// A copy that fails because the target's disk is full or read-only stops the copying: the
+// copy lines still queued are dropped and one message says why and how many were not copied.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <set>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "util/utlStrFifo.h"
 
@@ -47,6 +63,21 @@ public:
   // and the result is false. Otherwise true (also when the line was queued already).
   bool QueueCopy(const std::string& source, const std::string& target, bool failIfExists,
                  TCopiedHook onCopied, int32_t tag);
+  // Around a run of QueueCopy calls (an export): a failure that stops the copying while the
+  // run is queued also turns away the copies queued after it, and its one message, which
+  // counts them among those not copied, goes out when the run ends. Runs may overlap.
+  void BeginQueuing();
+  void EndQueuing();
+  // A run of copies for the life of the object.
+  class TQueuingRun {
+  public:
+    explicit TQueuingRun(TutlThreadedFile& worker) : FWorker(worker) { FWorker.BeginQueuing(); }
+    ~TQueuingRun() { FWorker.EndQueuing(); }
+    TQueuingRun(const TQueuingRun&) = delete;
+    TQueuingRun& operator=(const TQueuingRun&) = delete;
+  private:
+    TutlThreadedFile& FWorker;
+  };
   // Pushes any command line as it is, for the commands other than CopyFile.
   void QueueLine(const std::string& line);
   // Lines waiting plus the one being carried out.
@@ -55,7 +86,12 @@ public:
   bool Terminated() const { return FTerminated; }
 
   void SetOnCopied(TCopiedHook hook);
+  // Called on the worker's threads after each failed line, and once with the message of a
+  // failure that stopped the copying.
   void SetOnError(TErrorHook hook);
+  // The message of the last failure that stopped the copying, once; empty when none since
+  // the last call. For a window that polls instead of taking calls from the worker.
+  std::string TakeStopMessage();
 
   // True when a path can travel in a command line (holds no "|").
   static bool PathFitsLine(std::string_view path) { return path.find('|') == std::string_view::npos; }
@@ -74,8 +110,32 @@ public:
   // are kept. Missing folders of the target are created. Returns false on any failure.
   static bool CopyWholeFile(const std::string& source, const std::string& target, bool failIfExists);
 
+  // The copies staged ahead of their batch at most (each holds a file open).
+  static constexpr size_t MaxStaged = 256;
+
 private:
+  struct TStaged;
+  using TStagedPtr = std::unique_ptr<TStaged>;
+
+  // The copying thread: copies and stages CopyFile lines, carries out the other lines.
   void Execute();
+  // The durable step, on its own thread: commits what the copying thread staged, in batches.
+  void CommitStaged();
+  void CommitBatch(std::vector<TStagedPtr>& batch);
+  // Stages the copy of line, taken at queue position at; false when it was thrown away.
+  void StageCopy(const std::string& line, uint64_t generation);
+  // After a failure that stops the copying: one message (to OnError and for
+  // TakeStopMessage) with the reason and the number of copies not made, then the copy lines
+  // queued up to then are removed, with what the copying thread holds of them.
+  void StopCopying(const std::string& source, int error);
+  static bool IsCopyLine(const std::string& line);
+  // Hands the stop's message out and leaves the stopped state; unlocks lock meanwhile.
+  void PublishStop(std::unique_lock<std::mutex>& lock);
+  // Whether a failure with this errno stops the copying: the target's disk is full or
+  // read-only, so every copy after it would fail too.
+  static bool StopsCopying(int error);
+  // Removes the empty folders that failed copies made, when no copy is in flight.
+  void RemoveEmptyFolders();
   // Carries out one line; false when the line was put back because it is not due yet.
   bool Carry(const std::string& line, double startTime);
   void DoCopy(const std::string& line, bool safe);
@@ -91,7 +151,29 @@ private:
   std::mutex FWakeLock;          // with FWake: the 20 ms idle wait, cut short by new work
   std::condition_variable FWake;
   bool FWoken = false;
+  std::string FStopMessage;      // guarded by FHookLock
+  std::pair<std::string, int> FLineStop;  // copying thread: source and errno of a stopping failure
+
+  // The pipeline between the two threads, guarded by FStageLock (taken before the queue's
+  // own lock). The lines of the copies staged or being committed stay at the queue's front
+  // until their batch is durable.
+  std::mutex FStageLock;
+  std::condition_variable FStageChanged;
+  std::deque<TStagedPtr> FStaged;        // in queue order, behind the batch being committed
+  int32_t FAhead = 0;                    // lines at the front taken by the copying thread
+  std::multiset<std::string> FTargetsAhead;  // their targets
+  uint64_t FGeneration = 0;              // grows when copy lines are dropped
+  bool FCopierDone = false;
+  std::atomic<bool> FInHandDone{false};  // after a stop: the line in hand has been finished
+  std::vector<std::vector<std::string>> FEmptyFolders;  // made by failed copies, deepest first
+  int32_t FProducers = 0;                // runs of copies being queued
+  bool FStopped = false;                 // a stop waits for its runs to end
+  std::string FStopSource;
+  int FStopError = 0;
+  int32_t FNotCopied = 0;
+
   std::mutex FThreadLock;        // Start / Stop
   std::thread FThread;
+  std::thread FCommitThread;
   bool FStarted = false;
 };

@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "support/FaultEnv.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
+extern char** environ;
 
 namespace {
 
@@ -297,6 +302,64 @@ TEST_F(OrvellaTest, AnInterruptedExportStopsAfterTheCopyInHandAndLeavesNoPartOfA
     ++whole;
   }
   EXPECT_LT(whole, Songs);
+}
+
+TEST_F(OrvellaTest, AnExportOntoAFullOrReadOnlyDiskStopsWithTheReason) {
+  constexpr int Songs = 12;
+  constexpr size_t Size = 64 * 1024;
+  std::string list;
+  for (int i = 0; i < Songs; ++i) {
+    const std::string name = "Track " + std::to_string(i) + ".mp3";
+    list += "Band, Album, " + name + ", \\Band\\Album\\" + name + ", Rock\r\n";
+    dir.write("Music/Band/Album/" + name, std::string(Size, char('a' + i)));
+  }
+  dir.write("Music/SongList.txt", list);
+  fs::create_directories(exportRoot);  // the mount point
+  struct Case {
+    const char* name;
+    std::function<bool()> make;
+    const char* reason;
+  } cases[] = {
+      {"full disk", [&] { return MakeDiskFull(exportRoot, 4 * Size, [] {}) == "tmpfs"; }, "No space left on device"},
+      {"read-only file system", [&] { return MakeReadOnlyDisk(exportRoot, [] {}); }, "Read-only file system"},
+  };
+  for (const Case& c : cases) {
+    InChild([&] {
+      if (!c.make()) {
+        std::printf("%s: no file system can be mounted here, case left out\n", c.name);
+        return;
+      }
+      // The program runs in this child's mount namespace, where the export folder is the disk.
+      ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+      posix_spawn_file_actions_t files;
+      posix_spawn_file_actions_init(&files);
+      posix_spawn_file_actions_addopen(&files, 1, dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      posix_spawn_file_actions_addopen(&files, 2, dir.file("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      char program[] = ORVELLA_BIN, command[] = "export";
+      char* argv[] = {program, command, nullptr};
+      pid_t pid = 0;
+      ASSERT_EQ(posix_spawn(&pid, program, &files, nullptr, argv, environ), 0);
+      posix_spawn_file_actions_destroy(&files);
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << c.name << ": status " << status;
+      // One message with the reason and the number of songs not copied.
+      const std::string err = ReadFileBytes(dir.file("err.txt"));
+      const std::string stopped = std::string(" failed: ") + c.reason + ". Copying stopped, ";
+      const size_t at = err.find(stopped);
+      ASSERT_NE(at, std::string::npos) << err;
+      EXPECT_EQ(err.find("ERROR!"), err.rfind("ERROR!")) << err;
+      const int notCopied = std::stoi(err.substr(at + stopped.size()));
+      int copied = 0;
+      for (int i = 0; i < Songs; ++i) {
+        const std::string target = exportRoot + "/Band/Album/Track " + std::to_string(i) + ".mp3";
+        if (!fs::exists(target)) continue;
+        ++copied;
+        EXPECT_EQ(ReadFileBytes(target), std::string(Size, char('a' + i))) << target;
+      }
+      EXPECT_EQ(copied + notCopied, Songs) << err;
+    });
+  }
 }
 
 TEST_F(OrvellaTest, NewAndMissingPrintTheReports) {

@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <sys/mount.h>
+#include <sched.h>
+
 #include <atomic>
 #include <thread>
 
@@ -176,6 +179,26 @@ TEST_F(MainWindowTest, TimerShowsNowPlayingAndFilesToCopy) {
   for (int i = 0; i < 5000 && worker.PendingCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   form->Timer1Timer();
   EXPECT_FALSE(form->LabelThreadedFile->isVisibleTo(form.get()));
+}
+
+TEST_F(MainWindowTest, CopyingStoppedByAReadOnlyDiskIsReportedOnceWithTheReason) {
+  // The export folder is a read-only disk: a tmpfs in a mount namespace of this process's
+  // own, taken before the worker's threads start so that they see it too.
+  TempDir disk;
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", disk.str().c_str(), "tmpfs", MS_RDONLY, "size=1m") != 0)
+    GTEST_SKIP() << "no file system can be mounted here";
+  Open();
+  TutlThreadedFile& worker = form->Tasks().FileWorker();
+  const std::string song = music.write("Band/Album/a.mp3", "song");
+  for (int i = 0; i < 3; ++i) worker.QueueCopy(song, disk.str() + "/Band/Album/" + std::to_string(i) + ".mp3", false, nullptr, 0);
+  for (int i = 0; i < 5000 && worker.PendingCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  form->Timer1Timer();
+  form->Timer1Timer();
+  ::umount2(disk.str().c_str(), MNT_DETACH);
+  EXPECT_FALSE(form->LabelThreadedFile->isVisibleTo(form.get()));
+  EXPECT_EQ(ui.errors, std::vector<std::string>{"ERROR! Copy " + song +
+                                                " failed: Read-only file system. Copying stopped, 3 files not copied."});
 }
 
 TEST_F(MainWindowTest, FirstActivationStartsTheTimer) {

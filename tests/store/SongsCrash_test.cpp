@@ -1,5 +1,6 @@
 // Kill -9 during saves: a child process saves a 39,999-song library again and again (or the
-// file worker copies a large file again and again) and is killed at random moments. After
+// file worker copies a large file again and again, or exports 200 files in batches again and
+// again) and is killed at random moments. After
 // every kill the library loads whole and holds the last save or the one in hand, every
 // target is the old or the new file, and at most the one fixed temporary file per target
 // is left, which the next save or copy removes.
@@ -167,6 +168,68 @@ TEST_F(Crash, KilledCopiesLeaveEveryTargetWhole) {
   ASSERT_TRUE(TutlThreadedFile::CopyWholeFile(a, target, false));
   EXPECT_EQ(Entries(dir.file("out")), Names{"song.mp3"});
   EXPECT_FALSE(fs::exists(temp));
+}
+
+TEST_F(Crash, KilledExportsLeaveOnlyWholeFiles) {
+  // The worker copies each round of 200 files over the last (the bytes of "a" or of "b"), so
+  // that a kill lands in a batch: some copies placed, some synced but not yet placed, some
+  // still being made.
+  constexpr int Files = 200, Kills = 20;
+  constexpr size_t Size = 48 * 1024;
+  std::vector<std::string> targets;
+  for (int i = 0; i < Files; ++i) {
+    dir.write("in/a/" + std::to_string(i) + ".mp3", std::string(Size, 'a'));
+    dir.write("in/b/" + std::to_string(i) + ".mp3", std::string(Size, 'b'));
+    targets.push_back(dir.file("out/Album " + std::to_string(i % 10) + "/" + std::to_string(i) + ".mp3"));
+  }
+  auto queueRound = [&](TutlThreadedFile& worker, int round) {
+    for (int i = 0; i < Files; ++i)
+      worker.QueueCopy(dir.file(std::string("in/") + (round % 2 ? "a/" : "b/") + std::to_string(i) + ".mp3"),
+                       targets[i], false, nullptr, 0);
+  };
+  std::mt19937 random(2468);
+  int kills = 0, leftovers = 0, mixed = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while (kills < Kills && std::chrono::steady_clock::now() - start < 10s) {
+    const pid_t child = Spawn([&] {
+      TutlThreadedFile worker(false);
+      for (int round = kills;; ++round) {
+        queueRound(worker, round);
+        while (worker.PendingCount() > 0) std::this_thread::sleep_for(1ms);
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 150)(random)));
+    Kill(child);
+    ++kills;
+    std::set<char> seen;
+    for (int i = 0; i < Files; ++i) {
+      const std::string& t = targets[i];
+      if (!fs::exists(t)) continue;
+      const std::string bytes = ReadFileBytes(t);
+      ASSERT_EQ(bytes.size(), Size) << "kill " << kills << ": " << t;
+      ASSERT_TRUE(bytes.find_first_not_of(bytes[0]) == std::string::npos && (bytes[0] == 'a' || bytes[0] == 'b'))
+          << "kill " << kills << ": a mixed or partial copy " << t;
+      seen.insert(bytes[0]);
+    }
+    mixed += seen.size() > 1;
+    for (int a = 0; a < 10 && fs::exists(dir.file("out/Album " + std::to_string(a))); ++a)
+      for (const std::string& n : Entries(dir.file("out/Album " + std::to_string(a)))) {
+        const bool temporary = n.starts_with(".") && n.ends_with(".mp3.orvella-new");
+        EXPECT_TRUE(temporary || n.ends_with(".mp3")) << "kill " << kills << ": " << n;
+        leftovers += temporary;
+      }
+  }
+  std::printf("%d kills, %d of them between two rounds' files, %d temporary files found after a kill\n", kills,
+              mixed, leftovers);
+  EXPECT_GT(mixed, 0) << "no kill landed in the middle of a round";
+  // The next start copies over every file and leaves nothing else.
+  TutlThreadedFile worker(false);
+  queueRound(worker, 1);
+  const auto end = std::chrono::steady_clock::now() + 20s;
+  while (worker.PendingCount() > 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+  for (int a = 0; a < 10; ++a)
+    EXPECT_EQ(Entries(dir.file("out/Album " + std::to_string(a))).size(), size_t(Files / 10));
+  for (const std::string& t : targets) EXPECT_EQ(ReadFileBytes(t), std::string(Size, 'a')) << t;
 }
 
 }  // namespace

@@ -48,23 +48,27 @@ inline void BecomeUnprivileged(std::initializer_list<std::string> folders) {
   ASSERT_EQ(::setuid(UnprivilegedId), 0);
 }
 
-// In a child: folder becomes a disk with room for about freeBytes more after setup() has
-// filled it: a tmpfs in a mount namespace of the child's own (setup then writes into the
-// empty tmpfs). Where mounting is not allowed, files cannot grow beyond freeBytes instead
-// (writes then fail with EFBIG rather than ENOSPC). Returns which one it made.
-inline std::string MakeDiskFull(const std::string& folder, size_t freeBytes, const std::function<void()>& setup) {
+// In a child: mounts an empty tmpfs on folder in a mount namespace of the child's own (so it
+// goes with the child); false where the machine does not allow it.
+inline bool MountPrivateTmpfs(const std::string& folder) {
   const uid_t uid = ::geteuid();
   const gid_t gid = ::getegid();
-  bool mounted = false;
-  if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) == 0) {
-    if (uid != 0) {
-      std::ofstream("/proc/self/setgroups") << "deny";
-      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
-      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
-    }
-    mounted = ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-              ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64m") == 0;
+  if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+  if (uid != 0) {
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+    std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
   }
+  return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64m") == 0;
+}
+
+// In a child: folder becomes a disk with room for about freeBytes more after setup() has
+// filled it: a private tmpfs (setup then writes into the empty tmpfs). Where mounting is not
+// allowed, files cannot grow beyond freeBytes instead (writes then fail with EFBIG rather
+// than ENOSPC). Returns which one it made.
+inline std::string MakeDiskFull(const std::string& folder, size_t freeBytes, const std::function<void()>& setup) {
+  const bool mounted = MountPrivateTmpfs(folder);
   setup();
   if (mounted) {
     struct statvfs st{};
@@ -80,4 +84,12 @@ inline std::string MakeDiskFull(const std::string& folder, size_t freeBytes, con
   small.rlim_cur = freeBytes;
   EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   return "file size limit";
+}
+
+// In a child: folder becomes a read-only disk holding what setup() wrote there (a private
+// tmpfs made read-only afterwards); false where mounting is not allowed.
+inline bool MakeReadOnlyDisk(const std::string& folder, const std::function<void()>& setup) {
+  const bool mounted = MountPrivateTmpfs(folder);
+  setup();
+  return mounted && ::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }

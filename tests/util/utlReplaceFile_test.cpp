@@ -22,6 +22,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The worker's error messages in order; they come from its threads. Read them under lock
+// while the worker runs; made before the worker, so that it outlives the worker's threads.
+struct ErrorLog {
+  std::mutex lock;
+  std::vector<std::string> errors;
+  TutlThreadedFile::TErrorHook Hook() {
+    return [this](const std::string& m) {
+      std::lock_guard<std::mutex> g(lock);
+      errors.push_back(m);
+    };
+  }
+};
+
 TEST(ReplacingFile, FixedHiddenNamePerTarget) {
   EXPECT_EQ(TutlReplacingFile::TempNameFor("/m/SongList.txt"), "/m/.SongList.txt.orvella-new");
   const std::string longName(250, 'x');
@@ -103,17 +116,24 @@ TEST(WorkerFaults, AFailedCopyLeavesTheTargetAndTheFoldersAsTheyWere) {
   const std::string source = dir.write("in/a.mp3", std::string(64 * 1024, 'a'));
   const std::string target = dir.write("out/a.mp3", "old");
   const std::string made = dir.file("out/new/deeper/a.mp3");
+  const std::string failed = "ERROR! Copy " + source + " failed!";
+  // A full disk stops the copying with one message that says why; a folder that cannot be
+  // written fails each copy on its own.
+  std::string madeBy;
   struct Fault {
     const char* name;
     std::function<void(const std::function<void()>&)> make;
+    std::vector<std::string> errors;
   } faults[] = {
-      {"full disk", [&](const std::function<void()>& setup) { MakeDiskFull(dir.file("out"), 16 * 1024, setup); }},
+      {"full disk", [&](const std::function<void()>& setup) { madeBy = MakeDiskFull(dir.file("out"), 16 * 1024, setup); },
+       {"ERROR! Copy " + source + " failed: No space left on device. Copying stopped, 3 files not copied."}},
       {"read-only folder",
        [&](const std::function<void()>& setup) {
          setup();
          BecomeUnprivileged({dir.str()});
          ASSERT_EQ(::chmod(dir.file("out").c_str(), 0555), 0);
-       }},
+       },
+       {failed, failed, failed}},
   };
   for (const Fault& f : faults) {
     InChild([&] {
@@ -121,13 +141,10 @@ TEST(WorkerFaults, AFailedCopyLeavesTheTargetAndTheFoldersAsTheyWere) {
         dir.write("out/a.mp3", "old");
         ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
       });
-      std::vector<std::string> errors;
-      std::mutex lock;
+      ErrorLog log;
+      std::vector<std::string>& errors = log.errors;
       TutlThreadedFile worker(true);
-      worker.SetOnError([&](const std::string& m) {
-        std::lock_guard<std::mutex> g(lock);
-        errors.push_back(m);
-      });
+      worker.SetOnError(log.Hook());
       worker.QueueLine("CopyFile|" + source + "|" + target + "|0|0");
       worker.QueueLine("SafeCopy|" + source + "|" + target + "|" + dir.file("out/a.tmp") + "|0");
       worker.QueueLine("CopyFile|" + source + "|" + made + "|0|0");
@@ -135,7 +152,10 @@ TEST(WorkerFaults, AFailedCopyLeavesTheTargetAndTheFoldersAsTheyWere) {
       const auto end = std::chrono::steady_clock::now() + 10s;
       while (worker.PendingCount() > 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(2ms);
       worker.Stop();
-      EXPECT_EQ(errors.size(), 3u) << f.name;
+      if (madeBy == "file size limit")  // files too large for the limit: no full disk
+        EXPECT_EQ(errors, (std::vector<std::string>{failed, failed, failed})) << f.name;
+      else
+        EXPECT_EQ(errors, f.errors) << f.name;
       EXPECT_EQ(ReadFileBytes(target), "old") << f.name;
       struct stat st;
       ASSERT_EQ(::stat(target.c_str(), &st), 0);
@@ -145,18 +165,86 @@ TEST(WorkerFaults, AFailedCopyLeavesTheTargetAndTheFoldersAsTheyWere) {
   }
 }
 
+TEST(WorkerFaults, AFullOrReadOnlyDiskStopsTheCopyingWithOneMessage) {
+  TempDir dir;
+  constexpr int Files = 30;
+  constexpr size_t Size = 64 * 1024;
+  std::vector<std::string> sources, targets;
+  for (int i = 0; i < Files; ++i) {
+    sources.push_back(dir.write("in/" + std::to_string(i) + ".mp3", std::string(Size, char('a' + i % 26))));
+    targets.push_back(dir.file("out/Artist/Album " + std::to_string(i % 3) + "/" + std::to_string(i) + ".mp3"));
+  }
+  fs::create_directories(dir.file("out"));  // the mount point
+  const auto setup = [&] { fs::create_directories(dir.file("out/Artist/Album 0")); };
+  struct Case {
+    const char* name;
+    std::function<bool()> make;
+    const char* reason;
+  } cases[] = {
+      {"full disk", [&] { return MakeDiskFull(dir.file("out"), 10 * Size, setup) == "tmpfs"; }, "No space left on device"},
+      {"read-only file system", [&] { return MakeReadOnlyDisk(dir.file("out"), setup); }, "Read-only file system"},
+  };
+  for (const Case& c : cases) {
+    InChild([&] {
+      if (!c.make()) {
+        std::printf("%s: no file system can be mounted here, case left out\n", c.name);
+        return;
+      }
+      ErrorLog log;
+      std::vector<std::string>& errors = log.errors;
+      TutlThreadedFile worker(false);
+      worker.SetOnError(log.Hook());
+      {
+        // Queued as an export queues them, while the first copies fail.
+        TutlThreadedFile::TQueuingRun run(worker);
+        for (int i = 0; i < Files; ++i) {
+          ASSERT_TRUE(worker.QueueCopy(sources[i], targets[i], false, nullptr, 0));
+          if (i == 0) std::this_thread::sleep_for(50ms);
+        }
+      }
+      const auto end = std::chrono::steady_clock::now() + 10s;
+      while (worker.PendingCount() > 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(2ms);
+      // The copying ended, with one message that says why and how many were not copied.
+      EXPECT_EQ(worker.PendingCount(), 0) << c.name;
+      std::lock_guard<std::mutex> g(log.lock);
+      ASSERT_EQ(errors.size(), 1u) << c.name;
+      const std::string stopped = std::string(" failed: ") + c.reason + ". Copying stopped, ";
+      const size_t at = errors[0].find(stopped);
+      ASSERT_NE(at, std::string::npos) << errors[0];
+      EXPECT_TRUE(errors[0].ends_with(" files not copied.")) << errors[0];
+      const int notCopied = std::stoi(errors[0].substr(at + stopped.size()));
+      EXPECT_EQ(worker.TakeStopMessage(), errors[0]);
+      EXPECT_EQ(worker.TakeStopMessage(), "");
+      // The copies made are whole, and no temporary file is left beside them.
+      int copied = 0;
+      for (int i = 0; i < Files; ++i)
+        if (fs::exists(targets[i])) {
+          ++copied;
+          EXPECT_EQ(ReadFileBytes(targets[i]), std::string(Size, char('a' + i % 26))) << targets[i];
+        }
+      EXPECT_EQ(copied + notCopied, Files) << c.name;
+      if (std::string(c.name) == "full disk") {
+        EXPECT_GT(copied, 0);
+      }
+      for (const auto& e : fs::recursive_directory_iterator(dir.file("out")))
+        EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+      // Copies queued afterwards are carried out again.
+      ASSERT_TRUE(worker.QueueCopy(sources[0], dir.file("in/again.mp3"), false, nullptr, 0));
+      while (worker.PendingCount() > 0 && std::chrono::steady_clock::now() < end + 10s) std::this_thread::sleep_for(2ms);
+      EXPECT_EQ(ReadFileBytes(dir.file("in/again.mp3")), std::string(Size, 'a'));
+    });
+  }
+}
+
 TEST(WorkerFaults, EveryFailedLineReachesTheErrorHook) {
   TempDir dir;
   const std::string from = dir.write("a.mp3", "a"), taken = dir.write("b.mp3", "b");
   const std::string target = dir.write("ro/t.mp3", "old");
   ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-  std::vector<std::string> errors;
-  std::mutex lock;
+  ErrorLog log;
+  std::vector<std::string>& errors = log.errors;
   TutlThreadedFile worker(true);
-  worker.SetOnError([&](const std::string& m) {
-    std::lock_guard<std::mutex> g(lock);
-    errors.push_back(m);
-  });
+  worker.SetOnError(log.Hook());
   worker.QueueLine("RenameFile|" + from + "|" + taken);
   worker.QueueLine("RenameFile|" + dir.file("missing.mp3") + "|" + dir.file("x.mp3"));
   // A copy from a missing source into new folders: the folders go again, the target keeps

@@ -239,6 +239,7 @@ TEST_F(ThreadedFileTest, OtherCommands) {
   worker.QueueLine("DeleteFile|" + a + "|not a time");  // dropped without deleting
   worker.QueueLine("DeleteFile|" + a + "|nan");         // the same
   worker.QueueLine("copyfile|" + a + "|" + dir.file("never.mp3") + "|0|0");  // names are case-sensitive
+  worker.QueueLine("");  // no command: dropped like any unknown one
   worker.Start();
   ASSERT_TRUE(WaitFor([&] { return worker.PendingCount() == 0; }));
   EXPECT_EQ(ReadFileBytes(dir.file("safe/x.mp3")), "AAAA");
