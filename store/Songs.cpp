@@ -117,7 +117,12 @@ std::string AttributesAsLoaded(std::string_view text) {
   std::string r;
   size_t start = 0;
   std::string_view f;
-  while (NextFieldView(text, start, ",", f)) MergeAttribute(r, TrimView(f));
+  while (NextFieldView(text, start, ",", f)) {
+    f = TrimView(f);
+    if (f.empty() || AttributePosView(f, r) != 0) continue;
+    if (!r.empty()) r += ',';
+    r += f;
+  }
   return r;
 }
 

@@ -268,7 +268,7 @@ inline std::string Printable(std::string_view s) {
 }
 
 // text as the song list reads it back: names trimmed, empty and repeated ones left out
-// ("Rock, Pop,,rock" is "Rock,Pop").
+// ("Rock, Pop,,rock" is "Rock,Pop"). Registers no name.
 std::string AttributesAsLoaded(std::string_view text);
 
 // Adds the one attribute name f to attrText unless it holds it, registering a new name.

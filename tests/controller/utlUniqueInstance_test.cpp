@@ -172,13 +172,21 @@ TEST_F(UniqueInstance, TwoStartsAtOneMomentGiveOneProgram) {
   int bothRan = 0, noneRan = 0;
   for (int t = 0; t < Tries; ++t) {
     const qint64 startAt = QDateTime::currentMSecsSinceEpoch() + 100;  // both are loaded by then
-    QProcess a, b;
-    StartProgram(a, startAt, 50);
-    StartProgram(b, startAt, 50);
-    Finish(a);
-    Finish(b);
-    const int ran = (a.exitCode() == 0) + (b.exitCode() == 0);
-    EXPECT_EQ(a.exitCode() + b.exitCode(), 3) << "try " << t << ": exit codes " << a.exitCode() << ", " << b.exitCode();
+    QProcess programs[2];
+    // The one let on runs until the test ends it, so that a late start still meets it.
+    for (QProcess& p : programs) StartProgram(p, startAt, 20000);
+    int ran = 0;
+    for (QProcess& p : programs) {
+      const bool decided = QTest::qWaitFor(
+          [&] { return p.state() == QProcess::NotRunning || p.canReadLine(); }, 20000);
+      EXPECT_TRUE(decided) << "try " << t;
+      if (p.canReadLine()) ran += p.readLine() == "first\n";
+      else EXPECT_EQ(p.exitCode(), 3) << "try " << t;
+    }
+    for (QProcess& p : programs) {
+      p.kill();  // ours, by its handle
+      p.waitForFinished(5000);
+    }
     bothRan += ran == 2;
     noneRan += ran == 0;
   }
