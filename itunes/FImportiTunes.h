@@ -23,6 +23,7 @@ public:
 protected:
   void resizeEvent(QResizeEvent* e) override;
   void CloseBoxClick() override { ButtonCancelClick(); }
+  void ProgressShown() override;
 
 private:
   // Adds the track to the library or lends it its attributes; again (a replay) it logs nothing.
@@ -34,6 +35,9 @@ private:
   // The tracks that changed the library, to be made again on the files as they are at the
   // save (another program may have saved meanwhile).
   std::vector<TTrack> FImported;
+  // The names of text that the attribute list can take, the others logged.
+  std::string FitAttributeNames(const std::string& text);
   void Discard();
   std::string FDelimiters;
+  bool FAdded = false;  // songs added since the status bar was last brought up to date
 };
