@@ -29,6 +29,16 @@ TCommonTasks::TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFacto
     FUI.ShowMessage(playerCreationError);
   }
   FSongs = std::make_unique<TSongs>(FRootMusicFolder, FUI);
+  // Another program or an edit by hand changed the library, and this one read it again
+  // before its own change. The tree is built anew once the change in hand is over: its
+  // nodes may be in use right now.
+  FPosted = std::make_unique<QObject>();
+  FSongs->SetReloadListener([this] {
+    QMetaObject::invokeMethod(FPosted.get(), [this] {
+      FForm.RefreshTree();
+      FForm.ShowStatusMessage(QStringLiteral("Library reloaded: it was changed on disk"));
+    }, Qt::QueuedConnection);
+  });
   FFileWorker = std::make_unique<TutlThreadedFile>(true);
   FFileWorker->Start();
   FProgress = std::make_unique<TProgressWindow>();
@@ -37,6 +47,7 @@ TCommonTasks::TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFacto
 }
 
 TCommonTasks::~TCommonTasks() {
+  FPosted.reset();
   FMaintenance.reset();
   FProgress.reset();
   FPlayer.reset();

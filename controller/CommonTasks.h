@@ -17,6 +17,7 @@
 #include "store/Songs.h"
 
 class QListWidget;
+class QObject;
 class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -36,6 +37,8 @@ public:
   virtual QString NowPlayingCaption() const = 0;
   virtual void RefreshTree() = 0;
   virtual void UpdateStatusBar() = 0;
+  // A passing note in the status bar.
+  virtual void ShowStatusMessage(const QString& text) = 0;
   // Client width of the main window (the default tree width is half of it).
   virtual int ClientWidth() const = 0;
   virtual int TreeWidth() const = 0;
@@ -173,4 +176,6 @@ private:
   std::vector<char> FKnownFiles;
   int32_t FHandingIndex = 0;
   std::string FLastPlayListFolder;  // where the last play list was saved
+  // Owns what is posted to the event loop: it goes when the controller does.
+  std::unique_ptr<QObject> FPosted;
 };

@@ -56,8 +56,10 @@ void TCommonTasks::AddArtistFolder() {
   }
   std::string attributes;
   if (FUI.ChooseAttributes("Select Attributes of Songs", AttributeNames, attributes, 0) != 1) return;
-  ScanArtistFolder(WithoutTrailingSlashes(folder), attributes);
-  FSongs->SaveSongs();
+  FSongs->Change([&](IModalUI&) {
+    ScanArtistFolder(WithoutTrailingSlashes(folder), attributes);
+    return TSongs::SaveSongList;
+  });
   FForm.RefreshTree();
 }
 
@@ -78,7 +80,8 @@ void TCommonTasks::ScanAlbumFolder(const std::string& artistName, const std::str
   if (albumName == "." || albumName == "..") return;
   ForEachEntry(albumFolder, [&](const std::string& name, bool isFolder) {
     if (isFolder) {
-      if (name != "." && name != "..") FUI.ShowMessage("Unexpected Folder in Album: " + name);
+      // Through the store: shown once the library lock is let go.
+      if (name != "." && name != "..") FSongs->UI().ShowMessage("Unexpected Folder in Album: " + name);
     } else {
       AddMusicFile(artistName, albumName, attributes, albumFolder + "/" + name, name);
     }

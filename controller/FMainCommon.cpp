@@ -428,6 +428,14 @@ void TFormMainCommon::BuildClientArea() {
   StatusBar1->installEventFilter(this);
   setStatusBar(StatusBar1);
 
+  FStatusNoteTimer = new QTimer(this);
+  FStatusNoteTimer->setSingleShot(true);
+  FStatusNoteTimer->setInterval(15000);
+  connect(FStatusNoteTimer, &QTimer::timeout, this, [this] {
+    FStatusNote.clear();
+    UpdateStatusBar();
+  });
+
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(1500);
@@ -458,7 +466,8 @@ void TFormMainCommon::UpdateStatusBar() {
   StatusPanels[0]->setText(QString::asprintf("%d Artists", s.ArtistCount));
   StatusPanels[1]->setText(QString::asprintf("%d Albums", s.AlbumCount));
   StatusPanels[2]->setText(QString::asprintf("%d Songs", s.SongCount));
-  StatusPanels[3]->setText("Orvella");
+  StatusPanels[3]->setText(FStatusNote.isEmpty() ? QStringLiteral("Orvella") : FStatusNote);
+  StatusPanels[3]->setToolTip(FStatusNote);
   ShowFirstSteps();
 }
 
@@ -477,6 +486,12 @@ void TFormMainCommon::ShowFirstSteps() {
     LabelFirstSteps->setText(FirstStepsText(!root.empty() && root != "unassigned"));
   }
   LabelFirstSteps->setVisible(empty);
+}
+
+void TFormMainCommon::ShowStatusMessage(const QString& text) {
+  FStatusNote = text;
+  FStatusNoteTimer->start();
+  UpdateStatusBar();
 }
 
 int TFormMainCommon::ClientWidth() const { return width(); }

@@ -79,6 +79,7 @@ public:
   QString NowPlayingCaption() const override;
   void RefreshTree() override;
   void UpdateStatusBar() override;
+  void ShowStatusMessage(const QString& text) override;
   int ClientWidth() const override;
   int TreeWidth() const override;
   void SetTreeWidth(int width) override;
@@ -199,4 +200,6 @@ private:
   QTreeWidgetItem* FEditNode = nullptr;
   QPersistentModelIndex FEditIndex;  // FEditNode's place, invalid once its node is gone
   QString FEditOldName;
+  QString FStatusNote;  // shown in the last panel for a while, instead of "Orvella"
+  QTimer* FStatusNoteTimer = nullptr;
 };

@@ -113,7 +113,7 @@ bool AsCString(std::string_view path, char (&buf)[PATH_MAX]) {
 bool IsFileAt(std::string_view path) {
   char buf[PATH_MAX];
   struct stat st;
-  return AsCString(path, buf) && ::stat(buf, &st) == 0 && S_ISREG(st.st_mode);
+  return path.find('\0') == std::string_view::npos && AsCString(path, buf) && ::stat(buf, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The files of one folder: members are indices into paths and result, each path lying in

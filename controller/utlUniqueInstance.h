@@ -1,8 +1,10 @@
 #pragma once
-// Lets only one instance of the program run per user. The first instance listens on a
-// local socket named "OrvellaSemaphore" in the user's runtime folder; a later start
-// connects to it, tells the user "Application is currently running" and asks the first
-// instance to restore and raise its main window.
+// Lets only one instance of the program run per user. The first instance holds an flock
+// on "OrvellaSemaphore.lock" in the user's runtime folder for as long as it runs, and
+// listens on the local socket "OrvellaSemaphore" beside it; a later start finds the lock
+// taken, connects to the socket, tells the user "Application is currently running" and
+// asks the first instance to restore and raise its main window. Two starts at one moment
+// give one running instance; the lock of an instance that was killed is gone with it.
 //
 //   QApplication app(argc, argv);
 //   TutlUniqueInstance guard;                   // lives as long as the program
@@ -33,16 +35,19 @@ public:
 
   // Full path of the socket: the name inside the user's runtime folder.
   QString ServerPath() const { return FPath; }
+  QString LockPath() const { return FPath + QStringLiteral(".lock"); }
   // How many raise requests have arrived from later starts.
   int RaiseRequests() const { return FRaiseRequests; }
 
 private:
+  int TakeLock();
   void Listen();
   void OnNewConnection();
   void RaiseMainWindow();
 
   QString FPath;
   QLocalServer* FServer = nullptr;
+  int FLockFd = -1;
   QPointer<QWidget> FMainWindow;
   bool FRaisePending = false;
   int FRaiseRequests = 0;

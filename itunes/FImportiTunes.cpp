@@ -26,6 +26,7 @@ TFormImportiTunes::TFormImportiTunes(QWidget* parent) : TiTunesStepWindow("FormI
 
 void TFormImportiTunes::Start(TCommonTasks& tasks, TiTunesAPI* library, const std::string& delimiters) {
   FDelimiters = delimiters;
+  FImported.clear();
   TiTunesStepWindow::Start(tasks, library);
 }
 
@@ -48,7 +49,7 @@ bool TFormImportiTunes::Step() {
 
 void TFormImportiTunes::ImportTrack(const std::string& artistTag, const std::string& albumTag,
                                     const std::string& name, const std::string& location,
-                                    const std::string& parsed) {
+                                    const std::string& parsed, bool again) {
   TSongs& songs = FTasks->Songs();
   const std::string attributes = FitAttributeNames(parsed);
   const int32_t index = songs.FindSongByPath(location);
@@ -75,11 +76,13 @@ void TFormImportiTunes::ImportTrack(const std::string& artistTag, const std::str
     }
     try {
       if (songs.StoreSong(artist, album, name, location, attributes) < 1) return;  // refused, and said why
+      if (again) return;
+      FImported.push_back({artistTag, albumTag, name, location, attributes});
       AddLog("Adding Loc=" + location + " Artist=" + artist + ", Album=" + album + ", Name=" + name +
              " Attr=" + attributes);
       FAdded = true;
     } catch (const std::exception& e) {
-      AddLog(std::string("Error: ") + e.what());
+      if (!again) AddLog(std::string("Error: ") + e.what());
     }
     return;
   }
@@ -89,7 +92,10 @@ void TFormImportiTunes::ImportTrack(const std::string& artistTag, const std::str
   std::string merged = current;
   MergeAttributes(merged, attributes);
   if (SameNameView(merged, current)) return;
-  AddLog("Updating " + location + " Attributes with " + attributes);
+  if (!again) {
+    FImported.push_back({artistTag, albumTag, name, location, attributes});
+    AddLog("Updating " + location + " Attributes with " + attributes);
+  }
   songs.SetSongAttributes(index, merged);
 }
 
@@ -122,8 +128,12 @@ void TFormImportiTunes::Discard() {
 void TFormImportiTunes::ButtonOkClick() {
   if (!ButtonOk->isEnabled() || FFinished) return;
   if (FTasks->UI().Confirm("Save Changes to Orvella Database?")) {
-    FTasks->Songs().SaveSongs();
-    FTasks->Songs().SaveAttributes();
+    // Made again on the library as the files hold it now (the same tracks again change
+    // nothing when no other program saved meanwhile).
+    FTasks->Songs().Change([this](IModalUI&) {
+      for (const TTrack& t : FImported) ImportTrack(t.Artist, t.Album, t.Name, t.Location, t.Attributes, true);
+      return TSongs::SaveSongList | TSongs::SaveAttribFile;
+    });
     FTasks->Form().RefreshTree();
   }
   SetFinished();

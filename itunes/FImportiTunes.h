@@ -3,6 +3,7 @@
 // song with its genre, grouping and rating as attributes, or lends them to the song the
 // library already has for its file. At the end the user saves or discards the changes.
 #include <string>
+#include <vector>
 
 #include "itunes/iTunesStepWindow.h"
 
@@ -25,8 +26,15 @@ protected:
   void ProgressShown() override;
 
 private:
+  // Adds the track to the library or lends it its attributes; again (a replay) it logs nothing.
   void ImportTrack(const std::string& artist, const std::string& album, const std::string& name,
-                   const std::string& location, const std::string& attributes);
+                   const std::string& location, const std::string& attributes, bool again = false);
+  struct TTrack {
+    std::string Artist, Album, Name, Location, Attributes;
+  };
+  // The tracks that changed the library, to be made again on the files as they are at the
+  // save (another program may have saved meanwhile).
+  std::vector<TTrack> FImported;
   // The names of text that the attribute list can take, the others logged.
   std::string FitAttributeNames(const std::string& text);
   void Discard();

@@ -159,7 +159,9 @@ bool MakeFolderPart(const std::string& filePath) {
 
 bool FileExists(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  // A folder, pipe or device is no song file, for Show Missing as for a selection; the
+  // system would read a name only up to a NUL byte.
+  return path.find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool FolderReadable(const std::string& path) {

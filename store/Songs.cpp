@@ -113,6 +113,19 @@ void MergeAttributes(std::string& attrText, const std::string& text) {
   while (NextFieldView(source, start, ",", f)) MergeAttribute(attrText, f);
 }
 
+std::string AttributesAsLoaded(std::string_view text) {
+  std::string r;
+  size_t start = 0;
+  std::string_view f;
+  while (NextFieldView(text, start, ",", f)) {
+    f = TrimView(f);
+    if (f.empty() || AttributePosView(f, r) != 0) continue;
+    if (!r.empty()) r += ',';
+    r += f;
+  }
+  return r;
+}
+
 bool AttributesMatch(const std::string& attrText, const std::string& wanted, bool emptyWantedMatches,
                      bool matchAll) {
   if (emptyWantedMatches && wanted.empty()) return true;
@@ -185,8 +198,10 @@ void ExpandPathInto(std::string& out, std::string_view fileName, const std::stri
     out.assign(fileName);
     return;
   }
-  // The stored form below the root: "\" between the parts, the first one included.
+  // The stored form below the root: "\" between the parts, the first one included. A field
+  // without its leading "\" (written by hand) still names a path below the root.
   out.assign(root);
+  if (!fileName.starts_with('\\')) out += '/';
   out += fileName;
   ReplaceFrom(out, root.size(), '\\', '/');
 }
@@ -280,12 +295,13 @@ int32_t TSongs::StoreSong(std::string artist, std::string album, std::string nam
   CleanName(album);
   CleanName(name);
   if (!AcceptSongText(fileName, {artist, album, name, fileName}, attributes)) return 0;
+  const std::string attrs = AttributesAsLoaded(attributes);
   if (d->SongsUsed == static_cast<int32_t>(d->Songs.size())) {
     // A new song may move the song table, and with it texts of a stored song given here.
-    const std::string file = fileName, attrs = attributes;
+    const std::string file = fileName;
     return StoreSongNames(artist, album, name, file, attrs);
   }
-  return StoreSongNames(artist, album, name, fileName, attributes);
+  return StoreSongNames(artist, album, name, fileName, attrs);
 }
 
 std::string TSongs::WhyNoRoomForSong(std::string artist, std::string album, std::string name) const {
@@ -341,14 +357,19 @@ int32_t TSongs::StoreSongNames(std::string_view artist, std::string_view album, 
 
 bool TSongs::AcceptSongText(const std::string& fileName, std::initializer_list<std::string_view> texts,
                             std::string_view attributes) {
-  bool breaks = HasLineBreak(attributes);
-  for (std::string_view t : texts) breaks = breaks || HasLineBreak(t);
-  if (breaks) {
-    FUI.ShowMessage("Not added, a name or the file name holds a line break: " + fileName);
+  bool breaks = HasLineBreak(attributes), nul = HasNul(attributes);
+  for (std::string_view t : texts) {
+    breaks = breaks || HasLineBreak(t);
+    nul = nul || HasNul(t);
+  }
+  if (breaks || nul) {
+    FUI.ShowMessage(std::string("Not added, a name or the file name holds a ") + (breaks ? "line break: " : "NUL byte: ") +
+                    Printable(fileName));
     return false;
   }
   if (AttributeFieldCount(attributes) > MaxAttributes) {
-    ReportAttributeOverflow(1, fileName);
+    FUI.ShowMessage("Currently only " + std::to_string(MaxAttributes) + " Attributes Supported on a song; nothing stored for: " +
+                    fileName);
     return false;
   }
   return true;

@@ -92,7 +92,7 @@ void TSongs::MergeIntoSongs(const std::vector<int32_t>& songs, const std::string
 void TSongs::SetSongAttributes(int32_t index, const std::string& text) {
   if (index < 1 || index > SongCount) return;
   if (!AcceptSongText(d->Songs[index - 1].FileName, {}, text)) return;
-  d->Songs[index - 1].Attributes = text;
+  d->Songs[index - 1].Attributes = AttributesAsLoaded(text);
 }
 
 void TSongs::RenameSong(const std::string& artist, const std::string& album, const std::string& oldNameArg,

@@ -191,10 +191,25 @@ void TSongs::LoadSongs(const std::string& dataFolder) {
   if (!ec) d->Songs.reserve(static_cast<size_t>(std::min<uintmax_t>(MaxSongs, size / 12 + 1)));
   try {
     std::string line;
-    d->Overflows = d->LastOverflow = 0;
-    while (reader.ReadLine(line)) LoadSongLine(line);
+    d->Overflowed.clear();
+    int32_t lineNumber = 0, nulLines = 0, firstNulLine = 0;
+    while (reader.ReadLine(line)) {
+      ++lineNumber;
+      // No file name holds a NUL byte, and the system would read the name only up to it.
+      if (HasNul(line)) {
+        if (nulLines++ == 0) firstNulLine = lineNumber;
+        continue;
+      }
+      LoadSongLine(line);
+    }
     FSongsLoaded = true;
-    if (d->Overflows) ReportAttributeOverflow(d->Overflows, d->FirstOverflow);
+    if (nulLines)
+      FUI.ShowMessage("Not read, a name or the file name holds a NUL byte: line " + std::to_string(firstNulLine) +
+                      (nulLines > 1 ? " and " + std::to_string(nulLines - 1) + " more line(s)" : std::string()) +
+                      " of " + path);
+    std::sort(d->Overflowed.begin(), d->Overflowed.end());
+    const auto songs = std::unique(d->Overflowed.begin(), d->Overflowed.end()) - d->Overflowed.begin();
+    if (songs) ReportAttributeOverflow(static_cast<int32_t>(songs), d->FirstOverflow);
   } catch (const ELibraryLimit& e) {
     FUI.ShowMessage(e.what());
   } catch (const std::exception& e) {  // the file could not be read to its end
@@ -214,7 +229,8 @@ void TSongs::LoadSongLine(std::string_view line) {
   bool joining = false;
   int32_t current = 0;
   std::string quoted;
-  for (int32_t n = 1; n <= LastFieldRead;) {
+  int32_t n = 1;
+  for (; n <= LastFieldRead;) {
     if (n == 4 && !joining && from < len && line[from] == '"') {
       size_t end;
       if (ReadQuotedField(line, from, quoted, end)) {
@@ -261,13 +277,19 @@ void TSongs::LoadSongLine(std::string_view line) {
       case 3: song = field; from = start; break;
       default:
         // A song on two lines may gather more attributes than its one line can carry.
-        if (!MergeSongAttribute(d->Songs[current - 1].Attributes, TrimView(field)) && current != d->LastOverflow) {
-          if (d->Overflows++ == 0) d->FirstOverflow = d->Songs[current - 1].FileName;
-          d->LastOverflow = current;
-        }
+        if (!MergeSongAttribute(d->Songs[current - 1].Attributes, TrimView(field))) d->NoteOverflow(current);
         break;
     }
     ++n;
+  }
+  // A line of more attribute fields than are read: the rest is left out, and said so.
+  if (n > LastFieldRead && current > 0) {
+    std::string_view more;
+    while (NextFieldView(line, start, ",", more))
+      if (!TrimView(more).empty()) {
+        d->NoteOverflow(current);
+        break;
+      }
   }
 }
 
@@ -332,23 +354,28 @@ bool TSongs::WriteSongList() {
     }
   }
   ok = ok && file.Write(buf) && file.Sync();
-  // The backup is the former song list: a second name (hard link) for it where the file
-  // system allows, kept at a temporary name until the new list is in place, so that a
-  // failed save leaves the former backup; else a copy, which replaces the former backup.
+  // The backup is the former song list, and it is in place before the new list is, so
+  // that a save cut short at any step leaves the list just replaced as SongList.bak. Once
+  // the new list is whole: a second name (hard link) for the former list, put over the
+  // former backup in one rename where the file system allows; else a copy.
   const std::string backup = (fs::path(path).parent_path() / SongListBackupName).string();
   const std::string backupTemp = TutlReplacingFile::TempNameFor(backup);
-  bool linked = false;
   if (ok && Exists(target)) {
     TutlReplacingFile::RemoveLeftover(backupTemp, false);
-    linked = ::link(target.c_str(), backupTemp.c_str()) == 0;
-    if (!linked) TutlThreadedFile::CopyWholeFile(target, backup, false);  // failing, it leaves the former backup
+    bool linked = ::link(target.c_str(), backupTemp.c_str()) == 0;
+    if (linked && ::rename(backupTemp.c_str(), backup.c_str()) != 0) linked = false;
+    // Also after a rename onto a second name of the same file (left so by a save cut
+    // short), which takes no name away.
+    ::unlink(backupTemp.c_str());
+    if (linked)
+      TutlReplacingFile::SyncFolderOf(backup);
+    else
+      TutlThreadedFile::CopyWholeFile(target, backup, false);  // failing, it leaves the former backup
   }
   ok = ok && file.Commit();
-  if (linked && !(ok && ::rename(backupTemp.c_str(), backup.c_str()) == 0 &&
-                  TutlReplacingFile::SyncFolderOf(backup)))
-    ::unlink(backupTemp.c_str());
   if (!ok) {
     FUI.ShowMessage("Unable to create database.  Backup file is: SongList.bak");
+    if (!file.HeldBy().empty()) FUI.ShowMessage("Another process holds " + file.HeldBy());
     return false;
   }
   d->SongListStamp = TFileStamp::Of(path);
@@ -409,7 +436,8 @@ bool TSongs::WriteAttribFile() {
   const std::string path = AttribFilePath(), target = FollowLinks(path);
   TutlReplacingFile file(target);
   if (!(OpenLike(file, target) && file.Write(text) && file.Commit())) {
-    FUI.ShowMessage("Unable to save attributes.  File is: " + target);
+    FUI.ShowMessage("Unable to save attributes.  File is: " + target +
+                    (file.HeldBy().empty() ? std::string() : "; another process holds " + file.HeldBy()));
     return false;
   }
   d->AttribStamp = TFileStamp::Of(path);

@@ -156,8 +156,13 @@ struct TSongs::Impl {
   // replaced meanwhile then only costs one more reading).
   TFileStamp SongListStamp, AttribStamp;
   // Songs of the load in hand that could not take every attribute of their lines.
-  int32_t Overflows = 0, LastOverflow = 0;
+  std::vector<int32_t> Overflowed;  // may repeat a song: one taking two lines
   std::string FirstOverflow;
+  // A song of the load in hand did not get every attribute its lines give.
+  void NoteOverflow(int32_t song) {
+    if (Overflowed.empty()) FirstOverflow = Songs[song - 1].FileName;
+    Overflowed.push_back(song);
+  }
 
   void Clear() {
     ArtistsUsed = AlbumsUsed = SongsUsed = 0;
@@ -251,6 +256,20 @@ struct TSongs::Impl {
     if (PathIndexBuilt) PathIndex.Erase(PathHash(fileName), song);
   }
 };
+
+// Whether s holds a NUL byte, which no file name can hold.
+inline bool HasNul(std::string_view s) { return s.find('\0') != std::string_view::npos; }
+
+// s with each NUL byte written as "\0", for a message.
+inline std::string Printable(std::string_view s) {
+  std::string r;
+  for (char c : s) c == '\0' ? r += "\\0" : r += c;
+  return r;
+}
+
+// text as the song list reads it back: names trimmed, empty and repeated ones left out
+// ("Rock, Pop,,rock" is "Rock,Pop"). Registers no name.
+std::string AttributesAsLoaded(std::string_view text);
 
 // Adds the one attribute name f to attrText unless it holds it, registering a new name.
 void MergeAttribute(std::string& attrText, std::string_view f);

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -18,6 +20,18 @@ std::string FolderOf(const std::string& path) {
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The exclusive flock of fd; with wait, polled for at most TutlReplacingFile::HeldWait.
+// 0 when taken, else -1 with errno set.
+int LockFile(int fd, bool wait) {
+  const auto until = std::chrono::steady_clock::now() + TutlReplacingFile::HeldWait;
+  for (std::chrono::milliseconds pause{1};; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || !wait || std::chrono::steady_clock::now() >= until) return -1;
+    std::this_thread::sleep_for(pause);
+  }
+}
 
 // Renames from onto to; with noReplace an existing to is kept and the rename fails.
 bool RenameOnto(const std::string& from, const std::string& to, bool noReplace) {
@@ -110,27 +124,27 @@ std::string TutlReplacingFile::TempNameFor(const std::string& target) {
   return folder + ".orvella-new-" + hex;
 }
 
-void TutlReplacingFile::RemoveLeftover(const std::string& temp, bool wait) {
+bool TutlReplacingFile::RemoveLeftover(const std::string& temp, bool wait) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     struct stat named;
-    if (::lstat(temp.c_str(), &named) != 0) return;
+    if (::lstat(temp.c_str(), &named) != 0) return true;
     if (!S_ISREG(named.st_mode)) {
       if (S_ISLNK(named.st_mode)) ::unlink(temp.c_str());
-      return;
+      return ::lstat(temp.c_str(), &named) != 0;
     }
     const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return;
-    int r;
-    do r = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
-    while (r != 0 && errno == EINTR);
+    if (fd < 0) return false;
+    const int r = LockFile(fd, wait);
     struct stat held;
     // Still the file that is at the name, and no process writes it: a leftover.
     const bool leftover = r == 0 && ::fstat(fd, &held) == 0 && ::lstat(temp.c_str(), &named) == 0 &&
                           SameFile(held, named);
     if (leftover) ::unlink(temp.c_str());
     ::close(fd);
-    if (leftover || r != 0) return;
+    if (leftover) return true;
+    if (r != 0) return false;
   }
+  return false;
 }
 
 bool TutlReplacingFile::SyncFolderOf(const std::string& path) {
@@ -144,6 +158,7 @@ bool TutlReplacingFile::SyncFolderOf(const std::string& path) {
 bool TutlReplacingFile::Open(bool readable) {
   FReadable = readable;
   Discard();
+  FHeldBy.clear();
   FCommitted = false;
   FFd = ::open(FolderOf(FTarget).c_str(), O_TMPFILE | (readable ? O_RDWR : O_WRONLY) | O_CLOEXEC, 0666);
   if (FFd >= 0) {
@@ -161,9 +176,8 @@ bool TutlReplacingFile::OpenNamed() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const int fd = ::open(FTemp.c_str(), (FReadable ? O_RDWR : O_WRONLY) | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    int r;
-    do r = ::flock(fd, LOCK_EX);  // another process writing it finishes first
-    while (r != 0 && errno == EINTR);
+    const int r = LockFile(fd, true);  // another process writing it finishes first
+    if (r != 0 && errno == EWOULDBLOCK) FHeldBy = FTemp;
     struct stat held, named;
     // The other process may have renamed it into place meanwhile: then start again.
     if (r == 0 && ::fstat(fd, &held) == 0 && ::lstat(FTemp.c_str(), &named) == 0 && SameFile(held, named)) {
@@ -209,10 +223,12 @@ bool TutlReplacingFile::Place(bool noReplace) {
     for (int attempt = 0; !FCommitted && !FNamed && attempt < 100; ++attempt) {
       if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, FTemp.c_str(), AT_SYMLINK_FOLLOW) == 0)
         FNamed = true;
-      else if (errno == EEXIST)
-        RemoveLeftover(FTemp, true);
-      else
+      else if (errno != EEXIST)
         break;
+      else if (!RemoveLeftover(FTemp, true)) {
+        FHeldBy = FTemp;
+        break;
+      }
     }
     if (!FCommitted && !FNamed) return false;
   }

@@ -7,6 +7,7 @@
 // one fixed hidden name per target and is held under an exclusive flock. A crash therefore
 // leaves at most that one file, which the next replacement of the same target removes; a
 // file that a running process holds locked is never removed.
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -42,19 +43,26 @@ public:
   bool Place(bool noReplace);
   // Drops a file that was not committed (the destructor does it too).
   void Discard();
+  // After a failed Open or Commit: the temporary file that another process held locked all
+  // the time it was waited for; empty when that was not the cause.
+  const std::string& HeldBy() const { return FHeldBy; }
+
+  // How long a process that holds the temporary file locked is waited for.
+  static inline std::chrono::milliseconds HeldWait{10000};
 
   // The fixed hidden name of target's new file, in target's folder.
   static std::string TempNameFor(const std::string& target);
   // Removes the leftover at the fixed name temp unless a running process holds it; with
-  // wait, waits for that process to let go of it first.
-  static void RemoveLeftover(const std::string& temp, bool wait);
+  // wait, waits for that process to let go of it first, at most HeldWait. False when the
+  // name is still taken.
+  static bool RemoveLeftover(const std::string& temp, bool wait);
   // Makes the entries of path's folder durable (after a rename or link in it).
   static bool SyncFolderOf(const std::string& path);
 
 private:
   bool OpenNamed();
 
-  std::string FTarget, FTemp;
+  std::string FTarget, FTemp, FHeldBy;
   int FFd = -1;
   bool FReadable = false;
   bool FNamed = false;     // the file is at FTemp (else it has no name yet)

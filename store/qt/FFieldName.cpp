@@ -72,8 +72,11 @@ int TFormFieldName::Execute(TSongs& songs, TAttributeList& names) {
   FillGrid();
   int result = exec();
   if (result != kOk) return kCancel;
-  CollectNames();
-  FSongs->SaveAttributes();
+  // On the names as the file holds them now: another program may have added some.
+  FSongs->Change([this](IModalUI&) {
+    CollectNames();
+    return TSongs::SaveAttribFile;
+  });
   return kOk;
 }
 

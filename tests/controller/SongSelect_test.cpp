@@ -3,6 +3,7 @@
 #include "controller/SongSelect.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
@@ -198,6 +199,8 @@ TEST(FilesExist, FilesOnlyLinksFollowed) {
   std::filesystem::create_symlink(dir.file("a/gone.mp3"), dir.file("a/dangling.mp3"));
   add(dir.file("a/dangling.mp3"), false);
   add(dir.file("a/missing.mp3"), false);
+  ASSERT_EQ(::mkfifo(dir.file("a/pipe.mp3").c_str(), 0600), 0);  // no song file, as for Show Missing
+  add(dir.file("a/pipe.mp3"), false);
   add(dir.file("a/0.MP3"), false);  // names compare exactly
   add(dir.file("a/3.mp3"), true);  // the same path twice
   add(dir.write("b/one.mp3", "x"), true);  // a folder with one file

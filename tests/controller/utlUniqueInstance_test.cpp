@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QDateTime>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -147,6 +148,65 @@ TEST_F(UniqueInstance, SecondProcessIsRefused) {
   EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
   EXPECT_TRUE(QTest::qWaitFor([&] { return first.RaiseRequests() == 1; }, 5000));
   EXPECT_TRUE(mainWindow.isVisible());
+}
+
+// Starts UniqueInstanceProgram at the moment startAt (ms since the epoch), to run for runMs.
+void StartProgram(QProcess& p, qint64 startAt, int runMs) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  p.setProcessEnvironment(env);
+  p.start(UNIQUE_INSTANCE_PROGRAM, {QString::number(startAt), QString::number(runMs)});
+}
+
+// Waits for a program this test started; ends it by its handle if it hangs.
+void Finish(QProcess& p) {
+  if (!p.waitForFinished(20000)) {
+    p.kill();
+    p.waitForFinished(5000);
+    ADD_FAILURE() << "the program did not end";
+  }
+}
+
+TEST_F(UniqueInstance, TwoStartsAtOneMomentGiveOneProgram) {
+  constexpr int Tries = 30;
+  int bothRan = 0, noneRan = 0;
+  for (int t = 0; t < Tries; ++t) {
+    const qint64 startAt = QDateTime::currentMSecsSinceEpoch() + 100;  // both are loaded by then
+    QProcess programs[2];
+    // The one let on runs until the test ends it, so that a late start still meets it.
+    for (QProcess& p : programs) StartProgram(p, startAt, 20000);
+    int ran = 0;
+    for (QProcess& p : programs) {
+      const bool decided = QTest::qWaitFor(
+          [&] { return p.state() == QProcess::NotRunning || p.canReadLine(); }, 20000);
+      EXPECT_TRUE(decided) << "try " << t;
+      if (p.canReadLine()) ran += p.readLine() == "first\n";
+      else EXPECT_EQ(p.exitCode(), 3) << "try " << t;
+    }
+    for (QProcess& p : programs) {
+      p.kill();  // ours, by its handle
+      p.waitForFinished(5000);
+    }
+    bothRan += ran == 2;
+    noneRan += ran == 0;
+  }
+  EXPECT_EQ(bothRan, 0);
+  EXPECT_EQ(noneRan, 0);
+}
+
+TEST_F(UniqueInstance, AKilledProgramNeverBlocksTheNextStart) {
+  QProcess killed;
+  StartProgram(killed, 0, 60000);
+  ASSERT_TRUE(killed.waitForReadyRead(20000));
+  ASSERT_EQ(killed.readAll(), "first\n");
+  killed.kill();  // SIGKILL: it leaves its socket file behind
+  killed.waitForFinished(5000);
+  ASSERT_TRUE(std::filesystem::exists(runtime.str() + "/OrvellaSemaphore"));
+  QProcess next;
+  StartProgram(next, 0, 0);
+  Finish(next);
+  EXPECT_EQ(next.exitCode(), 0);
+  EXPECT_EQ(next.readAll(), "first\n");
 }
 
 // The second process of SecondProcessIsRefused; does nothing in a normal run.

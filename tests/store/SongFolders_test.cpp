@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -43,6 +45,24 @@ TEST(SongFolders, MusicExtensionsPerEdition) {
     std::sort(all.begin(), all.end());
     EXPECT_EQ(sorted, all);
   }
+}
+
+TEST(SongFolders, OnlyARegularFileIsASongFile) {
+  using namespace std::string_literals;
+  TempDir dir;
+  const std::string file = dir.write("a.mp3", "x");
+  ASSERT_EQ(::mkfifo(dir.file("pipe.mp3").c_str(), 0600), 0);
+  std::filesystem::create_directories(dir.file("folder.mp3"));
+  std::filesystem::create_symlink(file, dir.file("link.mp3"));
+  struct Case { std::string path; bool song; } cases[] = {
+      {file, true},
+      {dir.file("link.mp3"), true},
+      {dir.file("pipe.mp3"), false},
+      {dir.file("folder.mp3"), false},
+      {dir.file("gone.mp3"), false},
+      {file + "\0/x"s, false},  // the system would read it as file
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileExists(c.path), c.song) << c.path;
 }
 
 TEST(SongFolders, PlaceSongUnderAnotherRoot) {

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <chrono>
 #include <fstream>
@@ -22,6 +25,31 @@
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// The steps by which a save makes its files durable and puts them in place. In a child
+// whose StepsLeft is set, the step after that many is never taken: the child is killed.
+inline std::atomic<int> StepsLeft{-1};
+
+inline void Step() {
+  if (StepsLeft.load() >= 0 && StepsLeft.fetch_sub(1) == 0) ::kill(::getpid(), SIGKILL);
+}
+
+extern "C" int rename(const char* from, const char* to) {
+  Step();
+  return static_cast<int>(::syscall(SYS_rename, from, to));
+}
+extern "C" int link(const char* from, const char* to) {
+  Step();
+  return static_cast<int>(::syscall(SYS_link, from, to));
+}
+extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  Step();
+  return static_cast<int>(::syscall(SYS_linkat, fromDir, from, toDir, to, flags));
+}
+extern "C" int fsync(int fd) {
+  Step();
+  return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -128,6 +156,43 @@ TEST_F(Crash, KilledSavesLeaveAWholeLibraryAndNoPileOfFiles) {
   Open().SaveSongs();
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(Entries(root), (Names{"SongList.txt", "SongList.bak", ".SongList.lock"}));
+}
+
+TEST_F(Crash, AKillAtAnyStepOfASaveLeavesTheListJustReplacedAsTheBackup) {
+  const std::string before = "A, B, b.mp3, \\b.mp3\r\n", current = "A, B, c.mp3, \\c.mp3\r\n";
+  const std::string next = current + "A, B, n.mp3, \\n.mp3\r\n";
+  int steps = -1;
+  for (int k = 0; steps < 0 && k < 50; ++k) {
+    WriteSongList(current);
+    dir.write("Music/SongList.bak", before);
+    const pid_t child = Spawn([&] {
+      FakeModalUI quiet;
+      TSongs s(root, quiet);
+      s.StoreSong("A", "B", "n.mp3", root + "/n.mp3", "");
+      StepsLeft = k;
+      const bool saved = s.SaveSongs();
+      ::_exit(saved ? 0 : 1);
+    });
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFSIGNALED(status)) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      steps = k;
+    }
+    const std::string list = ReadFileBytes(RootFile("SongList.txt")), backup = ReadFileBytes(RootFile("SongList.bak"));
+    ASSERT_TRUE(list == current || list == next) << "killed before step " << k;
+    if (list == next)
+      EXPECT_EQ(backup, current) << "killed before step " << k << ": the new list is in place, its backup is not";
+    else
+      EXPECT_TRUE(backup == before || backup == current) << "killed before step " << k;
+    // The library reads whole, and the next save takes away what the killed one left.
+    FakeModalUI check;
+    TSongs again(root, check);
+    EXPECT_TRUE(again.SaveSongs());
+    EXPECT_TRUE(check.messages.empty());
+    EXPECT_EQ(Entries(root), (Names{"SongList.txt", "SongList.bak", ".SongList.lock"})) << "killed before step " << k;
+  }
+  EXPECT_GE(steps, 6);  // a save takes that many steps at least, each of them was aimed at
 }
 
 TEST_F(Crash, KilledCopiesLeaveEveryTargetWhole) {

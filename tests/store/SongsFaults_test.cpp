@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "StoreFixture.h"
 #include "support/FaultEnv.h"
 #include "support/FsyncLog.h"
+#include "util/utlReplaceFile.h"
 
 namespace fs = std::filesystem;
 
@@ -81,6 +83,23 @@ TEST_F(SongFaults, AFailedSaveKeepsTheLibraryAndItsFormerBackupApart) {
       EXPECT_EQ(Entries(root), (Strings{"SongList.bak", "SongList.txt"})) << f.name;
     });
   }
+}
+
+TEST_F(SongFaults, ASaveWaitsABoundedTimeForAHeldTemporaryFileAndNamesIt) {
+  WriteSongList("A, B, C, \\c.mp3\r\n");
+  TSongs& s = Open();
+  const std::string temp = RootFile(".SongList.txt.orvella-new");
+  const int other = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);  // another process writing it, and never done
+  const auto saved = TutlReplacingFile::HeldWait;
+  TutlReplacingFile::HeldWait = std::chrono::milliseconds(100);
+  s.StoreSong("A", "B", "D", root + "/d.mp3", "");
+  EXPECT_FALSE(s.SaveSongs());
+  TutlReplacingFile::HeldWait = saved;
+  ::close(other);
+  EXPECT_EQ(ui.messages, (Strings{"Unable to create database.  Backup file is: SongList.bak", "Another process holds " + temp}));
+  EXPECT_EQ(ReadFileBytes(RootFile("SongList.txt")), "A, B, C, \\c.mp3\r\n");
 }
 
 TEST_F(SongFaults, AFailedAttributeSaveIsReported) {

@@ -33,7 +33,8 @@ TEST_F(SongFiles, SavedLibraryReadsBackTheSame) {
   s.StoreSong("Blank", "A", "t.mp3", root + "/Blank/A/ t.mp3 ", "");
   s.StoreSong("Quote", "A", "q.mp3", root + "/Quote/\"q\".mp3", "");
   s.StoreSong("Many", "A", "m.mp3", root + "/Many/A/m.mp3", "Rock,Jazz,Pop,New Thing");
-  s.StoreSong("Nul\0Byte"s, "A", "n.mp3", root + "/Nul/n.mp3", "");
+  EXPECT_EQ(s.StoreSong("Nul\0Byte"s, "A", "n.mp3", root + "/Nul/n.mp3", ""), 0);  // no line may hold one
+  ui.messages.clear();
   s.StoreSong("Bytes \xff\xfe", "\xc3", "C\x80.mp3", root + "/\xff/\xc3.mp3", "");
   s.StoreSong("Nightfall Quartet", "Blue Harbour", "04 Tide.mp3",
               root + "/Nightfall Quartet/Blue Harbour/04 Tide.mp3", "");
@@ -125,7 +126,7 @@ TEST_F(SongFiles, LinesAsTheReaderSplitsThem) {
       {"A, B, C, \"\\A\\Vol. 1, Live\\x.mp3\", Rock", "A | B | C | ~/A/Vol. 1, Live/x.mp3 | Rock\n"},
       {"A, B, C, \"\\A\\say \"\"hi\"\".mp3\"", "A | B | C | ~/A/say \"hi\".mp3 | \n"},
       {"A, B, C, \"\\A\\no ext\"", "A | B | C | ~/A/no ext | \n"},
-      {"A, B, C, \"\\x.mp3\" junk, Rock", "A | B | C | ~\"/x.mp3\" junk | Rock\n"},  // not a quoted field
+      {"A, B, C, \"\\x.mp3\" junk, Rock", "A | B | C | ~/\"/x.mp3\" junk | Rock\n"},  // not a quoted field
       {"A, B, C, /abs/x.mp3", "A | B | C | /abs/x.mp3 | \n"},
       {"A, B, C, C:\\x.mp3", "A | B | C | C:\\x.mp3 | \n"},
       {"A, B, C, x:y, z.mp3",  // a drive path
@@ -152,6 +153,69 @@ TEST_F(SongFiles, ALineCarriesAtMost600Attributes) {
   EXPECT_EQ(std::count(attrs.begin(), attrs.end(), ','), 599);
   EXPECT_TRUE(attrs.ends_with(",n600"));
   EXPECT_EQ(s.Song(2).Attributes, "Rock");
+  // What is left out is said.
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Currently only 600 Attributes Supported on a song; 1 song(s) did not "
+                                                  "get them all, the first: " + root + "/x.mp3"});
+}
+
+TEST_F(SongFiles, TheOverflowMessageCountsSongsNotLines) {
+  auto line = [](const std::string& song, const std::string& prefix) {
+    std::string r = "A, B, " + song + ", \\" + song;
+    for (int i = 1; i <= 400; ++i) r += ", " + prefix + std::to_string(i);
+    return r + "\r\n";
+  };
+  // x and y take turns, each over 600 attributes from its second line on.
+  WriteSongList(line("x.mp3", "a") + line("y.mp3", "a") + line("x.mp3", "b") + line("y.mp3", "b") + line("x.mp3", "c"));
+  Open();
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Currently only 600 Attributes Supported on a song; 2 song(s) did not "
+                                                  "get them all, the first: " + root + "/x.mp3"});
+}
+
+TEST_F(SongFiles, AFileFieldJoinsTheRootWithOneSeparator) {
+  // A root written with a trailing "/" (params.ini edited by hand), a field without its
+  // leading "\\": each way the file lies below the root.
+  for (const std::string& given : {root, root + "/"})
+    for (const char* field : {"\\Jazz\\a.mp3", "Jazz\\a.mp3"}) {
+      WriteSongList(std::string("A, B, a.mp3, ") + field + "\r\n");
+      TSongs s(given, ui);
+      ASSERT_EQ(s.SongCount, 1) << given << " " << field;
+      EXPECT_EQ(s.Song(1).FileName, root + "/Jazz/a.mp3") << given << " " << field;
+      EXPECT_EQ(s.RelativeSongPath(s.Song(1).FileName), "\\Jazz\\a.mp3") << given << " " << field;
+    }
+}
+
+TEST_F(SongFiles, ALineWithANulByteIsRefusedWithItsNumber) {
+  using namespace std::string_literals;
+  WriteSongList("A, B, a.mp3, \\a.mp3\r\nA, B, b.mp3, \\b\0x.mp3\r\nA, B, c.mp3, \\c.mp3\r\nA, B\0, d.mp3, \\d.mp3\r\n"s);
+  TSongs& s = Open();
+  ASSERT_EQ(s.SongCount, 2);
+  EXPECT_EQ(s.Song(2).Name, "c.mp3");
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Not read, a name or the file name holds a NUL byte: line 2 and 1 "
+                                                  "more line(s) of " + RootFile("SongList.txt")});
+  ui.messages.clear();
+  EXPECT_EQ(s.StoreSong("A", "B", "e.mp3", root + "/e\0x.mp3"s, ""), 0);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Not added, a name or the file name holds a NUL byte: " + root + "/e\\0x.mp3"});
+}
+
+TEST_F(SongFiles, AttributesAreKeptAsALoadGivesThem) {
+  TSongs& s = Open();
+  struct Case { std::string given, kept; } cases[] = {
+      {"Rock, Pop", "Rock,Pop"},
+      {" Rock ,, Pop , rock ", "Rock,Pop"},
+      {"Jazz", "Jazz"},
+      {"", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string file = root + "/" + std::to_string(++n) + ".mp3";
+    const int32_t i = s.StoreSong("A", "B", std::to_string(n) + ".mp3", file, c.given);
+    ASSERT_GT(i, 0);
+    EXPECT_EQ(s.Song(i).Attributes, c.kept) << c.given;
+    s.SetSongAttributes(i, c.given);
+    EXPECT_EQ(s.Song(i).Attributes, c.kept) << c.given;
+  }
+  EXPECT_TRUE(AttributesMatch(s.Song(1).Attributes, "Pop", false, false));  // before any save
+  EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(SongFiles, SaveWritesFourOrFiveFields) {
@@ -305,14 +369,17 @@ TEST_F(SongFiles, BadInputLoadsWhatItCanAndReadsBackAfterASave) {
   for (int i = 0; attrs.size() < (1u << 20); ++i) attrs += ",name" + std::to_string(i);
   std::string noExtension;
   while (noExtension.size() < (1u << 20)) noExtension += "\\a,";
-  struct Case { const char* name; std::string bytes; int32_t songs; } cases[] = {
+  const std::string cut = "Currently only 600 Attributes Supported on a song; 1 song(s) did not get them all, the first: ";
+  // message: what the load says (empty: nothing).
+  struct Case { const char* name; std::string bytes; int32_t songs; std::string message = {}; } cases[] = {
       {"CR only", "A, B, C, \\1.mp3\rA, B, D, \\2.mp3\r", 2},
       {"Ctrl-Z", "A, B, C, \\1.mp3\r\n\x1A\r\nA, B, D, \\2.mp3\r\n", 1},
-      {"NUL bytes", "A\0B, x\0, y, \\z\0.mp3\n\0\n, \0, \0, \0.\n"s, 2},
+      {"NUL bytes", "A\0B, x\0, y, \\z\0.mp3\n\0\n, \0, \0, \0.\nA, B, C, \\1.mp3\n"s, 1,
+       "Not read, a name or the file name holds a NUL byte: line 1 and 2 more line(s) of " + RootFile("SongList.txt")},
       {"invalid UTF-8", "\xff\xfe, \xc3, C\x80, \\\xff.mp3\r\n\xc3\x28, a, b, \\\xe2\x82.mp3\n", 2},
       {"blank and short lines", "\r\n\r\nA\r\nA, B\r\nA, B, C\r\n,,,\r\nA, B, C, \\c.mp3\r\n  \r\n", 1},
       {"1 MiB artist", big + ", B, C, \\c.mp3\nA, B, C, \\d.mp3\n", 2},
-      {"1 MiB of attributes", "A, B, C, \\c.mp3" + attrs + "\nA, B, D, \\d.mp3\n", 2},
+      {"1 MiB of attributes", "A, B, C, \\c.mp3" + attrs + "\nA, B, D, \\d.mp3\n", 2, cut + root + "/c.mp3"},
       {"1 MiB file field without extension", "A, B, C, " + noExtension + "\nA, B, D, \\d.mp3\n", 1},
   };
   for (const auto& c : cases) {
@@ -322,7 +389,7 @@ TEST_F(SongFiles, BadInputLoadsWhatItCanAndReadsBackAfterASave) {
     TSongs& s = Open();
     EXPECT_EQ(s.SongCount, c.songs) << c.name;
     EXPECT_TRUE(s.SongsLoaded()) << c.name;
-    EXPECT_TRUE(ui.messages.empty()) << c.name;
+    EXPECT_EQ(ui.messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message}) << c.name;
     const std::string loaded = Dump(s);
     s.SaveSongs();
     AttributeNames.Clear();
@@ -374,12 +441,13 @@ TEST_F(SongFiles, ASongNeverGetsMoreAttributesThanItsLineCarries) {
 
   std::string many = "n0";
   for (int i = 1; i <= 600; ++i) many += ",n" + std::to_string(i);
+  const std::string refused = "Currently only 600 Attributes Supported on a song; nothing stored for: " + root + "/x.mp3";
   songs->SetSongAttributes(1, many);
-  EXPECT_EQ(ui.messages, std::vector<std::string>{overflow});
+  EXPECT_EQ(ui.messages, std::vector<std::string>{refused});
   EXPECT_EQ(Dump(*songs), loaded);
   ui.messages.clear();
   EXPECT_EQ(songs->StoreSong("A", "B", "New.mp3", root + "/x.mp3", many), 0);
-  EXPECT_EQ(ui.messages, std::vector<std::string>{overflow});
+  EXPECT_EQ(ui.messages, std::vector<std::string>{refused});
 }
 
 TEST_F(SongFiles, AttributeFile) {

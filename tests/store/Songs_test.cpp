@@ -115,7 +115,7 @@ TEST_F(SongsStore, StoreSongCleansNamesButNotFileOrAttributes) {
   EXPECT_EQ(s.Album(1).Name, "Album 1");
   EXPECT_EQ(s.Song(i).Name, "03 Lanterns.mp3");
   EXPECT_EQ(s.Song(i).FileName, root + "/x, y.mp3");
-  EXPECT_EQ(s.Song(i).Attributes, "Rock, Funky");  // as given; its new names are registered
+  EXPECT_EQ(s.Song(i).Attributes, "Rock,Funky");  // as a load gives it; its new names are registered
   EXPECT_EQ(AttributeNames.IndexOf("Funky"), 8);
   EXPECT_EQ(AttributeCount(), 8);
 }
@@ -252,7 +252,8 @@ TEST_F(SongsStore, ExpandAndRelativeSongPath) {
       {"/home/u/Music", "/home/u/Music//A/x.mp3", "/home/u/Music//A/x.mp3", true},
       {"/home/u/Music", "E:\\Other\\b.mp3", "E:\\Other\\b.mp3", true},  // from Windows
       {"/home/u/Music", "\\\\server\\share\\b.mp3", "\\\\server\\share\\b.mp3", true},
-      {"/home/u/Music", "Jazz\\a.mp3", "/home/u/MusicJazz/a.mp3", false},
+      {"/home/u/Music", "Jazz\\a.mp3", "/home/u/Music/Jazz/a.mp3", false},  // written by hand
+      {"/home/u/Music/", "Jazz\\a.mp3", "/home/u/Music/Jazz/a.mp3", false},
       {"/", "\\a\\b.mp3", "/a/b.mp3", true},
       {"", "\\a\\b.mp3", "\\a\\b.mp3", true},
       {"", "/a/b.mp3", "/a/b.mp3", true},

@@ -82,6 +82,31 @@ TEST(ReplacingFile, ALeftoverGoesButAFileBeingWrittenStays) {
   EXPECT_EQ(FolderEntries(dir.str()), std::vector<std::string>{"a.txt"});
 }
 
+TEST(ReplacingFile, AWriterThatNeverLetsGoIsWaitedForABoundedTime) {
+  TempDir dir;
+  const std::string target = dir.write("a.txt", "old");
+  const std::string temp = TutlReplacingFile::TempNameFor(target);
+  const int other = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  const auto saved = TutlReplacingFile::HeldWait;
+  TutlReplacingFile::HeldWait = 100ms;
+  {
+    TutlReplacingFile f(target);
+    ASSERT_TRUE(f.Open());
+    ASSERT_TRUE(f.Write("mine"));
+    EXPECT_FALSE(f.Commit());
+    EXPECT_EQ(f.HeldBy(), temp);  // the caller can name it
+  }
+  TutlReplacingFile::HeldWait = saved;
+  EXPECT_EQ(ReadFileBytes(target), "old");
+  ::close(other);
+  TutlReplacingFile f(target);
+  ASSERT_TRUE(f.Open() && f.Write("mine") && f.Commit());
+  EXPECT_TRUE(f.HeldBy().empty());
+  EXPECT_EQ(ReadFileBytes(target), "mine");
+}
+
 TEST(ReplacingFile, NoReplaceKeepsAnExistingTarget) {
   TempDir dir;
   const std::string target = dir.write("a.txt", "old");
