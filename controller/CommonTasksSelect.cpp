@@ -2,6 +2,7 @@
 #include <QListWidget>
 #include <chrono>
 #include <filesystem>
+#include <utility>
 
 #include "controller/CommonTasks.h"
 #include "controller/Maintenance.h"
@@ -10,6 +11,11 @@
 
 void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHandler& handler,
                                int32_t artist, int32_t album, int32_t song) {
+  // A saved selection's answers serve this selection only, not one started meanwhile.
+  const std::optional<TPresetChoices> preset = std::exchange(FPreset, std::nullopt);
+  TChoosingUI ui(FUI);
+  if (preset) ui.Preset(preset->Desired, preset->Unwanted);
+  const TDesiredMatch match = preset && preset->MatchAny ? TDesiredMatch::Any : TDesiredMatch::All;
   QPlainTextEdit* memo = nullptr;
   TSelectionSteps steps;
   // Pending window events run between the collected songs, at most every 20 ms so that
@@ -44,12 +50,12 @@ void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHa
   try {
     const TSongScope scope{artist, album, song};
     if (exportMode)
-      RunExportSelection(*FSongs, FUI, *FProgress, scope, [&](const TSong& s) {
+      RunExportSelection(*FSongs, ui, *FProgress, scope, [&](const TSong& s) {
         if (!memo) memo = FProgress->Memo();  // the export's window is open by now
         if (handler) handler(s, memo, pane);
-      }, rng);
+      }, rng, match);
     else
-      RunSongSelection(*FSongs, FUI, scope, steps, rng);
+      RunSongSelection(*FSongs, ui, scope, steps, rng, match);
   } catch (...) {
     FlushPaneBatch();
     FPaneBatchTarget = outerTarget;
@@ -59,6 +65,18 @@ void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHa
   FlushPaneBatch();
   FPaneBatchTarget = outerTarget;
   FKnownFiles.clear();
+  if (!preset && ui.Chosen()) {
+    TSavedSelection last;
+    last.Desired = ui.Desired();
+    last.Unwanted = ui.Unwanted();
+    const auto nameAt = [](int32_t i, int32_t count, const auto& record) {
+      return i >= 1 && i <= count ? record(i).Name : std::string();
+    };
+    last.Artist = nameAt(artist, FSongs->ArtistCount, [this](int32_t i) -> const TArtist& { return FSongs->Artist(i); });
+    last.Album = nameAt(album, FSongs->AlbumCount, [this](int32_t i) -> const TAlbum& { return FSongs->Album(i); });
+    last.Song = nameAt(song, FSongs->SongCount, [this](int32_t i) -> const TSong& { return FSongs->Song(i); });
+    FLastSelection = std::move(last);
+  }
 }
 
 void TCommonTasks::FlushPaneBatch() {

@@ -109,6 +109,10 @@ public:
   void Help2Click();
   void About1Click();
   void SelectionPaneDragDrop(QObject* source);
+  // Lists the saved selections in the "Saved Selections" menu (when it is about to show).
+  void SavedSelections1Popup();
+  // A saved selection chosen from the menu: to the player, or exported.
+  void SavedSelectionClick(const std::string& name, bool toExport);
 
   // How a file is opened in the user's associated program (tests replace it).
   std::function<void(const QString& path)> OpenDocument;
@@ -137,6 +141,11 @@ public:
   QAction* SelectForPlayer = nullptr;
   QAction* SelectforExport1 = nullptr;
   QAction* SavePlayList1 = nullptr;  // "Save Selection as Play List..."
+  QMenu* SavedSelections1 = nullptr;  // "Saved Selections": one item a saved selection, then:
+  QAction* NoSavedSelections1 = nullptr;  // shown when there is none
+  QMenu* ExportSaved1 = nullptr;      // "Export": the saved selections again, to export
+  QAction* SaveSelectionAs1 = nullptr;  // "Save this selection as..."
+  QAction* ManageSelections1 = nullptr;  // "Manage..."
   QAction* AddbyArtistFolder1 = nullptr;
   QAction* DefineAttributes1 = nullptr;
   QAction* FindNewSongs1 = nullptr;
@@ -165,6 +174,7 @@ public:
   QAction* SelectiveExport1 = nullptr;
   QMenu* PopupMenuSelection = nullptr;  // the selection pane's pop-up
   QAction* SavePlayList2 = nullptr;     // "Save Selection as Play List..."
+  QAction* SaveSelectionAs2 = nullptr;  // "Save this selection as..."
 
 protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -195,4 +205,5 @@ private:
   QTreeWidgetItem* FEditNode = nullptr;
   QPersistentModelIndex FEditIndex;  // FEditNode's place, invalid once its node is gone
   QString FEditOldName;
+  std::vector<QAction*> FSavedSelectionItems;  // the names listed in SavedSelections1
 };

@@ -32,6 +32,12 @@ public:
     (void)caption, (void)filter, (void)suffix, (void)path;
     return false;
   }
+  // A line of text (a name): text holds the proposal on entry and the typed text on true.
+  // Where no one can type, nothing is given.
+  virtual bool AskText(const std::string& caption, const std::string& prompt, std::string& text) {
+    (void)caption, (void)prompt, (void)text;
+    return false;
+  }
   // Lets pending window events run during a long operation.
   virtual void ProcessEvents() = 0;
 };
