@@ -67,10 +67,11 @@ void TCommonTasks::SaveLastSelection() {
   TSavedSelection selection = *FLastSelection;
   selection.Name = CheckedName(FUI, typed);
   if (selection.Name.empty()) return;
+  // Asked before the file is changed: nothing waits for the user while it is.
+  const TSavedSelections before = TSavedSelections::Load(SelectionsFile());
+  if (const TSavedSelection* old = before.Find(selection.Name))
+    if (!FUI.Confirm("Replace the saved selection " + Quoted(old->Name) + "?")) return;
   ChangeSelections([&](TSavedSelections& all, std::string&) {
-    if (const TSavedSelection* old = all.Find(selection.Name)) {
-      if (!FUI.Confirm("Replace the saved selection " + Quoted(old->Name) + "?")) return false;
-    }
     all.Put(selection);
     return true;
   });
@@ -113,18 +114,19 @@ bool TCommonTasks::RenameSavedSelection(const std::string& name) {
   if (!FUI.AskText(CaptionRename, PromptName, typed)) return false;
   const std::string to = CheckedName(FUI, typed);
   if (to.empty() || to == name) return false;
-  return ChangeSelections([&](TSavedSelections& all, std::string& error) {
+  std::string refused;  // told once the file is left
+  const bool renamed = ChangeSelections([&](TSavedSelections& all, std::string&) {
     const TSavedSelection* other = all.Find(to);
-    if (other && !SameName(other->Name, name)) {
-      FUI.ShowMessage("Not renamed: a saved selection is named " + Quoted(other->Name) + " already");
-      return false;
-    }
-    if (!all.Rename(name, to)) {
-      error = "There is no saved selection " + Quoted(name) + " any more";
-      return false;
-    }
-    return true;
+    if (other && !SameName(other->Name, name))
+      refused = "Not renamed: a saved selection is named " + Quoted(other->Name) + " already";
+    else if (!all.Find(name))
+      refused = "There is no saved selection " + Quoted(name) + " any more";
+    else
+      all.Rename(name, to);
+    return refused.empty();
   });
+  if (!refused.empty()) FUI.ShowMessage(refused);
+  return renamed;
 }
 
 bool TCommonTasks::DeleteSavedSelection(const std::string& name) {

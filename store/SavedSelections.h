@@ -90,7 +90,8 @@ std::string SelectionsFilePath(const TSongs& songs);
 
 // Changes the saved selections at path: reads the file as it is now, lets change alter it
 // (change returns false, with the reason in error, to leave it as it was) and replaces the
-// file in one step. Every write of the file goes through here. False with the reason in
+// file in one step. Every write of the file goes through here. change must not wait for
+// the user: ask before. False with the reason in
 // error when the file could not be read or written; the file is then as it was.
 bool ChangeSavedSelections(const std::string& path,
                            const std::function<bool(TSavedSelections&, std::string& error)>& change,
