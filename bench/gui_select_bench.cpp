@@ -23,7 +23,9 @@ public:
   std::string NowPlaying() override { return {}; }
 };
 
-void Select(benchmark::State& state, bool vlc) {
+// Every song (jazz false) or the third of them that are Jazz and not Rock, by hand or,
+// with saved, as a saved selection run from the menu.
+void Select(benchmark::State& state, bool vlc, bool jazz = false, bool saved = false) {
   BenchApp();
   TempSettings settings;
   TempDir music;
@@ -34,40 +36,30 @@ void Select(benchmark::State& state, bool vlc) {
     return std::make_unique<CountingPlayer>();
   }));
   FillLibrary(form.Tasks().Songs(), music.str(), true);
-  TimeSelectAll(state, form, ui, [] {});
-  if (form.SelectionPane->count() != BenchSongs) state.SkipWithError("not every song was selected");
-  state.counters["songs"] = form.SelectionPane->count();
-}
-
-// The third of the songs that are Jazz and not Rock, by hand (saved == false) or saved.
-void SelectJazz(benchmark::State& state, bool saved) {
-  BenchApp();
-  TempSettings settings;
-  TempDir music;
-  settings.dir().write("Orvella/params.ini", "[System]\nRootMusicFolder=" + music.str() + "\n");
-  BenchUI ui;
-  TFormMainCommon form(ui, BenchEdition([]() -> std::unique_ptr<TPlayerAPIObj> {
-    return std::make_unique<CountingPlayer>();
-  }));
-  FillLibrary(form.Tasks().Songs(), music.str(), true);
-  std::ofstream(form.Tasks().SelectionsFile()) << "Evening, all, Jazz, Rock\r\n";
-  for (auto _ : state) {
-    state.PauseTiming();
-    form.ToolButtonClearClick();
-    ui.chooserAnswers = {{1, "Jazz"}, {1, "Rock"}};
-    state.ResumeTiming();
-    if (saved)
-      form.SavedSelectionClick("Evening", false);
-    else
-      form.SelectForPlayerClick();
+  int32_t expected = BenchSongs;
+  if (!jazz) {
+    TimeSelectAll(state, form, ui, [] {});
+  } else {
+    expected = BenchSongs / 3;
+    std::ofstream(form.Tasks().SelectionsFile()) << "Evening, all, Jazz, Rock\r\n";
+    for (auto _ : state) {
+      state.PauseTiming();
+      form.ToolButtonClearClick();
+      ui.chooserAnswers = {{1, "Jazz"}, {1, "Rock"}};
+      state.ResumeTiming();
+      if (saved)
+        form.SavedSelectionClick("Evening", false);
+      else
+        form.SelectForPlayerClick();
+    }
   }
-  if (form.SelectionPane->count() != BenchSongs / 3 || !ui.messages.empty())
-    state.SkipWithError("not the third of the songs");
+  if (form.SelectionPane->count() != expected || !ui.messages.empty())
+    state.SkipWithError("not the songs expected");
   state.counters["songs"] = form.SelectionPane->count();
 }
 
-void BM_SelectJazzByHand(benchmark::State& state) { SelectJazz(state, false); }
-void BM_SelectJazzSaved(benchmark::State& state) { SelectJazz(state, true); }
+void BM_SelectJazzByHand(benchmark::State& state) { Select(state, false, true, false); }
+void BM_SelectJazzSaved(benchmark::State& state) { Select(state, false, true, true); }
 BENCHMARK(BM_SelectJazzByHand)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SelectJazzSaved)->Unit(benchmark::kMillisecond)->Iterations(10);
 

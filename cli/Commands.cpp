@@ -19,7 +19,6 @@
 #include "controller/MaintenanceCore.h"
 #include "controller/Params.h"
 #include "controller/SongSelect.h"
-#include "store/FieldScan.h"
 #include "store/PlayList.h"
 #include "store/SavedSelections.h"
 #include "store/SongFolders.h"
@@ -103,19 +102,10 @@ bool ParseCommand(QCommandLineParser& parser, const QStringList& args, const cha
 // The attribute text of the names given in values (each comma-separated), in the spelling of
 // the attribute list; every name must be one of its entries.
 std::string AttributeText(const QStringList& values) {
-  std::string text;
-  for (const QString& value : values) {
-    const std::string given = value.toStdString();
-    size_t start = 0;
-    std::string_view field;
-    while (NextFieldView(given, start, ",", field)) {
-      const std::string name(TrimView(field));
-      if (name.empty()) continue;
-      const int32_t at = AttributeNames.IndexOf(name);
-      if (at <= 0) Fail(ExitUsage, "unknown attribute name " + Quoted(name) + " (orvella attributes lists them)");
-      if (AttributePos(AttributeNames[at], text) == 0) text += (text.empty() ? "" : ",") + AttributeNames[at];
-    }
-  }
+  std::string text, unknown;
+  for (const QString& value : values)
+    if (!KnownAttributeText(value.toStdString(), text, unknown))
+      Fail(ExitUsage, "unknown attribute name " + Quoted(unknown) + " (orvella attributes lists them)");
   return text;
 }
 

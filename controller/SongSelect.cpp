@@ -125,10 +125,7 @@ int TChoosingUI::ChooseAttributes(const std::string& caption, const TAttributeLi
   return result;
 }
 
-namespace {
-// The names of text in the attribute list's spelling; false with the first unknown name in missing.
-bool KnownAttributes(const std::string& text, std::string& spelled, std::string& missing) {
-  spelled.clear();
+bool KnownAttributeText(std::string_view text, std::string& spelled, std::string& unknown) {
   size_t start = 0;
   std::string_view field;
   while (NextFieldView(text, start, ",", field)) {
@@ -136,19 +133,20 @@ bool KnownAttributes(const std::string& text, std::string& spelled, std::string&
     if (name.empty()) continue;
     const int32_t at = AttributeNames.IndexOf(name);
     if (at <= 0) {
-      missing = name;
+      unknown = name;
       return false;
     }
     if (AttributePos(AttributeNames[at], spelled) == 0) spelled += (spelled.empty() ? "" : ",") + AttributeNames[at];
   }
   return true;
 }
-}  // namespace
 
 bool ResolveSavedSelection(TSongs& songs, const TSavedSelection& saved, TSongScope& scope,
                            std::string& desired, std::string& unwanted, std::string& why) {
   std::string missing;
-  if (!KnownAttributes(saved.Desired, desired, missing) || !KnownAttributes(saved.Unwanted, unwanted, missing)) {
+  desired.clear();
+  unwanted.clear();
+  if (!KnownAttributeText(saved.Desired, desired, missing) || !KnownAttributeText(saved.Unwanted, unwanted, missing)) {
     why = "the attribute \"" + missing + "\" is no longer in the attribute list (AttribFile.txt)";
     return false;
   }

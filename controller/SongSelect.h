@@ -93,6 +93,11 @@ private:
   std::string FDesired, FUnwanted;
 };
 
+// Adds the attribute names of text (comma-separated, blanks around them ignored) to spelled,
+// each once and spelled as the attribute list spells it. False, with the first name the list
+// lacks in unknown, when there is one.
+bool KnownAttributeText(std::string_view text, std::string& spelled, std::string& unknown);
+
 // A saved selection as it applies to the library now: its scope's indices and its attribute
 // texts spelled as the attribute list spells them. False, with what is missing in why, when
 // it names an attribute the attribute list no longer holds, or an artist, album or song the
