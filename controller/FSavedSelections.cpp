@@ -8,6 +8,7 @@
 
 #include "controller/CommonTasks.h"
 #include "store/SavedSelections.h"
+#include "util/qt/utlFormSave.h"
 
 TFormSavedSelections::TFormSavedSelections(TCommonTasks& tasks, QWidget* parent)
     : QDialog(parent), FTasks(tasks) {
@@ -45,7 +46,10 @@ TFormSavedSelections::TFormSavedSelections(TCommonTasks& tasks, QWidget* parent)
   connect(FList, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
   connect(FList, &QListWidget::itemDoubleClicked, this, [this] { RenameClick(); });
   Fill();
+  FFormSave = std::make_unique<TutlFormSave>(this, "Orvella\\" + objectName().toStdString());
 }
+
+TFormSavedSelections::~TFormSavedSelections() { FFormSave.reset(); }
 
 void TFormSavedSelections::Fill() {
   const QString current = FList->currentItem() ? FList->currentItem()->text() : QString();

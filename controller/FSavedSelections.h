@@ -4,16 +4,19 @@
 //   TFormSavedSelections dialog(tasks, mainWindow);
 //   dialog.exec();
 #include <QDialog>
+#include <memory>
 
 class QLabel;
 class QListWidget;
 class QPushButton;
 class TCommonTasks;
+class TutlFormSave;
 
 class TFormSavedSelections : public QDialog {
   Q_OBJECT
 public:
   TFormSavedSelections(TCommonTasks& tasks, QWidget* parent = nullptr);
+  ~TFormSavedSelections() override;
 
   QListWidget* ListSelections() const { return FList; }
   QPushButton* ButtonRename() const { return FRename; }
@@ -34,4 +37,5 @@ private:
   QPushButton* FRename;
   QPushButton* FDelete;
   QPushButton* FClose;
+  std::unique_ptr<TutlFormSave> FFormSave;  // its place and size between runs
 };

@@ -107,7 +107,7 @@ bool ParseSavedSelection(const std::string& line, TSavedSelection& s, std::strin
     return false;
   }
   if (f.size() < FirstScopeField || f.size() > MostFields) {
-    why = "it has " + std::to_string(f.size()) + " fields, not 4 to 7";
+    why = "it has " + std::to_string(f.size()) + (f.size() == 1 ? " field" : " fields") + ", not 4 to 7";
     return false;
   }
   s = {};
