@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "FieldScan.h"
+#include "LibraryLock.h"
 #include "Songs.h"
 #include "util/utlReplaceFile.h"
 #include "utlTextFileRdr.h"
@@ -225,6 +226,12 @@ std::string SelectionsFilePath(const TSongs& songs) {
 bool ChangeSavedSelections(const std::string& path,
                            const std::function<bool(TSavedSelections&, std::string& error)>& change,
                            std::string& error) {
+  // The library's lock: the file lies beside the song list, whose lock file is in that folder.
+  const TLibraryLock lock(TLibraryLock::PathFor(path));
+  if (!lock) {
+    error = lock.Error();
+    return false;
+  }
   TSavedSelections selections = TSavedSelections::Load(path);
   if (selections.Unreadable()) {
     error = selections.ReadError();

@@ -88,7 +88,8 @@ bool ParseSavedSelection(const std::string& line, TSavedSelection& selection, st
 // Where Selections.txt is for the library: in the folder of its song list.
 std::string SelectionsFilePath(const TSongs& songs);
 
-// Changes the saved selections at path: reads the file as it is now, lets change alter it
+// Changes the saved selections at path under the library's lock (the file lies beside the
+// song list): reads the file as it is now, lets change alter it
 // (change returns false, with the reason in error, to leave it as it was) and replaces the
 // file in one step. Every write of the file goes through here. change must not wait for
 // the user: ask before. False with the reason in

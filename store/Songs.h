@@ -97,6 +97,9 @@ public:
                     std::string& path) override {
     return FUI.PickSaveFile(caption, filter, suffix, path);
   }
+  bool AskText(const std::string& caption, const std::string& prompt, std::string& text) override {
+    return FUI.AskText(caption, prompt, text);
+  }
   void ProcessEvents() override { FUI.ProcessEvents(); }
 
   void Hold() { FHolding = true; }

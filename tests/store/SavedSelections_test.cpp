@@ -1,10 +1,17 @@
 // Selections.txt: its lines both ways, damaged lines kept, and its one writing path.
 #include "store/SavedSelections.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "StoreFixture.h"
+#include "store/LibraryLock.h"
 #include "support/FaultEnv.h"
 
 namespace {
@@ -151,6 +158,51 @@ TEST_F(SavedSelectionsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
   });
   ::chmod(path.c_str(), 0600);
   EXPECT_EQ(ReadFileBytes(path), "Dinner, all, Jazz, Live\r\n");
+}
+
+// Selections.txt is changed under the library's lock, as the library files are: a change
+// waits while another program holds it, and holds it while it reads and writes.
+TEST_F(SavedSelectionsTest, ChangedUnderTheLibraryLock) {
+  const std::string lockPath = RootFile(".SongList.lock");
+  auto lockIsFree = [&] {
+    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool free = fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) ::close(fd);
+    return free;
+  };
+  int toChild[2], fromChild[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(fromChild), 0);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {  // another program holding the lock until told to let go
+    TLibraryLock held(lockPath);
+    char c = held ? 'y' : 'n';
+    if (::write(fromChild[1], &c, 1) != 1) ::_exit(1);
+    (void)::read(toChild[0], &c, 1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(fromChild[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  const auto start = std::chrono::steady_clock::now();
+  std::thread letGo([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists(path));  // nothing written while the other holds it
+    (void)::write(toChild[1], "x", 1);
+  });
+  EXPECT_TRUE(Change([&](TSavedSelections& s, std::string&) {
+    EXPECT_FALSE(lockIsFree());
+    s.Put({"Dinner", false, "Jazz", "", "", "", ""});
+    return true;
+  })) << error;
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  letGo.join();
+  int status;
+  ::waitpid(child, &status, 0);
+  for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
+  EXPECT_EQ(ReadFileBytes(path), "Dinner, all, Jazz, \r\n");
+  EXPECT_TRUE(lockIsFree());
 }
 
 TEST_F(SavedSelectionsTest, AFailedWriteSaysWhyAndLeavesTheFile) {
