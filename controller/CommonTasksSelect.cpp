@@ -16,6 +16,11 @@ void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHa
   TChoosingUI ui(FUI);
   if (preset) ui.Preset(preset->Desired, preset->Unwanted);
   const TDesiredMatch match = preset && preset->MatchAny ? TDesiredMatch::Any : TDesiredMatch::All;
+  // The scope by name, taken before the run, during which the library may be read again.
+  TSavedSelection made;
+  if (artist >= 1 && artist <= FSongs->ArtistCount) made.Artist = FSongs->Artist(artist).Name;
+  if (album >= 1 && album <= FSongs->AlbumCount) made.Album = FSongs->Album(album).Name;
+  if (song >= 1 && song <= FSongs->SongCount) made.Song = FSongs->Song(song).Name;
   QPlainTextEdit* memo = nullptr;
   TSelectionSteps steps;
   // Pending window events run between the collected songs, at most every 20 ms so that
@@ -66,16 +71,9 @@ void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHa
   FPaneBatchTarget = outerTarget;
   FKnownFiles.clear();
   if (!preset && ui.Chosen()) {
-    TSavedSelection last;
-    last.Desired = ui.Desired();
-    last.Unwanted = ui.Unwanted();
-    const auto nameAt = [](int32_t i, int32_t count, const auto& record) {
-      return i >= 1 && i <= count ? record(i).Name : std::string();
-    };
-    last.Artist = nameAt(artist, FSongs->ArtistCount, [this](int32_t i) -> const TArtist& { return FSongs->Artist(i); });
-    last.Album = nameAt(album, FSongs->AlbumCount, [this](int32_t i) -> const TAlbum& { return FSongs->Album(i); });
-    last.Song = nameAt(song, FSongs->SongCount, [this](int32_t i) -> const TSong& { return FSongs->Song(i); });
-    FLastSelection = std::move(last);
+    made.Desired = ui.Desired();
+    made.Unwanted = ui.Unwanted();
+    FLastSelection = std::move(made);
   }
 }
 
