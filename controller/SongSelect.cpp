@@ -111,7 +111,7 @@ void TChoosingUI::Preset(std::string desired, std::string unwanted) {
 int TChoosingUI::ChooseAttributes(const std::string& caption, const TAttributeList& names,
                                   std::string& selection, int mode) {
   const bool isDesired = caption == CaptionDesired, isUnwanted = caption == CaptionUnwanted;
-  if (!isDesired && !isUnwanted) return FUser.ChooseAttributes(caption, names, selection, mode);
+  if (!isDesired && !isUnwanted) return FUI.ChooseAttributes(caption, names, selection, mode);
   std::string& answer = isDesired ? FDesired : FUnwanted;
   bool& chosen = isDesired ? FDesiredChosen : FUnwantedChosen;
   if (FPreset) {
@@ -119,7 +119,7 @@ int TChoosingUI::ChooseAttributes(const std::string& caption, const TAttributeLi
     chosen = true;
     return 1;
   }
-  const int result = FUser.ChooseAttributes(caption, names, selection, mode);
+  const int result = FUI.ChooseAttributes(caption, names, selection, mode);
   chosen = result == 1;
   if (chosen) answer = selection;
   return result;

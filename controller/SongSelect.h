@@ -60,9 +60,9 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
 // The user's prompts, with the two attribute dialogs of a selection either answered from
 // saved choices without being shown (Preset) or shown and their answers kept, so that a
 // selection made by hand can be saved and a saved one run again.
-class TChoosingUI : public IModalUI {
+class TChoosingUI : public TForwardingUI {
 public:
-  explicit TChoosingUI(IModalUI& user) : FUser(user) {}
+  explicit TChoosingUI(IModalUI& user) : TForwardingUI(user) {}
   void Preset(std::string desired, std::string unwanted);
   // Both dialogs were confirmed (or answered from the preset).
   bool Chosen() const { return FDesiredChosen && FUnwantedChosen; }
@@ -71,23 +71,8 @@ public:
 
   int ChooseAttributes(const std::string& caption, const TAttributeList& names, std::string& selection,
                        int mode) override;
-  void ShowMessage(const std::string& text) override { FUser.ShowMessage(text); }
-  void ShowError(const std::string& text) override { FUser.ShowError(text); }
-  bool Confirm(const std::string& text) override { return FUser.Confirm(text); }
-  bool PickFolder(const std::string& caption, std::string& folder) override {
-    return FUser.PickFolder(caption, folder);
-  }
-  bool PickSaveFile(const std::string& caption, const std::string& filter, const std::string& suffix,
-                    std::string& path) override {
-    return FUser.PickSaveFile(caption, filter, suffix, path);
-  }
-  bool AskText(const std::string& caption, const std::string& prompt, std::string& text) override {
-    return FUser.AskText(caption, prompt, text);
-  }
-  void ProcessEvents() override { FUser.ProcessEvents(); }
 
 private:
-  IModalUI& FUser;
   bool FPreset = false;
   bool FDesiredChosen = false, FUnwantedChosen = false;
   std::string FDesired, FUnwanted;
