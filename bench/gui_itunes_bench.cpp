@@ -4,7 +4,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QTimer>
+#include <functional>
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <benchmark/benchmark.h>
 
 #include "gui_bench_library.h"
@@ -72,6 +78,53 @@ void BM_SelectForPlayerIntoMpd(benchmark::State& state) {
   state.counters["songs"] = static_cast<double>(listed);
 }
 
+// MPD's processor time (user + system) so far, in seconds.
+double MpdProcessorSeconds(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(f)), {});
+  std::istringstream rest(text.substr(text.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i)
+    if (i >= 14) ticks += std::stod(field);  // utime, stime
+  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// What filling the "Orvella" list with every track costs MPD, against what `mpc add` of the
+// same songs (adds in one command list) then `mpc save` costs it.
+void BM_OrvellaListMpdProcessorTime(benchmark::State& state) {
+  BenchApp();
+  Library& lib = Shared();
+  FakeModalUI ui;
+  TiTunesAPI api(ui, lib.mpd.music());
+  MpdClient client(lib.mpd.socket());
+  std::vector<std::string> uris;
+  for (int i = 0; i < kTracks; ++i) uris.push_back(TrackFolder(i) + "/" + TrackFile(i));
+  double ours = 0, mpc = 0;
+  for (auto _ : state) {
+    api.ClearSongs();
+    double before = MpdProcessorSeconds(lib.mpd.pid());
+    for (const std::string& uri : uris) api.AddSong(lib.mpd.file(uri));
+    api.SendPendingSongs();
+    ours += MpdProcessorSeconds(lib.mpd.pid()) - before;
+
+    client.Check(mpd_run_clear(client.get()));
+    mpd_run_rm(client.get(), "mpc");
+    mpd_connection_clear_error(client.get());
+    before = MpdProcessorSeconds(lib.mpd.pid());
+    client.Check(mpd_command_list_begin(client.get(), false));
+    for (const std::string& uri : uris) client.Check(mpd_send_add(client.get(), uri.c_str()));
+    client.Check(mpd_command_list_end(client.get()) && mpd_response_finish(client.get()));
+    client.Check(mpd_run_save(client.get(), "mpc"));
+    mpc += MpdProcessorSeconds(lib.mpd.pid()) - before;
+    client.Check(mpd_run_clear(client.get()));
+  }
+  if (client.Playlist(kOrvellaPlaylist).size() != static_cast<size_t>(kTracks)) state.SkipWithError("the list is not complete");
+  state.counters["mpd_ms_ours"] = ours * 1000 / static_cast<double>(state.iterations());
+  state.counters["mpd_ms_mpc"] = mpc * 1000 / static_cast<double>(state.iterations());
+  state.counters["ratio"] = mpc > 0 ? ours / mpc : 0;
+}
+
 void BM_ReadEveryTrack(benchmark::State& state) {
   BenchApp();
   Library& lib = Shared();
@@ -89,23 +142,30 @@ void BM_ReadEveryTrack(benchmark::State& state) {
   state.counters["tracks"] = kTracks;
 }
 
-// Steps a tool's window to its end as the program does, timing every step.
-void RunTool(benchmark::State& state, TiTunesStepWindow& w) {
-  double slowest = 0;
-  int32_t steps = 0;
-  const auto begin = std::chrono::steady_clock::now();
-  while (!w.TracksDone()) {
-    const auto t = std::chrono::steady_clock::now();
-    w.Step();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-    if (ms > slowest) state.counters["slowest_at"] = steps + 1;
-    slowest = std::max(slowest, ms);
-    QCoreApplication::processEvents();
-    ++steps;
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  state.counters["tracks_per_s"] = (steps - 1) / seconds;
-  state.counters["slowest_step_ms"] = slowest;
+// Runs a tool's window as the program does (its own loop, events between batches of
+// steps) until its tracks are done; atEnd then checks the result. Counts tracks a second and
+// the longest the window's events waited (a zero timer's longest gap).
+void RunTool(benchmark::State& state, TiTunesStepWindow& w, const std::function<void()>& atEnd) {
+  using Clock = std::chrono::steady_clock;
+  const auto begin = Clock::now();
+  auto last = begin;
+  double slowest = 0, seconds = 0;
+  QTimer tick;
+  tick.setInterval(0);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const auto now = Clock::now();
+    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+    if (!w.TracksDone() || w.Finished()) return;
+    seconds = std::chrono::duration<double>(now - begin).count();
+    tick.stop();
+    atEnd();
+    w.close();  // Exit, or Discard Changes
+  });
+  tick.start();
+  w.Run();
+  state.counters["tracks_per_s"] = kTracks / seconds;
+  state.counters["longest_wait_ms"] = slowest;
 }
 
 struct ToolForm {
@@ -129,8 +189,10 @@ void BM_ImportFromMpd(benchmark::State& state) {
     ToolForm f(lib);
     TFormImportiTunes w(&f.form);
     w.Start(f.form.Tasks(), f.api, ",:");
-    RunTool(state, w);
-    if (f.form.Tasks().Songs().SongCount != kTracks) state.SkipWithError("not every track was imported");
+    f.ui.confirmAnswers = {true};  // "Discard Imported Information?" at the end
+    RunTool(state, w, [&] {
+      if (f.form.Tasks().Songs().SongCount != kTracks) state.SkipWithError("not every track was imported");
+    });
   }
 }
 
@@ -142,14 +204,16 @@ void BM_MatchTagsInMpd(benchmark::State& state) {
     StoreEveryTrack(f.form.Tasks().Songs(), lib);
     TFormSetTags w(&f.form);
     w.Start(f.form.Tasks(), f.api);
-    RunTool(state, w);
-    const int rewritten = w.MemoAction->document()->blockCount();
-    state.counters["rewritten"] = rewritten;
-    if (rewritten != kTracks / 100) state.SkipWithError("not the untagged tracks alone were rewritten");
+    RunTool(state, w, [&] {
+      const int rewritten = w.MemoAction->document()->blockCount();
+      state.counters["rewritten"] = rewritten;
+      if (rewritten != kTracks / 100) state.SkipWithError("not the untagged tracks alone were rewritten");
+    });
   }
 }
 
 BENCHMARK(BM_SelectForPlayerIntoMpd)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OrvellaListMpdProcessorTime)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ReadEveryTrack)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ImportFromMpd)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MatchTagsInMpd)->Unit(benchmark::kMillisecond)->Iterations(1);

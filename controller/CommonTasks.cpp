@@ -110,12 +110,15 @@ void TCommonTasks::SetNowPlayingAttributes() {
 
 void TCommonTasks::EditProperties() {
   const std::string previous = FRootMusicFolder;
-  TProperties props{FRootMusicFolder, FRootExportFolder};
+  TProperties props{FRootMusicFolder, FRootExportFolder, {}};
+  if (ShowMpdMusicFolder) props.MpdMusicFolder = SavedMpdMusicFolder();
   TFormProperties dialog(FForm.DialogParent());
   if (dialog.Execute(props) != 1) return;
   FRootMusicFolder = props.RootMusicFolder;
   FRootExportFolder = props.RootExportFolder;
   SaveSettings();
+  if (props.MpdMusicFolder) SaveMpdMusicFolder(*props.MpdMusicFolder);
+  if (AfterPropertiesSaved) AfterPropertiesSaved();
   if (FRootMusicFolder != previous) FSongs->LoadSongs(FRootMusicFolder);
 }
 

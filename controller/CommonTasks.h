@@ -75,6 +75,10 @@ public:
   static std::string SavedRootMusicFolder();
   void SaveSettings();
   void EditProperties();
+  // The iTunes edition: Properties also shows the "MPD music folder" and tells the edition
+  // after every save.
+  bool ShowMpdMusicFolder = false;
+  std::function<void()> AfterPropertiesSaved;
 
   // Player pass-throughs; without a player they do nothing.
   void Play();

@@ -79,12 +79,42 @@ TFormProperties::TFormProperties(QWidget* parent) : QDialog(parent) {
   FFormSave = std::make_unique<TutlFormSave>(this, "Orvella\\" + objectName().toStdString());
 }
 
+// The iTunes edition's third row, where MPD's music folder is seen here; the buttons move
+// below it.
+void TFormProperties::AddMpdMusicRow() {
+  FLabel3 = new QLabel(QStringLiteral("MPD music folder"), this);
+  FLabel3->setObjectName(QStringLiteral("Label3"));
+  FEditMpdMusic = new QLineEdit(this);
+  FEditMpdMusic->setObjectName(QStringLiteral("EditMpdMusic"));
+  FEditMpdMusic->setGeometry(128, 112, 209, 21);
+  FEditMpdMusic->setToolTip(QStringLiteral("Where the music folder of an MPD on another machine is seen here; "
+                                           "empty: the folder MPD tells, else the root music folder"));
+  FButtonSelectMpdMusicFolder = new QPushButton(QStringLiteral("..."), this);
+  FButtonSelectMpdMusicFolder->setObjectName(QStringLiteral("ButtonSelectMpdMusicFolder"));
+  FButtonSelectMpdMusicFolder->setGeometry(344, 112, 33, 25);
+  FButtonSelectMpdMusicFolder->setAutoDefault(false);
+  connect(FButtonSelectMpdMusicFolder, &QPushButton::clicked, this, [this] {
+    QString folder = FEditMpdMusic->text();
+    if (SelectFolder(QStringLiteral("MPD music folder"), folder, this)) FEditMpdMusic->setText(folder);
+  });
+  FLabel3->adjustSize();
+  FLabel3->move(std::max(0, FEditMpdMusic->x() - 6 - FLabel3->width()),
+                FEditMpdMusic->y() + (FEditMpdMusic->height() - FLabel3->height()) / 2);
+  FButtonOk->move(FButtonOk->x(), 168);
+  FButtonCancel->move(FButtonCancel->x(), 168);
+  setFixedSize(441, 208);
+  setTabOrder(FEditRootExport, FEditMpdMusic);
+  setTabOrder(FEditMpdMusic, FButtonOk);
+  setTabOrder(FButtonSelectExportFolder, FButtonSelectMpdMusicFolder);
+}
+
 TFormProperties::~TFormProperties() { FFormSave.reset(); }
 
 void TFormProperties::reject() { done(kCancel); }
 
 int TFormProperties::Execute(TProperties& props) {
   FProps = props;
+  if (FProps.MpdMusicFolder && !FEditMpdMusic) AddMpdMusicRow();
   ShowValues();
   int result = exec();
   if (result != kOk) return kCancel;
@@ -96,11 +126,13 @@ int TFormProperties::Execute(TProperties& props) {
 void TFormProperties::ShowValues() {
   FEditRootMusic->setText(QString::fromStdString(FProps.RootMusicFolder));
   FEditRootExport->setText(QString::fromStdString(FProps.RootExportFolder));
+  if (FProps.MpdMusicFolder) FEditMpdMusic->setText(QString::fromStdString(*FProps.MpdMusicFolder));
 }
 
 void TFormProperties::ReadValues() {
   FProps.RootMusicFolder = WithoutTrailingSeparator(FEditRootMusic->text().toStdString());
   FProps.RootExportFolder = WithoutTrailingSeparator(FEditRootExport->text().toStdString());
+  if (FProps.MpdMusicFolder) FProps.MpdMusicFolder = WithoutTrailingSeparator(FEditMpdMusic->text().trimmed().toStdString());
 }
 
 void TFormProperties::ButtonSelectRootMusicFolderClick() {

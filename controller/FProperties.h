@@ -6,6 +6,7 @@
 // On OK each folder loses one trailing "/" (a lone "/" stays); on Cancel props is untouched.
 #include <QDialog>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -16,6 +17,8 @@ class TutlFormSave;
 struct TProperties {
   std::string RootMusicFolder;
   std::string RootExportFolder;
+  // The iTunes edition's "MPD music folder" (a third row only when set).
+  std::optional<std::string> MpdMusicFolder;
 };
 
 // A folder as typed, without one trailing "/" (the root folder "/" itself stays).
@@ -34,12 +37,15 @@ public:
   QLineEdit* EditRootExport() const { return FEditRootExport; }
   QPushButton* ButtonSelectRootMusicFolder() const { return FButtonSelectRootMusicFolder; }
   QPushButton* ButtonSelectExportFolder() const { return FButtonSelectExportFolder; }
+  // Null until Execute was given an MPD music folder.
+  QLineEdit* EditMpdMusic() const { return FEditMpdMusic; }
   QPushButton* ButtonOk() const { return FButtonOk; }
   QPushButton* ButtonCancel() const { return FButtonCancel; }
 
   void reject() override;
 
 private:
+  void AddMpdMusicRow();
   void ShowValues();
   void ReadValues();
   void ButtonSelectRootMusicFolderClick();
@@ -51,6 +57,9 @@ private:
   QLabel* FLabel2;
   QLineEdit* FEditRootExport;
   QPushButton* FButtonSelectExportFolder;
+  QLabel* FLabel3 = nullptr;
+  QLineEdit* FEditMpdMusic = nullptr;
+  QPushButton* FButtonSelectMpdMusicFolder = nullptr;
   QPushButton* FButtonOk;
   QPushButton* FButtonCancel;
   TProperties FProps;

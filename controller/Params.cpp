@@ -4,6 +4,13 @@
 
 TutlIniFile ParamsFile() { return TutlIniFile(ExeRelativePath("params.ini")); }
 
+std::string SavedMpdMusicFolder() { return ParamsFile().ReadString("System", "MpdMusicFolder", ""); }
+
+void SaveMpdMusicFolder(const std::string& folder) {
+  TutlIniFile ini = ParamsFile();
+  ini.WriteString("System", "MpdMusicFolder", folder);
+}
+
 TRootFolders SavedRootFolders() {
   const TutlIniFile ini = ParamsFile();
   return {ini.ReadString("System", "RootMusicFolder", Unassigned),

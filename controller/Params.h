@@ -15,3 +15,7 @@ struct TRootFolders {
 };
 // The folders as saved; a missing file or key reads as "unassigned".
 TRootFolders SavedRootFolders();
+// The iTunes edition's "MPD music folder": where MPD's music folder is seen on this
+// machine when MPD runs elsewhere; empty when not set.
+std::string SavedMpdMusicFolder();
+void SaveMpdMusicFolder(const std::string& folder);

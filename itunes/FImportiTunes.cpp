@@ -36,7 +36,7 @@ bool TFormImportiTunes::Step() {
     if (!ButtonOk->isEnabled()) {
       ButtonOk->setEnabled(true);
       ButtonCancel->setText("Discard Changes");
-      ShowDone("Import Complete");
+      ShowDone("Import Complete", "Import Not Complete");
     }
     return true;
   }
@@ -48,21 +48,36 @@ bool TFormImportiTunes::Step() {
 
 void TFormImportiTunes::ImportTrack(const std::string& artistTag, const std::string& albumTag,
                                     const std::string& name, const std::string& location,
-                                    const std::string& attributes) {
+                                    const std::string& parsed) {
   TSongs& songs = FTasks->Songs();
-  std::string folderArtist, folderAlbum;
-  const bool split = SplitSongPath(location, FTasks->RootMusicFolder(), folderArtist, folderAlbum);
+  const std::string attributes = FitAttributeNames(parsed);
   const int32_t index = songs.FindSongByPath(location);
   if (index < 1) {
-    std::string artist = artistTag, album = albumTag;
-    if (split && TrimView(artist).empty()) artist = folderArtist;
-    if (split && TrimView(album).empty()) album = folderAlbum;
     if (location.empty() || !FileExists(location)) return;
+    std::string artist = artistTag, album = albumTag;
+    if (TrimView(artist).empty() || TrimView(album).empty()) {
+      std::string folderArtist, folderAlbum;
+      switch (FolderArtistAlbum(location, FTasks->RootMusicFolder(), folderArtist, folderAlbum)) {
+        case TFolderNames::Found:
+          if (TrimView(artist).empty()) artist = folderArtist;
+          if (TrimView(album).empty()) album = folderAlbum;
+          break;
+        case TFolderNames::InRoot:
+          AddLog("Passed over, it lies directly in the root music folder: " + location);
+          return;
+        case TFolderNames::None: break;
+      }
+    }
+    // A song the store could hold but not read back is not stored: the library must load.
+    if (const std::string refused = songs.WhyNoRoomForSong(artist, album, name); !refused.empty()) {
+      AddLog("Error: " + refused);
+      return;
+    }
     try {
       if (songs.StoreSong(artist, album, name, location, attributes) < 1) return;  // refused, and said why
       AddLog("Adding Loc=" + location + " Artist=" + artist + ", Album=" + album + ", Name=" + name +
              " Attr=" + attributes);
-      FTasks->Form().UpdateStatusBar();
+      FAdded = true;
     } catch (const std::exception& e) {
       AddLog(std::string("Error: ") + e.what());
     }
@@ -76,6 +91,26 @@ void TFormImportiTunes::ImportTrack(const std::string& artistTag, const std::str
   if (SameNameView(merged, current)) return;
   AddLog("Updating " + location + " Attributes with " + attributes);
   songs.SetSongAttributes(index, merged);
+}
+
+std::string TFormImportiTunes::FitAttributeNames(const std::string& text) {
+  // The attribute file holds at most MaxAttributes names: past that no new one is added.
+  std::string kept;
+  bool dropped = false;
+  int32_t room = MaxAttributes - AttributeCount();
+  size_t start = 0;
+  std::string_view f;
+  while (NextFieldView(text, start, ",", f)) {
+    const std::string name(f);
+    if (!name.empty() && AttributeNames.IndexOf(name) < 0 && AttributePos(name, kept) == 0 && room-- <= 0) {
+      AddLog("Attribute not added, only " + std::to_string(MaxAttributes) + " are supported: " + name);
+      dropped = true;
+      continue;
+    }
+    if (!kept.empty()) kept += ',';
+    kept += name;
+  }
+  return dropped ? kept : text;
 }
 
 void TFormImportiTunes::Discard() {
@@ -109,4 +144,10 @@ void TFormImportiTunes::resizeEvent(QResizeEvent* e) {
   ResizeWidth(ButtonCancel, 66, 0);
   for (QPushButton* b : {ButtonOk, ButtonCancel}) b->move(b->x(), height() - 10 - b->height());
   LayOut(ButtonOk->y());
+}
+
+void TFormImportiTunes::ProgressShown() {
+  if (!FAdded) return;
+  FAdded = false;
+  FTasks->Form().UpdateStatusBar();
 }

@@ -22,10 +22,14 @@ public:
 protected:
   void resizeEvent(QResizeEvent* e) override;
   void CloseBoxClick() override { ButtonCancelClick(); }
+  void ProgressShown() override;
 
 private:
   void ImportTrack(const std::string& artist, const std::string& album, const std::string& name,
                    const std::string& location, const std::string& attributes);
+  // The names of text that the attribute list can take, the others logged.
+  std::string FitAttributeNames(const std::string& text);
   void Discard();
   std::string FDelimiters;
+  bool FAdded = false;  // songs added since the status bar was last brought up to date
 };

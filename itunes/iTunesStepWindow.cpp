@@ -1,6 +1,7 @@
 #include "itunes/iTunesStepWindow.h"
 
 #include <QCloseEvent>
+#include <chrono>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
@@ -58,18 +59,47 @@ void TiTunesStepWindow::Start(TCommonTasks& tasks, TiTunesAPI* library) {
   FTrackIndex = 1;
   FTasks = &tasks;
   FLibrary = library;
+  FIncomplete = false;
+  FPendingLog.clear();
+  FShownIndex = FTrackIndexShown = 0;
   FTrackCount = library ? library->TrackCount() : 0;
+  MpdLost();
   ProgressBar1->setRange(1, std::max(1, FTrackCount));
   show();
 }
 
 void TiTunesStepWindow::Run() {
+  using Clock = std::chrono::steady_clock;
   QEventLoop waiting;
   connect(this, &TiTunesStepWindow::FinishedChanged, &waiting, &QEventLoop::quit);
-  while (Step()) {
-    if (!FTracksDone) QCoreApplication::processEvents();
-    else if (!FFinished) waiting.exec();  // sleeps until Save, Discard, Exit or the close box
+  for (;;) {
+    // Steps for about kBatch, then the window's events; the first track is shown at once.
+    const auto until = Clock::now() + kBatch;
+    bool more;
+    do more = Step();
+    while (more && !FTracksDone && FTrackIndex > 2 && Clock::now() < until);
+    if (!more) break;
+    if (!FTracksDone) {
+      if (FTrackIndex <= 2 || Clock::now() - FShownAt >= kRepaint) ShowProgress();
+      QCoreApplication::processEvents();
+    } else if (!FFinished) {
+      waiting.exec();  // sleeps until Save, Discard, Exit or the close box
+    }
   }
+}
+
+void TiTunesStepWindow::ShowProgress() {
+  FShownAt = std::chrono::steady_clock::now();
+  if (!FPendingLog.isEmpty()) {
+    MemoAction->appendPlainText(FPendingLog.join('\n'));  // one layout for many lines
+    FPendingLog.clear();
+  }
+  if (FShownIndex == FTrackIndexShown) return;
+  FShownIndex = FTrackIndexShown;
+  LabelProcessing->setText(QString("Processing Track %1 of %2").arg(FTrackIndexShown).arg(FTrackCount));
+  ProgressBar1->setValue(FTrackIndexShown);
+  LabelITunesLocation->setText(QString::fromStdString(FLocationShown));
+  ProgressShown();
 }
 
 void TiTunesStepWindow::SetFinished() {
@@ -79,23 +109,39 @@ void TiTunesStepWindow::SetFinished() {
 
 bool TiTunesStepWindow::ReadTrack(std::string& artist, std::string& album, std::string& name,
                                   std::string& location, std::string& attributes) {
-  return FLibrary && FLibrary->GetTrackInfo(FTrackIndex, artist, album, name, location, attributes);
+  if (!FLibrary || FIncomplete) return false;
+  for (;; ++FTrackIndex) {
+    if (FLibrary->GetTrackInfo(FTrackIndex, artist, album, name, location, attributes)) return true;
+    if (!FLibrary->TrackUnreadable(FTrackIndex, location)) return false;
+    AddLog("Passed over, MPD cannot give its tags: " + location);
+  }
+}
+
+bool TiTunesStepWindow::MpdLost() {
+  if (FIncomplete) return true;
+  if (!FLibrary || FLibrary->MpdError().empty()) return false;
+  FIncomplete = true;
+  FTasks->UI().ShowMessage("MPD cannot be reached: " + FLibrary->MpdError());
+  return true;
 }
 
 void TiTunesStepWindow::ShowTrack(const std::string& location) {
-  LabelProcessing->setText(QString("Processing Track %1 of %2").arg(FTrackIndex).arg(FTrackCount));
-  ProgressBar1->setValue(FTrackIndex);
-  LabelITunesLocation->setText(QString::fromStdString(location));
+  FTrackIndexShown = FTrackIndex;
+  FLocationShown = location;
 }
 
-void TiTunesStepWindow::ShowDone(const char* text) {
+void TiTunesStepWindow::ShowDone(const char* text, const char* incomplete) {
+  ShowProgress();
   FTracksDone = true;
   ProgressBar1->hide();
-  LabelProcessing->setText(text);
+  LabelProcessing->setText(FIncomplete ? incomplete : text);
   LabelITunesLocation->clear();
 }
 
-void TiTunesStepWindow::AddLog(const std::string& line) { MemoAction->appendPlainText(QString::fromStdString(line)); }
+void TiTunesStepWindow::AddLog(const std::string& line) {
+  FPendingLog.append(QString::fromStdString(line));
+  if (FTracksDone) ShowProgress();  // after the run (Undo): at once
+}
 
 void TiTunesStepWindow::LayOut(int buttonTop) {
   ResizeWidth(MemoAction, 50, 99);

@@ -3,7 +3,9 @@
 // a step (labels, progress bar, log, geometry), and the loop that drives it with window
 // events handled between steps. Once the tracks are done the loop waits for the user
 // without stepping.
+#include <QStringList>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,13 +25,18 @@ public:
 
   // Clears the finished state, starts at track 1, reads the track count and shows the window.
   void Start(TCommonTasks& tasks, TiTunesAPI* library);
+  // The tracks were not all gone through: MPD was lost.
+  bool Incomplete() const { return FIncomplete; }
   // One track; false once the run is finished.
   virtual bool Step() = 0;
   bool Finished() const { return FFinished; }
   // The tracks are all read (or the run was stopped): only the user's decision is awaited.
   bool TracksDone() const { return FTracksDone; }
-  // Steps the window until it is finished.
+  // Steps the window until it is finished: several steps an event pass (about kBatch),
+  // the labels, progress bar and log brought up to date every kRepaint.
   void Run();
+  static constexpr std::chrono::milliseconds kBatch{15};
+  static constexpr std::chrono::milliseconds kRepaint{50};
 
   QLabel* LabelProcessing;
   QLabel* LabelITunesLocation;
@@ -44,10 +51,18 @@ protected:
   // Makes the geometry saver; call once the window is built.
   void RestoreGeometry();
   void SetFinished();
-  // "Processing Track %d of %d", the progress bar and the location.
+  // Notes the track for "Processing Track %d of %d", the progress bar and the location,
+  // which Run shows with the log lines added meanwhile (ShowProgress).
   void ShowTrack(const std::string& location);
-  // The end state: the progress bar hidden, text in LabelProcessing, the location emptied.
-  void ShowDone(const char* text);
+  void ShowProgress();
+  // What a window adds to its shown progress (the main window's status bar).
+  virtual void ProgressShown() {}
+  // The end state: the progress bar hidden, text in LabelProcessing (incomplete instead
+  // when MPD was lost during the run), the location emptied.
+  void ShowDone(const char* text, const char* incomplete);
+  // True (once, with a message) when MPD could not be reached or could not list its tracks:
+  // the run ends without completing.
+  bool MpdLost();
   void AddLog(const std::string& line);
   bool ReadTrack(std::string& artist, std::string& album, std::string& name, std::string& location,
                  std::string& attributes);
@@ -63,6 +78,11 @@ protected:
   std::unique_ptr<TutlFormSave> FFormSave;
   TiTunesAPI* FLibrary = nullptr;
   bool FTracksDone = false;
+  bool FIncomplete = false;
+  QStringList FPendingLog;  // log lines not shown yet
+  int32_t FTrackIndexShown = 0, FShownIndex = 0;
+  std::string FLocationShown;
+  std::chrono::steady_clock::time_point FShownAt;
 };
 
 // Genre, grouping and rating marks split at the delimiters into attribute names: each

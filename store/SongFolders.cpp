@@ -189,3 +189,78 @@ bool SplitSongPath(const std::string& path, const std::string& rootMusicFolder, 
                                                                  : std::string_view(path).substr(slash + 1);
   return !last.empty() && fileName.substr(0, last.size()) == last && count >= 3;
 }
+
+namespace {
+// Length of the UTF-8 sequence at s[i], 0 when none starts there (overlong forms,
+// surrogates and values past U+10FFFF are none).
+size_t Utf8SequenceAt(std::string_view s, size_t i) {
+  const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = b(i);
+  if (c < 0x80) return 1;
+  size_t n;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) n = 2;
+  else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size() || b(i + 1) < lo || b(i + 1) > hi) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+  return n;
+}
+}  // namespace
+
+std::string FileNameAsUtf8(std::string_view name) {
+  for (size_t i = 0; i < name.size();) {
+    const size_t n = Utf8SequenceAt(name, i);
+    if (n == 0) {
+      std::string r;
+      r.reserve(name.size() * 2);
+      for (unsigned char c : name) {
+        if (c < 0x80) {
+          r += static_cast<char>(c);
+        } else {
+          r += static_cast<char>(0xC0 | (c >> 6));
+          r += static_cast<char>(0x80 | (c & 0x3F));
+        }
+      }
+      return r;
+    }
+    i += n;
+  }
+  return std::string(name);
+}
+
+TFolderNames FolderArtistAlbum(const std::string& path, const std::string& rootMusicFolder, std::string& artist,
+                               std::string& album) {
+  artist.clear();
+  album.clear();
+  std::string root = rootMusicFolder;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  if (!BelongsToRoot(path, root)) {
+    if (!SplitSongPath(path, rootMusicFolder, artist, album) || artist.empty()) return TFolderNames::None;
+    artist = FileNameAsUtf8(artist);
+    album = FileNameAsUtf8(album);
+    return TFolderNames::Found;
+  }
+  // The folders below the root, without empty parts ("//").
+  std::vector<std::string_view> folders;
+  const std::string rel = RelativePart(path, root);
+  const std::string_view below(rel);
+  size_t start = 0;
+  for (size_t slash; (slash = below.find('/', start)) != std::string_view::npos; start = slash + 1)
+    if (slash > start) folders.push_back(below.substr(start, slash - start));
+  if (start >= below.size()) return TFolderNames::None;  // no file name
+  if (folders.empty()) return TFolderNames::InRoot;
+  artist = FileNameAsUtf8(folders[0]);
+  album = folders.size() > 1 ? FileNameAsUtf8(folders[1]) : "Unknown";
+  return TFolderNames::Found;
+}

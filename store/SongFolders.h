@@ -65,3 +65,20 @@ bool FileExists(const std::string& path);
 // least three components and its file name begins with the last of them.
 bool SplitSongPath(const std::string& path, const std::string& rootMusicFolder, std::string& artist,
                    std::string& album);
+
+// A name from the file system as UTF-8: unchanged when it is valid UTF-8, otherwise read as
+// the 8-bit names of older systems (ISO-8859-1).
+std::string FileNameAsUtf8(std::string_view name);
+
+// Artist and album that a song's folders give (the iTunes tools). Below the root music
+// folder they are the first two folders below the root, whatever lies deeper
+// (root/Artist/Album/CD2/song keeps Artist and Album); a song directly in an artist folder
+// gives that folder and "Unknown"; a song lying directly in the root gives none. Elsewhere
+// they are what SplitSongPath gives. Names come as UTF-8 (FileNameAsUtf8).
+enum class TFolderNames {
+  Found,
+  InRoot,  // the song lies directly in the root music folder
+  None,    // the path has too few folders
+};
+TFolderNames FolderArtistAlbum(const std::string& path, const std::string& rootMusicFolder, std::string& artist,
+                               std::string& album);

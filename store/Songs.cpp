@@ -288,6 +288,21 @@ int32_t TSongs::StoreSong(std::string artist, std::string album, std::string nam
   return StoreSongNames(artist, album, name, fileName, attributes);
 }
 
+std::string TSongs::WhyNoRoomForSong(std::string artist, std::string album, std::string name) const {
+  CleanName(artist);
+  CleanName(album);
+  CleanName(name);
+  const int32_t a = d->FindArtist(artist);
+  const int32_t b = a ? d->FindAlbum(a, album) : 0;
+  if (b && d->FindSong(a, b, name)) return "";
+  if (SongCount >= MaxSongs - 1) return "Max Songs Exceeded";
+  if (b && d->Albums[b - 1].SongCount() >= MaxSongsPerAlbum - 1)
+    return "Max Songs per Album: " + d->Artists[a - 1].Name + " " + d->Albums[b - 1].Name;
+  if (a && !b && d->Artists[a - 1].AlbumCount() >= MaxAlbumsPerArtist)
+    return "Max Albums per Artist: " + d->Artists[a - 1].Name;
+  return "";
+}
+
 // StoreSong with the names already clean.
 int32_t TSongs::StoreSongNames(std::string_view artist, std::string_view album, std::string_view name,
                                std::string_view fileName, std::string_view attributes) {

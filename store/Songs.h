@@ -125,6 +125,10 @@ public:
   void AddSongToAlbum(int32_t albumIndex, int32_t songIndex);
   int32_t StoreSong(std::string artist, std::string album, std::string name,
                     const std::string& fileName, const std::string& attributes);
+  // Why a new song of these names would leave a library that does not read back (the song
+  // list holds fewer than MaxSongs songs, an album fewer than MaxSongsPerAlbum, an artist at
+  // most MaxAlbumsPerArtist albums); empty when it fits or the song is there already.
+  std::string WhyNoRoomForSong(std::string artist, std::string album, std::string name) const;
 
   // Copies of one record; index must be 1..count.
   void GetArtist(int32_t index, TArtist& rec) const;

@@ -24,6 +24,19 @@ bool RenameOnto(const std::string& from, const std::string& to, bool noReplace) 
   return noReplace ? RenameNoReplace(from, to) : ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
@@ -39,6 +52,38 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
   struct stat st;
   if (::lstat(to.c_str(), &st) == 0 || errno != ENOENT) return false;
   return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Copies every byte of in to out: in-kernel where the file systems allow it, else through
+// a buffer. size: the source's size when opened; a source that grows meanwhile is copied
+// as far as it had come.
+bool CopyBytes(int in, int out, off_t size) {
+  bool kernel = size > 0;  // a size of 0 may also be a file that does not tell its size
+  off_t done = 0;
+  for (;;) {
+    if (kernel) {
+      if (done >= size) return true;
+      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(size - done), 0);
+      if (n > 0) {
+        done += n;
+        continue;
+      }
+      if (n == 0) return true;
+      if (errno == EINTR) continue;
+      if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP &&
+          errno != EPERM)
+        return false;
+      kernel = false;  // nothing was copied yet by the failed call: go on with read/write
+    }
+    char buf[128 * 1024];
+    const ssize_t r = ::read(in, buf, sizeof buf);
+    if (r == 0) return true;
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (!WriteAll(out, buf, static_cast<size_t>(r))) return false;
+  }
 }
 
 TutlReplacingFile::TutlReplacingFile(std::string target)
@@ -90,10 +135,11 @@ bool TutlReplacingFile::SyncFolderOf(const std::string& path) {
   return ok;
 }
 
-bool TutlReplacingFile::Open() {
+bool TutlReplacingFile::Open(bool readable) {
+  FReadable = readable;
   Discard();
   FCommitted = false;
-  FFd = ::open(FolderOf(FTarget).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  FFd = ::open(FolderOf(FTarget).c_str(), O_TMPFILE | (readable ? O_RDWR : O_WRONLY) | O_CLOEXEC, 0666);
   if (FFd >= 0) {
     ::flock(FFd, LOCK_EX);  // a new file: nobody else can hold it
     FNamed = false;
@@ -107,7 +153,7 @@ bool TutlReplacingFile::Open() {
 // At the fixed name: created or taken over from a crashed process, then emptied.
 bool TutlReplacingFile::OpenNamed() {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const int fd = ::open(FTemp.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(FTemp.c_str(), (FReadable ? O_RDWR : O_WRONLY) | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     int r;
     do r = ::flock(fd, LOCK_EX);  // another process writing it finishes first

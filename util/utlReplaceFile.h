@@ -13,6 +13,10 @@
 
 // Renames from to to unless to exists: never replaces a file.
 bool RenameNoReplace(const std::string& from, const std::string& to);
+// Copies every byte of in to out: in-kernel where the file systems allow it, else through
+// a buffer. size: the source's size when opened; a source that grows meanwhile is copied
+// as far as it had come.
+bool CopyBytes(int in, int out, off_t size);
 
 class TutlReplacingFile {
 public:
@@ -23,8 +27,9 @@ public:
   TutlReplacingFile& operator=(const TutlReplacingFile&) = delete;
 
   // Creates the new, empty file (permissions 0666 less the umask); false when the folder
-  // is missing or cannot take it (errno tells why).
-  bool Open();
+  // is missing or cannot take it (errno tells why). readable: also open for reading, for
+  // a writer that reads back what it wrote.
+  bool Open(bool readable = false);
   int Fd() const { return FFd; }
   bool Write(std::string_view data);
   // Flushes the file's bytes to the disk; Commit does it too.
@@ -48,6 +53,7 @@ private:
 
   std::string FTarget, FTemp;
   int FFd = -1;
+  bool FReadable = false;
   bool FNamed = false;     // the file is at FTemp (else it has no name yet)
   bool FCommitted = false;
 };

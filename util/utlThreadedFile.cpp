@@ -74,51 +74,6 @@ private:
   std::vector<std::string> FMade;  // deepest first
 };
 
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-// Copies every byte of in to out: in-kernel where the file systems allow it, else through
-// a buffer. size: the source's size when opened; a source that grows meanwhile is copied
-// as far as it had come.
-bool CopyBytes(int in, int out, off_t size) {
-  bool kernel = size > 0;  // a size of 0 may also be a file that does not tell its size
-  off_t done = 0;
-  for (;;) {
-    if (kernel) {
-      if (done >= size) return true;
-      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(size - done), 0);
-      if (n > 0) {
-        done += n;
-        continue;
-      }
-      if (n == 0) return true;
-      if (errno == EINTR) continue;
-      if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP &&
-          errno != EPERM)
-        return false;
-      kernel = false;  // nothing was copied yet by the failed call: go on with read/write
-    }
-    char buf[128 * 1024];
-    const ssize_t r = ::read(in, buf, sizeof buf);
-    if (r == 0) return true;
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (!WriteAll(out, buf, static_cast<size_t>(r))) return false;
-  }
-}
-
 }  // namespace
 
 TutlThreadedFile::TutlThreadedFile(bool createSuspended) : FActions(ActionsName) {

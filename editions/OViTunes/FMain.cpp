@@ -17,7 +17,9 @@ TFormMainCommon::TEdition ITunesEdition(IModalUI& ui, const TiTunesAPI::TOptions
   e.ProductName = "Orvella iTunes Edition";
   e.MusicExtensions = ITunesMusicExtensions();
   e.MakePlayer = [&ui, options]() -> std::unique_ptr<TPlayerAPIObj> {
-    return std::make_unique<TiTunesAPI>(ui, TCommonTasks::SavedRootMusicFolder(), options);
+    TiTunesAPI::TOptions o = options;
+    o.MpdMusicFolder = SavedMpdMusicFolder();
+    return std::make_unique<TiTunesAPI>(ui, TCommonTasks::SavedRootMusicFolder(), o);
   };
   return e;
 }
@@ -36,6 +38,11 @@ TFormMain::TFormMain(IModalUI& ui, TiTunesAPI::TOptions playerOptions, QWidget* 
   connect(VerifyTags1, &QAction::triggered, this, [this] { Guarded([this] { VerifyTags1Click(); }); });
   connect(ImportfromiTunes1, &QAction::triggered, this, [this] { Guarded([this] { ImportfromiTunes1Click(); }); });
 
+  // MPD on another machine: where its music folder is seen here.
+  Tasks().ShowMpdMusicFolder = true;
+  Tasks().AfterPropertiesSaved = [this] {
+    if (TiTunesAPI* player = iTunes()) player->SetMusicFolders(SavedMpdMusicFolder(), Tasks().RootMusicFolder());
+  };
   setWindowTitle("Orvella iTunes Edition");
 }
 

@@ -3,8 +3,6 @@
 #include <mpd/client.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <taglib/fileref.h>
-#include <taglib/tag.h>
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -12,10 +10,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
 #include "players/itunes/MpdServer.h"
+#include "players/itunes/TagWriter.h"
 #include "store/ModalUI.h"
 #include "store/SongFolders.h"
 #include "store/utlTextFileRdr.h"
@@ -23,8 +23,11 @@
 namespace {
 
 constexpr unsigned kConnectTimeoutMs = 5000;
-// Songs sent in one command list; a selection sends more lists of this size as it goes.
+// Songs sent in one command list.
 constexpr size_t kSongsPerList = 1000;
+// Songs kept before the "Orvella" list is filled at once (else when events run, or before
+// any other operation): more than a library holds, so a selection fills it once.
+constexpr size_t kSongsPerFill = 50000;
 
 // MPD answered with an error (ACK); the connection stays usable.
 struct TServerError : std::runtime_error {
@@ -80,6 +83,17 @@ std::string RuntimeFolder() {
 
 }  // namespace
 
+std::string AsMpdReports(const std::string& value) {
+  auto blankOrControl = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+  size_t b = 0, e = value.size();
+  while (b < e && blankOrControl(value[b])) ++b;
+  while (e > b && blankOrControl(value[e - 1])) --e;
+  std::string r = value.substr(b, e - b);
+  for (char& c : r)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  return r;
+}
+
 std::string RatingMarks(int rating) {
   if (rating > 80) return "xxxxx";
   if (rating > 60) return "xxxx";
@@ -113,10 +127,12 @@ TiTunesAPI::TiTunesAPI(IModalUI& ui, const std::string& rootMusicFolder, TOption
 TiTunesAPI::~TiTunesAPI() {
   try {
     SendPendingSongs();
+    SendRescans();
   } catch (...) {
     // the server is gone: nothing more can reach it
   }
   FSendTimer.reset();
+  FRescanTimer.reset();
   if (FConn && FAdoptedPrivate) mpd_send_command(FConn, "kill", nullptr);
   if (FConn) mpd_connection_free(FConn);
   FConn = nullptr;
@@ -130,6 +146,7 @@ void TiTunesAPI::Connect(const std::string& rootMusicFolder) {
   if (OpenConnection("")) {
     FConnected = true;
     ReadMusicFolder();
+    ChooseMusicFolder(rootMusicFolder);
     return;
   }
   const std::string socket = RuntimeFolder() + "/orvella-mpd.socket";
@@ -153,7 +170,7 @@ void TiTunesAPI::Connect(const std::string& rootMusicFolder) {
   }
   FConnected = true;
   ReadMusicFolder();
-  if (FMusicFolder.empty() && haveRoot) FMusicFolder = rootMusicFolder;
+  if (FMpdToldFolder.empty() && haveRoot) FMusicFolder = rootMusicFolder;
   // A private MPD keeps its database between runs: catch up with the music folder.
   if (!FMusicFolder.empty()) {
     if (mpd_run_update(FConn, nullptr) == 0) mpd_connection_clear_error(FConn);
@@ -201,17 +218,34 @@ auto TiTunesAPI::Call(Op op) -> decltype(op(static_cast<mpd_connection*>(nullptr
 
 void TiTunesAPI::ReadMusicFolder() {
   // Only a local (unix socket) client may ask; others learn nothing here.
-  FMusicFolder.clear();
+  FMpdToldFolder.clear();
   if (!mpd_send_command(FConn, "config", nullptr)) Fail();
   if (mpd_pair* pair = mpd_recv_pair_named(FConn, "music_directory")) {
-    FMusicFolder = pair->value;
+    FMpdToldFolder = pair->value;
     mpd_return_pair(FConn, pair);
   }
   if (!mpd_response_finish(FConn)) {
     if (mpd_connection_get_error(FConn) != MPD_ERROR_SERVER) Fail();
     mpd_connection_clear_error(FConn);
   }
-  while (FMusicFolder.size() > 1 && FMusicFolder.back() == '/') FMusicFolder.pop_back();
+  while (FMpdToldFolder.size() > 1 && FMpdToldFolder.back() == '/') FMpdToldFolder.pop_back();
+  FMusicFolder = FMpdToldFolder;
+}
+
+void TiTunesAPI::ChooseMusicFolder(const std::string& rootMusicFolder) {
+  // Over TCP MPD does not tell its folder: the root music folder stands in, or the
+  // folder the user gave, where MPD's files are seen on this machine.
+  std::string folder = FOptions.MpdMusicFolder;
+  if (folder.empty()) folder = FMpdToldFolder;
+  if (folder.empty() && rootMusicFolder != "unassigned") folder = rootMusicFolder;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  FMusicFolder = folder;
+}
+
+void TiTunesAPI::SetMusicFolders(const std::string& mpdMusicFolder, const std::string& rootMusicFolder) {
+  if (FServer || FAdoptedPrivate) return;  // a private MPD runs on the root music folder itself
+  FOptions.MpdMusicFolder = mpdMusicFolder;
+  ChooseMusicFolder(rootMusicFolder);
 }
 
 void TiTunesAPI::WaitForUpdate() {
@@ -226,35 +260,127 @@ void TiTunesAPI::WaitForUpdate() {
   }
 }
 
-void TiTunesAPI::LoadLibrary() {
-  FTracks.clear();
-  FTracksLoaded = false;
+namespace {
+TTrackInfo TrackFromSong(const mpd_song* s) {
+  TTrackInfo t;
+  t.Uri = mpd_song_get_uri(s);
+  t.Genre = Tag(s, MPD_TAG_GENRE);
+  t.Grouping = Tag(s, MPD_TAG_GROUPING);
+  t.Artist = Tag(s, MPD_TAG_ARTIST);
+  t.Album = Tag(s, MPD_TAG_ALBUM);
+  t.Name = Tag(s, MPD_TAG_TITLE);
+  if (t.Name.empty()) t.Name = NameFromUri(t.Uri);
+  return t;
+}
+
+TTrackInfo UnreadableTrack(const std::string& uri) {
+  TTrackInfo t;
+  t.Uri = uri;
+  t.Name = NameFromUri(uri);
+  t.Unreadable = true;
+  return t;
+}
+}  // namespace
+
+// Every track with its tags in one answer. A track libmpdclient cannot take (a tag line of
+// 4 KB or more) or a garbled answer breaks that answer: then the names alone are listed
+// and the tags are asked track by track, so that only such a track is passed over.
+void TiTunesAPI::ListTracks() {
   Call([this](mpd_connection* c) {
     FTracks.clear();
     WaitForUpdate();
     if (!mpd_send_list_all_meta(c, "")) Fail();
     while (mpd_entity* e = mpd_recv_entity(c)) {
-      if (mpd_entity_get_type(e) == MPD_ENTITY_TYPE_SONG) {
-        const mpd_song* s = mpd_entity_get_song(e);
-        TTrack t;
-        t.Uri = mpd_song_get_uri(s);
-        t.Genre = Tag(s, MPD_TAG_GENRE);
-        t.Grouping = Tag(s, MPD_TAG_GROUPING);
-        t.Artist = Tag(s, MPD_TAG_ARTIST);
-        t.Album = Tag(s, MPD_TAG_ALBUM);
-        t.Name = Tag(s, MPD_TAG_TITLE);
-        if (t.Name.empty()) t.Name = NameFromUri(t.Uri);
-        FTracks.push_back(std::move(t));
-      }
+      if (mpd_entity_get_type(e) == MPD_ENTITY_TYPE_SONG) FTracks.push_back(TrackFromSong(mpd_entity_get_song(e)));
       mpd_entity_free(e);
     }
     if (!mpd_response_finish(c)) {
+      if (mpd_connection_get_error(c) == MPD_ERROR_MALFORMED) {
+        mpd_connection_free(FConn);
+        FConn = nullptr;
+        ListTracksOneByOne();
+        return 0;
+      }
       if (mpd_connection_get_error(c) != MPD_ERROR_SERVER) Fail();
       mpd_connection_clear_error(c);  // no database: an empty library
     }
     return 0;
   });
-  std::sort(FTracks.begin(), FTracks.end(), [](const TTrack& a, const TTrack& b) { return a.Uri < b.Uri; });
+}
+
+void TiTunesAPI::ListTracksOneByOne() {
+  std::vector<std::string> uris;
+  Call([&](mpd_connection* c) {
+    uris.clear();
+    if (!mpd_send_list_all(c, "")) Fail();
+    while (mpd_entity* e = mpd_recv_entity(c)) {
+      if (mpd_entity_get_type(e) == MPD_ENTITY_TYPE_SONG) uris.push_back(mpd_song_get_uri(mpd_entity_get_song(e)));
+      mpd_entity_free(e);
+    }
+    if (!mpd_response_finish(c)) Fail();
+    return 0;
+  });
+  FTracks.clear();
+  FTracks.reserve(uris.size());
+  constexpr size_t kPerList = 500;
+  for (size_t from = 0; from < uris.size();) {
+    // One list of lsinfo commands; an answer that breaks marks its track and the rest
+    // goes on from the track after it, on a new connection.
+    const size_t to = std::min(uris.size(), from + kPerList);
+    Call([&](mpd_connection* c) {
+      if (!mpd_command_list_begin(c, true)) Fail();
+      for (size_t i = from; i < to; ++i)
+        if (!mpd_send_list_meta(c, uris[i].c_str())) Fail();
+      if (!mpd_command_list_end(c)) Fail();
+      return 0;
+    });
+    mpd_connection* c = FConn;
+    size_t i = from;
+    std::optional<TTrackInfo> got;
+    for (;;) {
+      if (mpd_song* song = mpd_recv_song(c)) {
+        got = TrackFromSong(song);
+        mpd_song_free(song);
+        continue;
+      }
+      const mpd_error error = mpd_connection_get_error(c);
+      if (error != MPD_ERROR_SUCCESS) {
+        // MPD refused this one (the list ends there) or its answer is unreadable.
+        if (error != MPD_ERROR_SERVER && error != MPD_ERROR_MALFORMED) Fail();
+        FTracks.push_back(UnreadableTrack(uris[i++]));
+        if (error == MPD_ERROR_SERVER) {
+          mpd_connection_clear_error(c);
+        } else {
+          mpd_connection_free(FConn);
+          FConn = nullptr;
+        }
+        break;
+      }
+      FTracks.push_back(got ? *got : UnreadableTrack(uris[i]));  // the end of one track's answer
+      got.reset();
+      if (++i == to) {
+        if (!mpd_response_finish(c)) Fail();
+        break;
+      }
+      if (!mpd_response_next(c)) Fail();
+    }
+    from = i;
+  }
+}
+
+void TiTunesAPI::LoadLibrary() {
+  FTracks.clear();
+  FTracksLoaded = false;
+  // The files written last are read again first, so that the listing shows their tags.
+  for (int round = 0; !FRescans.empty() && round < 1000; ++round) {
+    Call([this](mpd_connection*) {
+      WaitForUpdate();
+      return 0;
+    });
+    SendRescans();
+  }
+  ListTracks();
+  std::sort(FTracks.begin(), FTracks.end(), [](const TTrackInfo& a, const TTrackInfo& b) { return a.Uri < b.Uri; });
 
   // Every rating in one answer: "file" pairs, each followed by its "sticker" pair.
   Call([this](mpd_connection* c) {
@@ -268,7 +394,7 @@ void TiTunesAPI::LoadLibrary() {
         size_t n = 0;
         if (const char* value = mpd_parse_sticker(pair->value, &n)) {
           auto it = std::lower_bound(FTracks.begin(), FTracks.end(), uri,
-                                     [](const TTrack& t, const std::string& u) { return t.Uri < u; });
+                                     [](const TTrackInfo& t, const std::string& u) { return t.Uri < u; });
           if (it != FTracks.end() && it->Uri == uri) it->Rating = ParseRating(value);
         }
       }
@@ -285,11 +411,14 @@ void TiTunesAPI::LoadLibrary() {
 
 int32_t TiTunesAPI::TrackCount() {
   if (!FConnected) return 0;
+  FMpdError.clear();
   try {
     SendPendingSongs();
+    SendRescans();
     LoadLibrary();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     FTracks.clear();
+    FMpdError = e.what();
   }
   return static_cast<int32_t>(FTracks.size());
 }
@@ -299,7 +428,8 @@ bool TiTunesAPI::GetTrackInfo(int32_t index, std::string& artist, std::string& a
   if (!FConnected) return false;
   if (!FTracksLoaded) TrackCount();
   if (index < 1 || static_cast<size_t>(index) > FTracks.size()) return false;
-  const TTrack& t = FTracks[static_cast<size_t>(index) - 1];
+  const TTrackInfo& t = FTracks[static_cast<size_t>(index) - 1];
+  if (t.Unreadable) return false;
   location = PathOf(t.Uri);
   attributes = t.Genre + "," + t.Grouping + "," + RatingMarks(t.Rating);
   artist = t.Artist;
@@ -308,40 +438,94 @@ bool TiTunesAPI::GetTrackInfo(int32_t index, std::string& artist, std::string& a
   return true;
 }
 
-bool TiTunesAPI::SetTrackArtistAlbum(int32_t index, const std::string& artist, const std::string& album) {
+bool TiTunesAPI::TrackUnreadable(int32_t index, std::string& location) const {
+  if (index < 1 || static_cast<size_t>(index) > FTracks.size()) return false;
+  const TTrackInfo& t = FTracks[static_cast<size_t>(index) - 1];
+  location = PathOf(t.Uri);
+  return t.Unreadable;
+}
+
+bool TiTunesAPI::SetTrackArtistAlbum(int32_t index, const std::string& artist, const std::string& album,
+                                     TTagJournal* journal, std::string* problem) {
   if (!FConnected) return false;
   if (!FTracksLoaded) TrackCount();
   if (index < 1 || static_cast<size_t>(index) > FTracks.size()) return false;
-  TTrack& t = FTracks[static_cast<size_t>(index) - 1];
-  {
-    TagLib::FileRef file(PathOf(t.Uri).c_str());
-    if (file.isNull() || !file.tag()) return false;
-    file.tag()->setArtist(TagLib::String(artist, TagLib::String::UTF8));
-    file.tag()->setAlbum(TagLib::String(album, TagLib::String::UTF8));
-    if (!file.save()) return false;
-  }
-  // MPD reads the file again in the background; the next listing waits for it. A rescan,
-  // not an update: a file written in the second MPD last read it keeps its time stamp.
-  try {
-    Call([&](mpd_connection* c) {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (mpd_run_rescan(c, t.Uri.c_str()) == 0) {
-        try {
-          Fail();
-        } catch (const TServerError& e) {
-          // MPD's queue of jobs is full: one of them ends within milliseconds.
-          if (e.Code != MPD_SERVER_ERROR_UPDATE_ALREADY || std::chrono::steady_clock::now() > deadline) throw;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
-      return 0;
-    });
-  } catch (const std::exception&) {
+  const TTrackInfo& t = FTracks[static_cast<size_t>(index) - 1];
+  const std::string path = PathOf(t.Uri);
+  const std::string why = journal ? journal->Write(path, artist, album) : WriteArtistAlbum(path, artist, album);
+  if (!why.empty()) {
+    if (problem) *problem = why;
     return false;
   }
+  TrackTagsWritten(index, artist, album);
+  return true;
+}
+
+void TiTunesAPI::TrackTagsWritten(int32_t index, const std::string& artist, const std::string& album) {
+  if (index < 1 || static_cast<size_t>(index) > FTracks.size()) return;
+  TTrackInfo& t = FTracks[static_cast<size_t>(index) - 1];
   t.Artist = artist;
   t.Album = album;
-  return true;
+  FileTagsChanged(PathOf(t.Uri));
+}
+
+void TiTunesAPI::FileTagsChanged(const std::string& path) {
+  if (!FConnected) return;
+  const std::string uri = UriOf(path);
+  if (uri.rfind("file://", 0) == 0) return;  // not in MPD's database
+  if (std::find(FRescans.begin(), FRescans.end(), uri) == FRescans.end()) FRescans.push_back(uri);
+  try {
+    SendRescans();
+  } catch (const std::exception& e) {
+    FMpdError = e.what();
+  }
+}
+
+// A rescan, not an update: a file written in the second MPD last read it keeps its time
+// stamp. MPD queues a few dozen such jobs; when its queue is full the rest wait here and go
+// at the next write, on a timer, or before the next listing, so no caller waits for MPD.
+void TiTunesAPI::SendRescans() {
+  if (FRescans.size() > 64) {
+    // Many waiting: their folders instead, each read once.
+    std::vector<std::string> folders;
+    for (const std::string& uri : FRescans) {
+      const size_t slash = uri.rfind('/');
+      const std::string folder = slash == std::string::npos ? uri : uri.substr(0, slash);
+      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    }
+    FRescans = std::move(folders);
+  }
+  size_t sent = 0;
+  Call([&](mpd_connection* c) {
+    for (; sent < FRescans.size(); ++sent) {
+      if (mpd_run_rescan(c, FRescans[sent].c_str()) != 0) continue;
+      try {
+        Fail();
+      } catch (const TServerError& e) {
+        if (e.Code != MPD_SERVER_ERROR_UPDATE_ALREADY) continue;  // that file is gone: nothing to read
+        break;                                                    // the queue is full
+      }
+    }
+    return 0;
+  });
+  FRescans.erase(FRescans.begin(), FRescans.begin() + static_cast<ptrdiff_t>(sent));
+  if (FRescans.empty() || !QCoreApplication::instance()) {
+    if (FRescanTimer) FRescanTimer->stop();
+    return;
+  }
+  if (!FRescanTimer) {
+    FRescanTimer = std::make_unique<QTimer>();
+    FRescanTimer->setInterval(50);
+    QObject::connect(FRescanTimer.get(), &QTimer::timeout, [this] {
+      try {
+        SendRescans();
+      } catch (const std::exception& e) {
+        FMpdError = e.what();
+        FRescanTimer->stop();
+      }
+    });
+  }
+  if (!FRescanTimer->isActive()) FRescanTimer->start();
 }
 
 std::string TiTunesAPI::UriOf(const std::string& path) const {
@@ -362,7 +546,7 @@ void TiTunesAPI::AddSong(const std::string& fileName) {
     return;
   }
   FPending.push_back(fileName);
-  if (FPending.size() >= kSongsPerList) {
+  if (FPending.size() >= kSongsPerFill) {
     SendPendingSongs();
   } else if (QCoreApplication::instance()) {
     if (!FSendTimer) {
@@ -381,43 +565,113 @@ void TiTunesAPI::AddSong(const std::string& fileName) {
   }
 }
 
-// Sends paths[from..] as playlistadd commands in one list. MPD stops a list at its first
-// failing command: failed is then that path's index and the result false.
-bool TiTunesAPI::SendSongs(const std::vector<std::string>& paths, size_t from, size_t& failed,
-                           bool absolute) {
-  return Call([&](mpd_connection* c) {
-    if (!mpd_command_list_begin(c, true)) Fail();
-    for (size_t i = from; i < paths.size(); ++i) {
-      const std::string uri = absolute ? "file://" + paths[i] : UriOf(paths[i]);
-      if (!mpd_send_playlist_add(c, kOrvellaPlaylist, uri.c_str())) Fail();
+// Sends paths[from, to) in one command list, as adds to the queue or to the "Orvella"
+// list. MPD stops a list at its first failing command: failed is then that path's index
+// and the result false.
+bool TiTunesAPI::SendSongs(mpd_connection* c, const std::vector<std::string>& paths, size_t from, size_t to,
+                           size_t& failed, bool absolute, bool toQueue) {
+  if (!mpd_command_list_begin(c, true)) Fail();
+  for (size_t i = from; i < to; ++i) {
+    const std::string uri = absolute ? "file://" + paths[i] : UriOf(paths[i]);
+    if (!(toQueue ? mpd_send_add(c, uri.c_str()) : mpd_send_playlist_add(c, kOrvellaPlaylist, uri.c_str()))) Fail();
+  }
+  if (!mpd_command_list_end(c)) Fail();
+  if (mpd_response_finish(c)) return true;
+  try {
+    Fail();
+  } catch (const TServerError& e) {
+    failed = from + e.At;
+    return false;
+  }
+}
+
+// Every path in lists of kSongsPerList. A file below the music folder that MPD's database
+// does not hold yet is added by its path; what MPD refuses both ways goes to refused.
+void TiTunesAPI::AddEach(mpd_connection* c, const std::vector<std::string>& paths, bool toQueue,
+                         std::vector<std::string>& refused) {
+  for (size_t begin = 0; begin < paths.size(); begin += kSongsPerList) {
+    const size_t end = std::min(paths.size(), begin + kSongsPerList);
+    size_t from = begin, failed = 0;
+    while (from < end && !SendSongs(c, paths, from, end, failed, false, toQueue)) {
+      size_t again = 0;
+      const bool byPath = UriOf(paths[failed]).rfind("file://", 0) != 0;
+      if (!byPath || !SendSongs(c, paths, failed, failed + 1, again, true, toQueue)) refused.push_back(paths[failed]);
+      from = failed + 1;
     }
-    if (!mpd_command_list_end(c)) Fail();
-    if (mpd_response_finish(c)) return true;
-    try {
-      Fail();
-    } catch (const TServerError& e) {
-      failed = from + e.At;
+  }
+}
+
+namespace {
+// A server error that is one of codes is cleared (true); any other raises through fail.
+template <class FailFn>
+bool ServerErrorIs(mpd_connection* c, std::initializer_list<mpd_server_error> codes, FailFn fail) {
+  if (mpd_connection_get_error(c) == MPD_ERROR_SERVER &&
+      std::find(codes.begin(), codes.end(), mpd_connection_get_server_error(c)) != codes.end()) {
+    mpd_connection_clear_error(c);
+    return true;
+  }
+  fail();
+  return false;
+}
+}  // namespace
+
+// The "Orvella" list written once for all the songs: MPD rewrites a stored list on every
+// playlistadd. In a partition of its own (a queue apart from the one the user hears) the
+// list is loaded, the songs are added and the queue is saved as the list. False when MPD
+// has no partitions (before 0.22): nothing was changed.
+bool TiTunesAPI::FillInPartition(mpd_connection* c, const std::vector<std::string>& paths,
+                                 std::vector<std::string>& refused) {
+  const std::string name = "orvella-fill-" + std::to_string(::getpid());
+  auto fail = [this] { Fail(); };
+  if (!mpd_run_newpartition(c, name.c_str())) {
+    // One left by a run that was cut off is taken again.
+    if (mpd_connection_get_error(c) == MPD_ERROR_SERVER && mpd_connection_get_server_error(c) != MPD_SERVER_ERROR_EXIST) {
+      mpd_connection_clear_error(c);
       return false;
     }
-  });
+    ServerErrorIs(c, {MPD_SERVER_ERROR_EXIST}, fail);
+  }
+  if (!mpd_run_switch_partition(c, name.c_str())) {
+    ServerErrorIs(c, {MPD_SERVER_ERROR_UNKNOWN_CMD, MPD_SERVER_ERROR_NO_EXIST, MPD_SERVER_ERROR_ARG}, fail);
+    return false;
+  }
+  try {
+    if (!mpd_run_clear(c)) Fail();
+    bool listed = true;
+    if (!mpd_run_load(c, kOrvellaPlaylist)) listed = !ServerErrorIs(c, {MPD_SERVER_ERROR_NO_EXIST}, fail);
+    AddEach(c, paths, true, refused);
+    if (listed || refused.size() < paths.size()) {
+      if (!mpd_run_rm(c, kOrvellaPlaylist)) ServerErrorIs(c, {MPD_SERVER_ERROR_NO_EXIST}, fail);
+      if (!mpd_run_save(c, kOrvellaPlaylist)) Fail();
+    }
+    if (!mpd_run_clear(c) || !mpd_run_switch_partition(c, "default")) Fail();
+  } catch (...) {
+    // Never left in that partition: the next command must reach the user's queue.
+    if (FConn && (mpd_connection_get_error(FConn) != MPD_ERROR_SUCCESS || !mpd_run_switch_partition(FConn, "default"))) {
+      mpd_connection_free(FConn);
+      FConn = nullptr;
+    }
+    throw;
+  }
+  if (!mpd_run_delete_partition(c, name.c_str())) mpd_connection_clear_error(c);
+  return true;
 }
 
 void TiTunesAPI::SendPendingSongs() {
   if (FSendTimer) FSendTimer->stop();
-  while (!FPending.empty()) {
-    const size_t n = std::min(FPending.size(), kSongsPerList);
-    std::vector<std::string> batch(FPending.begin(), FPending.begin() + static_cast<ptrdiff_t>(n));
-    FPending.erase(FPending.begin(), FPending.begin() + static_cast<ptrdiff_t>(n));
-    size_t from = 0, failed = 0;
-    while (from < batch.size() && !SendSongs(batch, from, failed, false)) {
-      // A file below the music folder that MPD's database does not hold yet is added by
-      // its path; only when that fails too is it reported.
-      size_t again = 0;
-      const bool byPath = UriOf(batch[failed]).rfind("file://", 0) != 0;
-      if (!byPath || !SendSongs({batch[failed]}, 0, again, true)) FUI.ShowMessage("Error on " + batch[failed]);
-      from = failed + 1;
+  if (FPending.empty()) return;
+  std::vector<std::string> songs;
+  songs.swap(FPending);
+  std::vector<std::string> refused;
+  Call([&](mpd_connection* c) {
+    refused.clear();
+    if (!FillInPartition(c, songs, refused)) {
+      refused.clear();
+      AddEach(c, songs, false, refused);
     }
-  }
+    return 0;
+  });
+  for (const std::string& path : refused) FUI.ShowMessage("Error on " + path);
 }
 
 bool TiTunesAPI::FindPlaylist(const std::string& name) {

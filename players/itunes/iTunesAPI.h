@@ -25,6 +25,7 @@
 
 class IModalUI;
 class QTimer;
+class TTagJournal;
 class TMpdServer;
 struct mpd_connection;
 
@@ -36,6 +37,17 @@ inline constexpr const char* kPleaseInstalliTunes = "Please install iTunes";
 // above 0 "x", else empty.
 std::string RatingMarks(int rating);
 
+// A tag value as MPD reports it once it has read it from a file: blanks and control
+// characters at both ends dropped, other control characters turned into blanks.
+std::string AsMpdReports(const std::string& value);
+
+// One track of MPD's database as the tools see it.
+struct TTrackInfo {
+  std::string Uri, Genre, Grouping, Artist, Album, Name;
+  int Rating = 0;           // 0..100
+  bool Unreadable = false;  // MPD could not give its tags
+};
+
 class TiTunesAPI : public TPlayerAPIObj {
 public:
   struct TOptions {
@@ -43,6 +55,9 @@ public:
     // rather than no library when that cannot be opened).
     std::string PrivateAudioOutput;
     int PrivateStartTimeoutMs = 15000;
+    // Where MPD's music folder is seen on this machine; empty: the folder MPD tells (only
+    // a local client learns it), else the root music folder.
+    std::string MpdMusicFolder;
   };
 
   // rootMusicFolder: the music folder of a private MPD ("unassigned" or not a folder: none).
@@ -54,9 +69,9 @@ public:
   TiTunesAPI& operator=(const TiTunesAPI&) = delete;
 
   // Adds the file to the "Orvella" play list (made by MPD on first use). ".wma" files, any
-  // letter case, are refused with "Skipped File " + the path. Songs are sent in command
-  // lists: at once when many wait, otherwise as soon as events run or before any other
-  // operation. A song MPD refuses is reported as "Error on " + the path; the rest go on.
+  // letter case, are refused with "Skipped File " + the path. Songs are sent together as
+  // soon as events run or before any other operation, the list rewritten once for all of
+  // them. A song MPD refuses is reported as "Error on " + the path; the rest go on.
   void AddSong(const std::string& fileName) override;
   // Deletes the "Orvella" play list.
   void ClearSongs() override;
@@ -74,9 +89,25 @@ public:
   // False when not connected or the index is out of range.
   bool GetTrackInfo(int32_t index, std::string& artist, std::string& album, std::string& name,
                     std::string& location, std::string& attributes);
-  // Writes artist and album into the track's file, then has MPD read that file again (in the
-  // background: MPD reports the new tags once it has; the next TrackCount waits for that).
-  bool SetTrackArtistAlbum(int32_t index, const std::string& artist, const std::string& album);
+  // Whether the track at index (1-based) is one MPD could not give (its answer could not be
+  // read, or it went missing meanwhile); location names it.
+  bool TrackUnreadable(int32_t index, std::string& location) const;
+  // Writes artist and album into the track's file (a copy replaces the file, see
+  // TagWriter.h; with a journal the change is journaled), then has MPD read that file again
+  // in the background. False, with the reason in problem, when the file was left as it was.
+  bool SetTrackArtistAlbum(int32_t index, const std::string& artist, const std::string& album,
+                           TTagJournal* journal = nullptr, std::string* problem = nullptr);
+  // The track's file got these tags (written by the caller): the listing keeps them and
+  // MPD reads the file again.
+  void TrackTagsWritten(int32_t index, const std::string& artist, const std::string& album);
+  // Has MPD read the song at path again (its tags were written); never waits for MPD.
+  void FileTagsChanged(const std::string& path);
+  // Why MPD could not be reached or could not list its tracks in the last TrackCount or
+  // tag write; empty when it could.
+  const std::string& MpdError() const { return FMpdError; }
+  // Where MPD's music folder is seen here (see TOptions::MpdMusicFolder) and the root
+  // music folder, which stands in for it when MPD does not tell its own.
+  void SetMusicFolders(const std::string& mpdMusicFolder, const std::string& rootMusicFolder);
 
   // Sends the songs AddSong keeps waiting.
   void SendPendingSongs();
@@ -85,11 +116,6 @@ public:
   pid_t PrivateServerPid() const;
 
 private:
-  struct TTrack {
-    std::string Uri, Genre, Grouping, Artist, Album, Name;
-    int Rating = 0;  // 0..100
-  };
-
   void Connect(const std::string& rootMusicFolder);
   bool OpenConnection(const std::string& host);
   mpd_connection* Conn();
@@ -98,13 +124,21 @@ private:
   template <class Op>
   auto Call(Op op) -> decltype(op(static_cast<mpd_connection*>(nullptr)));
   void ReadMusicFolder();
+  void ChooseMusicFolder(const std::string& rootMusicFolder);
+  void ListTracks();
+  void ListTracksOneByOne();
   void LoadLibrary();
+  void SendRescans();
   void WaitForUpdate();
   bool FindPlaylist(const std::string& name);
   std::string UriOf(const std::string& path) const;
   std::string PathOf(const std::string& uri) const;
-  bool SendSongs(const std::vector<std::string>& paths, size_t from, size_t& failed,
-                 bool absolute);
+  bool SendSongs(mpd_connection* c, const std::vector<std::string>& paths, size_t from, size_t to,
+                 size_t& failed, bool absolute, bool toQueue);
+  void AddEach(mpd_connection* c, const std::vector<std::string>& paths, bool toQueue,
+               std::vector<std::string>& refused);
+  bool FillInPartition(mpd_connection* c, const std::vector<std::string>& paths,
+                       std::vector<std::string>& refused);
 
   IModalUI& FUI;
   TOptions FOptions;
@@ -114,8 +148,12 @@ private:
   std::unique_ptr<TMpdServer> FServer;
   bool FAdoptedPrivate = false;  // a private MPD left running by an earlier run
   std::string FMusicFolder;
-  std::vector<TTrack> FTracks;
+  std::string FMpdToldFolder;  // what MPD's config command gave
+  std::vector<TTrackInfo> FTracks;
   bool FTracksLoaded = false;
   std::vector<std::string> FPending;
   std::unique_ptr<QTimer> FSendTimer;
+  std::string FMpdError;
+  std::vector<std::string> FRescans;  // URIs whose files MPD is still to read again
+  std::unique_ptr<QTimer> FRescanTimer;
 };

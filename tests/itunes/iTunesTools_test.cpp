@@ -1,6 +1,7 @@
 // The iTunes edition's tools driven as a user would (offscreen), over a real private MPD.
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -8,11 +9,17 @@
 #include <QTest>
 #include <QRegularExpression>
 #include <QTimer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
 
 #include "FMain.h"
+#include "controller/FProperties.h"
 #include "itunes/FImportiTunes.h"
 #include "itunes/FPickDelimeters.h"
 #include "itunes/FSetTags.h"
@@ -78,6 +85,17 @@ TEST(PickDelimeters, DefaultsEmptySetAndWhitespace) {
   EXPECT_EQ(dialog.Execute(set), 2);
 }
 
+// The iTunes edition's main window on root.
+std::unique_ptr<TFormMain> OpenMainWindow(const TempSettings& settings, const std::string& root, TestQtUI& ui) {
+  std::filesystem::create_directories(settings.folder());
+  QSettings ini(QString::fromStdString(settings.folder() + "params.ini"), QSettings::IniFormat);
+  ini.setValue("System/RootMusicFolder", QString::fromStdString(root));
+  ini.sync();
+  auto form = std::make_unique<TFormMain>(ui);
+  ui.SetParentWidget(form.get());
+  return form;
+}
+
 // The library tree MPD holds and the program's library partly knows.
 class ITunesToolsTest : public ::testing::Test {
 protected:
@@ -95,12 +113,7 @@ protected:
     std::filesystem::remove(mpd.file("New Band/Second/03 Gone.mp3"));  // MPD still lists it
     MpdClient(mpd.socket()).SetRating("New Band/Second/01 Tagged.mp3", "10");
 
-    std::filesystem::create_directories(settings.folder());
-    QSettings ini(QString::fromStdString(settings.folder() + "params.ini"), QSettings::IniFormat);
-    ini.setValue("System/RootMusicFolder", QString::fromStdString(root));
-    ini.sync();
-    form = std::make_unique<TFormMain>(ui);
-    ui.SetParentWidget(form.get());
+    form = OpenMainWindow(settings, root, ui);
     TSongs& songs = form->Tasks().Songs();
     songs.StoreSong("Known Band", "First", "01 Has One.mp3", mpd.file("Known Band/First/01 Has One.mp3"), "Late,Blue");
     songs.StoreSong("Known Band", "First", "02 Has None.mp3", mpd.file("Known Band/First/02 Has None.mp3"), "Blue");
@@ -216,11 +229,11 @@ TEST_F(ITunesToolsTest, AFullStoreLogsAnErrorForEachNewTrackAndGoesOn) {
   const std::string f = root + "/";
   EXPECT_EQ(log, QStringList({
                      QString::fromStdString("Updating " + f + "Known Band/First/02 Has None.mp3 Attributes with Rock,Loud"),
-                     "Error: Max Songs Exceeded",  // the last free place is taken, then the store is full
+                     "Error: Max Songs Exceeded",  // the last place would give a library that does not load
                      "Error: Max Songs Exceeded",
                      "Error: Max Songs Exceeded",
                  }));
-  EXPECT_EQ(songs.SongCount, MaxSongs);
+  EXPECT_EQ(songs.SongCount, MaxSongs - 1);
   EXPECT_EQ(Attributes("Known Band/First/02 Has None.mp3"), "Blue,Rock,Loud");
 }
 
@@ -287,6 +300,268 @@ TEST_F(ITunesToolsTest, StopEndsMatchTagsAtTheNextStep) {
   // Stopped after the first track: the third, whose tags differ from its folders, kept its own.
   EXPECT_EQ(MpdClient(mpd.socket()).ArtistAlbum("Known Band/First/03 No Tags Known.mp3"),
             std::make_pair(std::string(), std::string()));
+}
+
+// A collection each test writes itself, all of it in the library unless said otherwise.
+class ITunesCollectionTest : public ::testing::Test {
+protected:
+  struct TRun {
+    QStringList log;
+    QString label;
+    bool undoShown = false;
+  };
+  void SetUp() override {
+    TestApp();
+    root = mpd.music();
+  }
+  void TearDown() override {
+    form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void Write(const std::string& rel, const TestTags& tags, double seconds = 0.05) {
+    WriteTaggedMp3(mpd.file(rel), tags, seconds);
+    written.push_back(rel);
+  }
+  void Begin(bool inLibrary = true) {
+    if (mpd.pid() <= 0) mpd.Start();
+    form = OpenMainWindow(settings, root, ui);
+    if (!inLibrary) return;
+    TSongs& songs = form->Tasks().Songs();
+    for (const std::string& rel : written)
+      songs.StoreSong("Some Artist", "Some Album", rel.substr(rel.rfind('/') + 1), mpd.file(rel), "");
+  }
+  // Runs a tool from its menu item until its label ends in "Complete"; atEnd sees the
+  // window then, and the window is closed unless atEnd finished it.
+  template <class W>
+  TRun RunTool(QAction* item, const std::function<void(W*)>& atEnd = {}) {
+    TRun run;
+    auto* timer = new QTimer;
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* win = qobject_cast<W*>(w))
+          if (!win->Finished() && win->LabelProcessing->text().endsWith("Complete")) {
+            timer->stop();
+            timer->deleteLater();
+            run.label = win->LabelProcessing->text();
+            if constexpr (std::is_same_v<W, TFormSetTags>) run.undoShown = win->ButtonUndo->isVisible();
+            if (atEnd) atEnd(win);
+            run.log = win->MemoAction->toPlainText().split('\n', Qt::SkipEmptyParts);
+            if (!win->Finished()) win->close();
+          }
+    });
+    timer->start();
+    item->trigger();
+    return run;
+  }
+  TRun MatchTags(const std::function<void(TFormSetTags*)>& atEnd = {}) {
+    return RunTool<TFormSetTags>(form->VerifyTags1, [&](TFormSetTags* w) {
+      if (atEnd) atEnd(w);
+    });
+  }
+  TRun Import(bool save) {
+    WhenModal<TFormPickDelimeters>([](TFormPickDelimeters* d) { d->ButtonOk->click(); });
+    ui.confirmAnswers = {save};
+    return RunTool<TFormImportiTunes>(form->ImportfromiTunes1, [](TFormImportiTunes* w) {
+      if (w->ButtonOk->isEnabled()) w->ButtonOk->click();
+    });
+  }
+  std::pair<std::string, std::string> FileTags(const std::string& rel) {
+    TagLib::FileRef f(mpd.file(rel).c_str());
+    if (f.isNull() || !f.tag()) return {"<unreadable>", ""};
+    return {f.tag()->artist().to8Bit(true), f.tag()->album().to8Bit(true)};
+  }
+  QString L(const std::string& s) { return QString::fromStdString(s); }
+
+  TempSettings settings;
+  PrivateMpd mpd;
+  std::string root;
+  TestQtUI ui;
+  std::unique_ptr<TFormMain> form;
+  std::vector<std::string> written;
+};
+
+using Tags = std::pair<std::string, std::string>;
+
+TEST_F(ITunesCollectionTest, FolderNamesOfEveryKindAndASecondRunWritesNothing) {
+  Write("Bj\xf6rk/Homog\xe9nic/01 Joga.mp3", {"Joga", "", "", "", ""});     // Latin-1 folder names
+  Write("Band/Album/CD2/01 Deep.mp3", {"Deep", "Wrong", "Wrong", "", ""});   // deeper than an album
+  Write("Blank Band /Album\t1/01 Odd.mp3", {"Odd", "", "", "", ""});         // names MPD normalises
+  Write("01 At The Root.mp3", {"Root", "Mine", "Kept", "", ""});
+  Begin();
+  const TRun first = MatchTags();
+  EXPECT_EQ(first.label, "Verification Complete");
+  EXPECT_TRUE(first.undoShown);
+  EXPECT_TRUE(first.log.contains(L("Passed over, it lies directly in the root music folder: " + mpd.file("01 At The Root.mp3"))))
+      << first.log.join("\n").toStdString();
+  EXPECT_TRUE(first.log.contains("Artist=, MyArtist=Bj\u00f6rk, Album=, MyAlbum=Homog\u00e9nic, Name=Joga"));
+  EXPECT_TRUE(first.log.contains("Artist=Wrong, MyArtist=Band, Album=Wrong, MyAlbum=Album, Name=Deep"));
+  MpdClient client(mpd.socket());
+  EXPECT_EQ(client.ArtistAlbum("Bj\xf6rk/Homog\xe9nic/01 Joga.mp3"), Tags("Bj\xc3\xb6rk", "Homog\xc3\xa9nic"));
+  EXPECT_EQ(FileTags("Bj\xf6rk/Homog\xe9nic/01 Joga.mp3"), Tags("Bj\xc3\xb6rk", "Homog\xc3\xa9nic"));
+  EXPECT_EQ(client.ArtistAlbum("Band/Album/CD2/01 Deep.mp3"), Tags("Band", "Album"));
+  EXPECT_EQ(client.ArtistAlbum("Blank Band /Album\t1/01 Odd.mp3"), Tags("Blank Band", "Album 1"));
+  EXPECT_EQ(FileTags("01 At The Root.mp3"), Tags("Mine", "Kept"));
+
+  // Straight after: nothing differs, nothing is written.
+  std::vector<ino_t> inodes;
+  for (const std::string& rel : written) {
+    struct stat st;
+    ::stat(mpd.file(rel).c_str(), &st);
+    inodes.push_back(st.st_ino);
+  }
+  const TRun second = MatchTags();
+  EXPECT_EQ(second.log, QStringList{L("Passed over, it lies directly in the root music folder: " + mpd.file("01 At The Root.mp3"))});
+  EXPECT_FALSE(second.undoShown);
+  for (size_t i = 0; i < written.size(); ++i) {
+    struct stat st;
+    ::stat(mpd.file(written[i]).c_str(), &st);
+    EXPECT_EQ(st.st_ino, inodes[i]) << written[i];
+  }
+}
+
+TEST_F(ITunesCollectionTest, UndoWritesTheOldTagsBack) {
+  Write("Right Band/Right Album/01 a.mp3", {"a", "Bj\xc3\xb6rk ", "Old \"Album\"", "Jazz", ""});
+  Write("Right Band/Right Album/02 b.mp3", {"b", "", "", "", ""});
+  Write("Right Band/Right Album/03 c.mp3", {"c", "Right Band", "Right Album", "", ""});
+  Begin();
+  const Tags before1 = FileTags("Right Band/Right Album/01 a.mp3"), before2 = FileTags("Right Band/Right Album/02 b.mp3");
+  QStringList undoLog;
+  const TRun run = MatchTags([&](TFormSetTags* w) {
+    EXPECT_TRUE(w->ButtonUndo->isVisible());
+    EXPECT_EQ(w->ButtonCancel->text(), "Exit");
+    EXPECT_EQ(FileTags("Right Band/Right Album/01 a.mp3"), Tags("Right Band", "Right Album"));
+    QTest::mouseClick(w->ButtonUndo, Qt::LeftButton);
+    EXPECT_FALSE(w->ButtonUndo->isEnabled());
+    undoLog = w->MemoAction->toPlainText().split('\n');
+  });
+  EXPECT_TRUE(undoLog.contains(L("Undone: " + mpd.file("Right Band/Right Album/01 a.mp3"))));
+  EXPECT_TRUE(undoLog.contains(L("Undone: " + mpd.file("Right Band/Right Album/02 b.mp3"))));
+  EXPECT_EQ(FileTags("Right Band/Right Album/01 a.mp3"), before1);
+  EXPECT_EQ(FileTags("Right Band/Right Album/02 b.mp3"), before2);
+  EXPECT_EQ(MpdClient(mpd.socket()).ArtistAlbum("Right Band/Right Album/01 a.mp3"), Tags("Bj\xc3\xb6rk", "Old \"Album\""));
+}
+
+TEST_F(ITunesCollectionTest, ATrackMpdCannotGiveIsPassedOver) {
+  Write("Band/Album/01 Fine.mp3", {"Fine", "Band", "Album", "", ""});
+  Write("Band/Album/02 Huge Tag.mp3", {"Huge", std::string(5000, 'x'), "Album", "", ""});
+  Write("Band/Album/03 Also Fine.mp3", {"Also", "Band", "Album", "", ""});
+  Begin(false);
+  const TRun run = Import(true);
+  EXPECT_EQ(run.label, "Import Complete");
+  EXPECT_TRUE(run.log.contains(L("Passed over, MPD cannot give its tags: " + mpd.file("Band/Album/02 Huge Tag.mp3"))))
+      << run.log.join("\n").toStdString();
+  EXPECT_GT(form->Tasks().Songs().FindSongByPath(mpd.file("Band/Album/01 Fine.mp3")), 0);
+  EXPECT_GT(form->Tasks().Songs().FindSongByPath(mpd.file("Band/Album/03 Also Fine.mp3")), 0);
+  EXPECT_EQ(form->Tasks().Songs().SongCount, 2);
+}
+
+TEST_F(ITunesCollectionTest, ALostMpdEndsTheRunIncomplete) {
+  Write("Band/Album/01 a.mp3", {"a", "", "", "", ""});
+  Begin(false);
+  mpd.Stop();
+  const TRun import = Import(false);
+  EXPECT_EQ(import.label, "Import Not Complete");
+  ASSERT_FALSE(ui.messages.empty());
+  EXPECT_TRUE(ui.messages.back().starts_with("MPD cannot be reached: ")) << ui.messages.back();
+  const TRun tags = MatchTags();
+  EXPECT_EQ(tags.label, "Verification Not Complete");
+}
+
+TEST_F(ITunesCollectionTest, ABigAlbumAndManyNamesStillGiveALibraryThatLoads) {
+  for (int i = 0; i < 700; ++i) Write("Big/Album/" + std::to_string(1000 + i) + ".mp3", {});
+  Write("Other/Album/01 Genre.mp3", {"g", "", "", "One Name Too Many", "Fits"});
+  Begin(false);
+  // The attribute list full but for one.
+  for (int i = 0; AttributeCount() < MaxAttributes - 1; ++i) AttributeNames.Add("Filler " + std::to_string(i));
+  const TRun run = Import(true);
+  EXPECT_EQ(run.label, "Import Complete");
+  const QStringList errors = run.log.filter("Error: ");
+  EXPECT_EQ(errors.size(), 700 - (MaxSongsPerAlbum - 1));
+  EXPECT_EQ(errors.value(0), "Error: Max Songs per Album: Big Album");
+  EXPECT_TRUE(run.log.contains(L("Attribute not added, only 600 are supported: Fits")) ||
+              run.log.contains(L("Attribute not added, only 600 are supported: One Name Too Many")));
+  TSongs& songs = form->Tasks().Songs();
+  EXPECT_EQ(songs.SongCount, MaxSongsPerAlbum);  // 399 of the album and the other song
+  ui.messages.clear();
+  songs.Reload();
+  EXPECT_EQ(songs.SongCount, MaxSongsPerAlbum);
+  EXPECT_EQ(AttributeCount(), MaxAttributes);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{});
+  songs.SaveSongs();
+  songs.SaveAttributes();
+  EXPECT_EQ(ui.messages, std::vector<std::string>{});
+}
+
+// A free TCP port of the loopback interface.
+int FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+// MPD reached over TCP, which does not tell its music folder, and seen here under another
+// path (as a mount): the root music folder stands in, or the "MPD music folder" setting.
+TEST_F(ITunesCollectionTest, OverTcpTheRootMusicFolderStandsInForMpds) {
+  Write("Band/Album/01 a.mp3", {"a", "", "", "Jazz", ""});
+  Write("Band/Album/02 b.mp3", {"b", "Band", "Album", "", ""}, 30);  // still playing when looked at
+  TempDir here;
+  root = here.file("mnt-music");
+  std::filesystem::create_directory_symlink(mpd.music(), root);
+  const int port = FreePort();
+  mpd.Start("bind_to_address \"127.0.0.1\"\nport \"" + std::to_string(port) + "\"\n");
+  const char* oldPort = std::getenv("MPD_PORT");
+  const std::string keptPort = oldPort ? oldPort : "";
+  setenv("MPD_PORT", std::to_string(port).c_str(), 1);
+  const std::string socket = mpd.socket();
+  setenv("MPD_HOST", "127.0.0.1", 1);
+  Begin(false);
+  TiTunesAPI* player = form->iTunes();
+  ASSERT_TRUE(player && player->Connected());
+  EXPECT_EQ(player->MusicFolder(), root);
+
+  const TRun import = Import(true);
+  EXPECT_EQ(import.label, "Import Complete");
+  TSongs& songs = form->Tasks().Songs();
+  EXPECT_EQ(songs.SongCount, 2);
+  EXPECT_GT(songs.FindSongByPath(root + "/Band/Album/01 a.mp3"), 0);
+
+  const TRun tags = MatchTags();
+  EXPECT_EQ(tags.log, QStringList{"Artist=, MyArtist=Band, Album=, MyAlbum=Album, Name=a"});
+  EXPECT_EQ(MpdClient(socket).ArtistAlbum("Band/Album/01 a.mp3"), Tags("Band", "Album"));
+
+  // Select For Player, now playing and its song.
+  player->ClearSongs();
+  player->AddSong(root + "/Band/Album/02 b.mp3");
+  player->Play();
+  EXPECT_EQ(MpdClient(socket).CurrentUri(), "Band/Album/02 b.mp3");
+  const std::string playing = player->NowPlaying();
+  EXPECT_EQ(playing, root + "/Band/Album/02 b.mp3");
+  EXPECT_GT(songs.FindSongByPath(playing), 0);
+  player->Stop();
+
+  // The setting maps MPD's folder where the root music folder does not.
+  const std::string other = here.file("other-mount");
+  std::filesystem::create_directory_symlink(mpd.music(), other);
+  WhenModal<TFormProperties>([&](TFormProperties* d) {
+    EXPECT_TRUE(d->EditMpdMusic()->isVisible());
+    d->EditMpdMusic()->setText(QString::fromStdString(other + "/"));
+    d->ButtonOk()->click();
+  });
+  form->Properties1->trigger();
+  EXPECT_EQ(SavedMpdMusicFolder(), other);
+  EXPECT_EQ(player->MusicFolder(), other);
+  std::string artist, album, name, location, attributes;
+  ASSERT_TRUE(player->GetTrackInfo(1, artist, album, name, location, attributes));
+  EXPECT_EQ(location, other + "/Band/Album/01 a.mp3");
+  if (oldPort) setenv("MPD_PORT", keptPort.c_str(), 1);
+  else unsetenv("MPD_PORT");
 }
 
 }  // namespace

@@ -206,10 +206,26 @@ TEST_F(ITunesApiTest, ManySongsAreSentInCommandLists) {
     api.AddSong(mpd->file(t.uri));
     expected.push_back(t.uri);
   }
-  api.SendPendingSongs();
   MpdClient client(mpd->socket());
+  client.Check(mpd_run_add(client.get(), Tree()[1].uri.c_str()));  // what the user hears
+  api.SendPendingSongs();
   EXPECT_EQ(client.Playlist(kOrvellaPlaylist), expected);
   EXPECT_TRUE(ui.messages.empty());
+  // The list was filled in a queue apart, which is gone again; the user's queue is untouched.
+  EXPECT_EQ(client.Queue(), std::vector<std::string>{Tree()[1].uri});
+  client.Check(mpd_send_listpartitions(client.get()));
+  std::vector<std::string> partitions;
+  while (mpd_pair* p = mpd_recv_partition_pair(client.get())) {
+    partitions.push_back(p->value);
+    mpd_return_pair(client.get(), p);
+  }
+  client.Check(mpd_response_finish(client.get()));
+  EXPECT_EQ(partitions, std::vector<std::string>{"default"});
+  // More songs join the list after those it holds.
+  api.AddSong(mpd->file(Tree()[0].uri));
+  api.SendPendingSongs();
+  expected.push_back(Tree()[0].uri);
+  EXPECT_EQ(client.Playlist(kOrvellaPlaylist), expected);
 }
 
 TEST(ITunesApiReconnect, AConnectionMpdClosedIsMadeAgain) {

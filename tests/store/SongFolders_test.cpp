@@ -190,3 +190,47 @@ TEST(SongFolders, SplitSongPathTakesTheTwoFoldersAboveTheFile) {
     EXPECT_EQ(album, c.album) << c.path;
   }
 }
+
+TEST(SongFolders, FolderArtistAlbumTakesTheFirstTwoFoldersBelowTheRoot) {
+  struct Case {
+    const char* path;
+    const char* root;
+    TFolderNames result;
+    const char* artist;
+    const char* album;
+  };
+  const Case cases[] = {
+      {"/music/Band/Live/Song.mp3", "/music", TFolderNames::Found, "Band", "Live"},
+      {"/music/Band/Live/CD2/Song.mp3", "/music/", TFolderNames::Found, "Band", "Live"},
+      {"/music/Band/Song.mp3", "/music", TFolderNames::Found, "Band", "Unknown"},
+      {"/music/Song.mp3", "/music", TFolderNames::InRoot, "", ""},
+      {"/music//Band//Live/Song.mp3", "/music", TFolderNames::Found, "Band", "Live"},
+      // Blanks stay: they are the folder's name.
+      {"/music/ Band /Live/Song.mp3", "/music", TFolderNames::Found, " Band ", "Live"},
+      // Latin-1 names read as such; UTF-8 names as they are.
+      {"/music/Bj\xf6rk/Homog\xe9nic/01.mp3", "/music", TFolderNames::Found, "Bj\xc3\xb6rk", "Homog\xc3\xa9nic"},
+      {"/music/Bj\xc3\xb6rk/Post/01.mp3", "/music", TFolderNames::Found, "Bj\xc3\xb6rk", "Post"},
+      // Outside the root: the two folders above the file.
+      {"/elsewhere/Band/Live/Song.mp3", "/music", TFolderNames::Found, "Band", "Live"},
+      {"/elsewhere/Song.mp3", "/music", TFolderNames::None, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string artist = "x", album = "y";
+    EXPECT_EQ(FolderArtistAlbum(c.path, c.root, artist, album), c.result) << c.path;
+    if (c.result != TFolderNames::Found) continue;
+    EXPECT_EQ(artist, c.artist) << c.path;
+    EXPECT_EQ(album, c.album) << c.path;
+  }
+}
+
+TEST(SongFolders, FileNameAsUtf8KeepsUtf8AndReadsTheRestAsLatin1) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "plain"},
+      {"Caf\xc3\xa9", "Caf\xc3\xa9"},
+      {"Caf\xe9", "Caf\xc3\xa9"},
+      {"\xc3", "\xc3\x83"},                      // a sequence cut short
+      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},  // a surrogate is no UTF-8
+      {"\xf0\x9f\x8e\xb5", "\xf0\x9f\x8e\xb5"},  // four bytes
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(FileNameAsUtf8(in), out) << in;
+}

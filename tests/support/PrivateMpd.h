@@ -84,7 +84,7 @@ public:
   }
   // Waits until MPD has no database update queued or running.
   void WaitForUpdates() {
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 6000; ++i) {
       mpd_status* s = mpd_run_status(c_);
       Check(s != nullptr);
       const unsigned job = mpd_status_get_update_id(s);

@@ -1,0 +1,56 @@
+#pragma once
+// Artist and album written into a song file without ever leaving the song half written:
+// the tags go into a copy beside the song (a hidden name), which is synced and renamed over
+// the song; the song is therefore either the old file or the whole new one, whatever
+// happens meanwhile. The journal of a Match Tags run keeps what each write replaced, so
+// that the run can be undone the same way.
+#include <functional>
+#include <string>
+#include <vector>
+
+// Artist and album as the song's file holds them (UTF-8); false when TagLib cannot read it.
+bool ReadArtistAlbum(const std::string& path, std::string& artist, std::string& album);
+
+// Writes artist and album into the song at path; empty on success, otherwise why nothing
+// was written. The file keeps its permissions (and owner where allowed). A song with more
+// than one name (hard links) is refused: a new file would take only one of them. A
+// symbolic link has its target written. beforeCommit, when given, learns the values the
+// file held just before the new file replaces it; false from it leaves the song as it was.
+using TBeforeTagCommit = std::function<bool(const std::string& oldArtist, const std::string& oldAlbum)>;
+std::string WriteArtistAlbum(const std::string& path, const std::string& artist, const std::string& album,
+                             const TBeforeTagCommit& beforeCommit = {});
+
+// Removes the copy that a write killed half way left beside path (if no process writes it).
+void RemoveTagWriteLeftover(const std::string& path);
+
+// One write of a Match Tags run.
+struct TTagChange {
+  std::string Path, OldArtist, OldAlbum, NewArtist, NewAlbum;
+};
+
+// The journal of the last Match Tags run: a plain text file, one change a line (path, old
+// artist, old album, new artist, new album, separated by tabs; tab, line break and
+// backslash written as \t, \n, \r and \\). Each change is in the file, synced, before the
+// song is replaced, so that a killed run can be undone as well.
+class TTagJournal {
+public:
+  explicit TTagJournal(std::string path);
+  // The journal in the settings folder.
+  static std::string DefaultPath();
+  const std::string& Path() const { return FPath; }
+
+  // Starts a new run: the journal is emptied. Empty on success, else why not.
+  std::string Start();
+  // Writes the new tags into the song, journaled. Empty on success, else why not.
+  std::string Write(const std::string& path, const std::string& artist, const std::string& album);
+  // The changes of the journal, in the order they were made.
+  std::vector<TTagChange> Read() const;
+
+  // Writes the old tags back, last change first, into each song that still holds the tags
+  // the run wrote; report gets each change with an empty text when it was undone, else why
+  // not. The journal is emptied once every change was undone.
+  void Undo(const std::function<void(const TTagChange&, const std::string& problem)>& report);
+
+private:
+  std::string FPath;
+};

@@ -1,0 +1,180 @@
+// Tags written into a copy that replaces the song: permissions kept, audio never touched,
+// hard links and symbolic links, a writer killed at random moments, the journal and Undo.
+#include "players/itunes/TagWriter.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "support/PrivateMpd.h"
+#include "support/TempDir.h"
+#include "util/utlReplaceFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Bytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// The MPEG frames of a file: without its ID3v2 tag in front and an ID3v1 tag at the end.
+std::string AudioBytes(const std::string& path) {
+  std::string b = Bytes(path);
+  if (b.size() >= 10 && b.compare(0, 3, "ID3") == 0) {
+    const size_t size = (size_t(b[6] & 0x7f) << 21) | (size_t(b[7] & 0x7f) << 14) | (size_t(b[8] & 0x7f) << 7) |
+                        size_t(b[9] & 0x7f);
+    b.erase(0, 10 + size + ((b[5] & 0x10) ? 10 : 0));
+  }
+  // TagLib pads its tag with zero bytes, which a reader skips: so do we.
+  b.erase(0, std::min(b.find_first_not_of('\0'), b.size()));
+  if (b.size() >= 128 && b.compare(b.size() - 128, 3, "TAG") == 0) b.resize(b.size() - 128);
+  return b;
+}
+
+std::pair<std::string, std::string> Tags(const std::string& path) {
+  std::pair<std::string, std::string> r{"<unreadable>", ""};
+  ReadArtistAlbum(path, r.first, r.second);
+  return r;
+}
+
+TEST(TagWriter, WritesACopyThatKeepsPermissionsAndAudio) {
+  TempDir dir;
+  const std::string song = dir.file("a/01 Song.mp3");
+  WriteTaggedMp3(song, {"Song", "Old Band", "Old Album", "Jazz", ""}, 3.0);
+  ::chmod(song.c_str(), 0640);
+  const std::string audio = AudioBytes(song);
+  struct stat before;
+  ::stat(song.c_str(), &before);
+
+  EXPECT_EQ(WriteArtistAlbum(song, "New Band with a much longer name to make the tag grow", "Björk"), "");
+  EXPECT_EQ(Tags(song), std::make_pair(std::string("New Band with a much longer name to make the tag grow"),
+                                       std::string("Björk")));
+  EXPECT_EQ(AudioBytes(song), audio);
+  struct stat after;
+  ::stat(song.c_str(), &after);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_NE(after.st_ino, before.st_ino);  // a new file took the song's place
+  EXPECT_EQ(FolderEntries(dir.file("a")), std::vector<std::string>{"01 Song.mp3"});
+}
+
+TEST(TagWriter, RefusedWritesLeaveTheSongAsItWas) {
+  TempDir dir;
+  const std::string song = dir.file("s.mp3");
+  WriteTaggedMp3(song, {"S", "A", "B", "", ""});
+  const std::string bytes = Bytes(song);
+  fs::create_hard_link(song, dir.file("other name.mp3"));
+  const std::string why = WriteArtistAlbum(song, "X", "Y");
+  EXPECT_NE(why.find("2 names (hard links)"), std::string::npos) << why;
+  EXPECT_EQ(Bytes(song), bytes);
+
+  dir.write("not a song.mp3", "plain text, no audio");
+  EXPECT_EQ(WriteArtistAlbum(dir.file("not a song.mp3"), "X", "Y"), "TagLib cannot read its tags");
+  EXPECT_EQ(Bytes(dir.file("not a song.mp3")), "plain text, no audio");
+  EXPECT_NE(WriteArtistAlbum(dir.file("missing.mp3"), "X", "Y"), "");
+  // A journal that cannot be written: the song keeps its tags.
+  fs::remove(dir.file("other name.mp3"));
+  EXPECT_EQ(WriteArtistAlbum(song, "X", "Y", [](const std::string&, const std::string&) { return false; }),
+            "the journal cannot be written");
+  EXPECT_EQ(Bytes(song), bytes);
+  EXPECT_EQ(FolderEntries(dir.str()), (std::vector<std::string>{"not a song.mp3", "s.mp3"}));
+}
+
+TEST(TagWriter, ASymbolicLinkHasItsTargetWritten) {
+  TempDir dir;
+  const std::string target = dir.file("real/s.mp3");
+  WriteTaggedMp3(target, {"S", "A", "B", "", ""});
+  fs::create_directories(dir.file("links"));
+  fs::create_symlink(target, dir.file("links/s.mp3"));
+  EXPECT_EQ(WriteArtistAlbum(dir.file("links/s.mp3"), "X", "Y"), "");
+  EXPECT_TRUE(fs::is_symlink(dir.file("links/s.mp3")));
+  EXPECT_EQ(Tags(target), std::make_pair(std::string("X"), std::string("Y")));
+}
+
+TEST(TagWriter, ALeftoverCopyIsRemoved) {
+  TempDir dir;
+  const std::string song = dir.file("s.mp3");
+  WriteTaggedMp3(song, {"S", "A", "B", "", ""});
+  const std::string leftover = TutlReplacingFile::TempNameFor(song);
+  dir.write(fs::path(leftover).filename().string(), "half a copy");
+  RemoveTagWriteLeftover(song);
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(song));
+}
+
+// A writer killed at random moments never changes a song's audio, and each song holds
+// either its old tags or the new ones.
+TEST(TagWriter, AKilledWriterNeverDamagesASong) {
+  TempDir dir;
+  constexpr int kSongs = 6;
+  std::vector<std::string> songs, audio;
+  for (int i = 0; i < kSongs; ++i) {
+    songs.push_back(dir.file("Band/Album/" + std::to_string(i) + ".mp3"));
+    WriteTaggedMp3(songs.back(), {}, 60.0);  // untagged, about 1 MB: the tag grows on write
+    audio.push_back(AudioBytes(songs.back()));
+  }
+  std::mt19937 random(std::random_device{}());
+  int killedMidway = 0;
+  for (int round = 0; round < 12; ++round) {
+    const std::string artist = "Artist of round " + std::to_string(round);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TTagJournal journal(dir.file("journal.txt"));
+      for (const std::string& s : songs) journal.Write(s, artist, "Album");
+      ::_exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) ++killedMidway;
+    for (int i = 0; i < kSongs; ++i) {
+      EXPECT_EQ(AudioBytes(songs[i]), audio[i]) << "round " << round << " song " << i;
+      RemoveTagWriteLeftover(songs[i]);
+    }
+    EXPECT_EQ(FolderEntries(dir.file("Band/Album")).size(), size_t(kSongs));
+  }
+  EXPECT_GT(killedMidway, 0);
+}
+
+TEST(TagJournal, UndoRestoresTheOldTagsOfUnchangedSongs) {
+  TempDir dir;
+  const std::string a = dir.file("m/a.mp3"), b = dir.file("m/b.mp3"), c = dir.file("m/c.mp3");
+  WriteTaggedMp3(a, {"a", "Bj\xc3\xb6rk ", "Homog\xc3\xa9nic", "", ""});
+  WriteTaggedMp3(b, {"b", "", "", "Rock", ""});
+  WriteTaggedMp3(c, {"c", "Tab\tin", "x", "", ""});
+  const std::string audioB = AudioBytes(b);
+  TTagJournal journal(dir.file("journal.txt"));
+  EXPECT_EQ(journal.Start(), "");
+  EXPECT_EQ(journal.Write(a, "New", "Album\\with backslash"), "");
+  EXPECT_EQ(journal.Write(b, "New", "Album"), "");
+  EXPECT_EQ(journal.Write(c, "New\tTab", "Line\nbreak"), "");
+  const std::vector<TTagChange> changes = journal.Read();
+  ASSERT_EQ(changes.size(), 3u);
+  EXPECT_EQ(changes[2].OldArtist, "Tab\tin");
+  EXPECT_EQ(changes[2].NewAlbum, "Line\nbreak");
+  EXPECT_EQ(changes[0].NewAlbum, "Album\\with backslash");
+  WriteArtistAlbum(b, "Changed", "Since");  // by someone else after the run
+
+  std::vector<std::string> report;
+  journal.Undo([&](const TTagChange& ch, const std::string& problem) { report.push_back(ch.Path + ":" + problem); });
+  EXPECT_EQ(report, (std::vector<std::string>{c + ":", b + ":its tags changed since the run", a + ":"}));
+  EXPECT_EQ(Tags(a), std::make_pair(std::string("Bj\xc3\xb6rk "), std::string("Homog\xc3\xa9nic")));
+  EXPECT_EQ(Tags(c), std::make_pair(std::string("Tab\tin"), std::string("x")));
+  EXPECT_EQ(Tags(b), std::make_pair(std::string("Changed"), std::string("Since")));
+  EXPECT_EQ(AudioBytes(b), audioB);
+  // Only what was not undone stays in the journal.
+  ASSERT_EQ(journal.Read().size(), 1u);
+  EXPECT_EQ(journal.Read()[0].Path, b);
+}
+
+}  // namespace
