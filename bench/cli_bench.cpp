@@ -2,6 +2,7 @@
 // timed as a user sees it: from starting the program until it has ended.
 //   orvella select (the whole library, every file looked up)       target: < 100 ms
 //   orvella select --want Jazz (a third of it)                      for reference
+//   orvella select --saved Jazz (the same, saved in Selections.txt) target: no slower than by hand
 //   orvella list (every song)                                        target: < 200 ms
 // Output goes to /dev/null. Each runs ten times; the summary uses the fastest run, the one
 // least disturbed by other work on the machine, and gives the processor time the program
@@ -34,6 +35,7 @@ struct Library {
   Library() {
     std::filesystem::create_directories(root);
     dir.write("Music/SongList.txt", "");  // the save goes to the root music folder
+    dir.write("Music/Selections.txt", "Jazz, all, Jazz, \r\n");
     FakeModalUI ui;
     TSongs songs(root, ui);
     FillLibrary(songs, root, true);
@@ -94,10 +96,12 @@ void Measure(benchmark::State& state, const std::string& name, const std::vector
 
 void BM_Select(benchmark::State& state) { Measure(state, "select", {"select"}); }
 void BM_SelectJazz(benchmark::State& state) { Measure(state, "select --want Jazz", {"select", "--want", "Jazz"}); }
+void BM_SelectSavedJazz(benchmark::State& state) { Measure(state, "select --saved Jazz", {"select", "--saved", "Jazz"}); }
 void BM_List(benchmark::State& state) { Measure(state, "list", {"list"}); }
 
 BENCHMARK(BM_Select)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SelectJazz)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SelectSavedJazz)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_List)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
@@ -112,7 +116,8 @@ int main(int argc, char** argv) {
   };
   bool met = true;
   std::printf("\nFastest of each (the whole program, 39,999 songs):\n");
-  for (const Target& t : {Target{"select", 100}, Target{"select --want Jazz", 0}, Target{"list", 200}}) {
+  for (const Target& t : {Target{"select", 100}, Target{"select --want Jazz", 0}, Target{"select --saved Jazz", 0},
+                         Target{"list", 200}}) {
     const auto it = Fastest.find(t.name);
     if (it == Fastest.end()) continue;
     const double ms = it->second.wall * 1000, cpuMs = it->second.cpu * 1000;
@@ -121,6 +126,15 @@ int main(int argc, char** argv) {
     std::printf("  orvella %-20s %7.1f ms (processor %5.1f ms)", t.name, ms, cpuMs);
     if (t.limitMs > 0) std::printf("  target < %.0f ms: %s", t.limitMs, ok ? "met" : "MISSED");
     std::printf("\n");
+  }
+  // A saved selection costs one more small file read: within the noise of the runs (5%).
+  // Compared by processor time, which the load of a shared machine disturbs least.
+  const auto byHand = Fastest.find("select --want Jazz"), saved = Fastest.find("select --saved Jazz");
+  if (byHand != Fastest.end() && saved != Fastest.end()) {
+    const double ratio = saved->second.cpu / byHand->second.cpu;
+    const bool ok = ratio <= 1.05;
+    met = met && ok;
+    std::printf("  saved / by hand (processor) %7.2f     target <= 1.05: %s\n", ratio, ok ? "met" : "MISSED");
   }
   return met ? 0 : 1;
 }

@@ -18,8 +18,8 @@
 #include "controller/MaintenanceCore.h"
 #include "controller/Params.h"
 #include "controller/SongSelect.h"
-#include "store/FieldScan.h"
 #include "store/PlayList.h"
+#include "store/SavedSelections.h"
 #include "store/SongFolders.h"
 #include "store/Songs.h"
 #include "util/utlReplaceFile.h"
@@ -49,6 +49,7 @@ constexpr const char* Overview =
     "  new         music files below the root music folder that the library lacks\n"
     "  missing     library songs whose file is gone\n"
     "  attributes  the attribute names\n"
+    "  saved       the saved selections (Selections.txt), to run with select or export --saved\n"
     "\n"
     "`orvella <command> --help` describes a command; `orvella --version` gives the release.\n"
     "Exit status: 0 done, 1 no matching songs, 2 wrong arguments, 3 no root music folder, no\n"
@@ -69,6 +70,7 @@ const QCommandLineOption OptAlbum(QStringLiteral("album"), "Only the songs of th
 const QCommandLineOption OptWant(QStringLiteral("want"), "Desired attributes, comma-separated: a song must have all of them (any of them with --any). None: every song.", "A,B");
 const QCommandLineOption OptNot(QStringLiteral("not"), "Unwanted attributes, comma-separated: a song with any of them is left out.", "C");
 const QCommandLineOption OptAny(QStringLiteral("any"), "A song needs only one of the desired attributes.");
+const QCommandLineOption OptSaved(QStringLiteral("saved"), "Run the saved selection NAME (orvella saved lists them) in place of --want, --not, --any, --artist and --album.", "NAME");
 const QCommandLineOption OptM3u(QStringLiteral("m3u"), "Write the files as an M3U8 play list to FILE instead of printing them (- for the standard output).", "FILE");
 const QCommandLineOption OptNull(QStringList{"0", "null"}, "End each printed path with a zero byte instead of a line feed.");
 const QCommandLineOption OptPaths(QStringLiteral("paths"), "Print only the paths, one a line, for other programs.");
@@ -80,7 +82,7 @@ bool ParseCommand(QCommandLineParser& parser, const QStringList& args, const cha
   parser.setApplicationDescription(QString::fromUtf8(description));
   const QCommandLineOption help(QStringList{"h", "help"}, "Show this help.");
   parser.addOption(help);
-  if (opts.Selection) parser.addOptions({OptWant, OptNot, OptAny});
+  if (opts.Selection) parser.addOptions({OptWant, OptNot, OptAny, OptSaved});
   if (opts.Scope) parser.addOptions({OptArtist, OptAlbum});
   if (opts.Output) parser.addOptions({OptM3u, OptNull});
   if (opts.Paths) parser.addOptions({OptPaths, OptPathsNull});
@@ -103,19 +105,10 @@ bool ParseCommand(QCommandLineParser& parser, const QStringList& args, const cha
 // The attribute text of the names given in values (each comma-separated), in the spelling of
 // the attribute list; every name must be one of its entries.
 std::string AttributeText(const QStringList& values) {
-  std::string text;
-  for (const QString& value : values) {
-    const std::string given = value.toStdString();
-    size_t start = 0;
-    std::string_view field;
-    while (NextFieldView(given, start, ",", field)) {
-      const std::string name(TrimView(field));
-      if (name.empty()) continue;
-      const int32_t at = AttributeNames.IndexOf(name);
-      if (at <= 0) Fail(ExitUsage, "unknown attribute name " + Quoted(name) + " (orvella attributes lists them)");
-      if (AttributePos(AttributeNames[at], text) == 0) text += (text.empty() ? "" : ",") + AttributeNames[at];
-    }
-  }
+  std::string text, unknown;
+  for (const QString& value : values)
+    if (!KnownAttributeText(value.toStdString(), text, unknown))
+      Fail(ExitUsage, "unknown attribute name " + Quoted(unknown) + " (orvella attributes lists them)");
   return text;
 }
 
@@ -184,6 +177,33 @@ TSongScope ScopeOf(const QCommandLineParser& parser, TSongs& songs) {
     Fail(ExitUsage, "several artists have an album " + Quoted(album) + ": name one with --artist");
   scope.Album = albums.front();
   return scope;
+}
+
+// What a selection is asked for: by --want, --not, --any and the scope, or by --saved NAME;
+// the chooser answers go to lib's user.
+struct TAskedSelection {
+  TSongScope Scope;
+  TDesiredMatch Match;
+};
+TAskedSelection AskedSelection(const QCommandLineParser& parser, TLibrary& lib) {
+  TSongs& songs = *lib.Songs;
+  if (!parser.isSet(OptSaved)) {
+    lib.UI.Desired = AttributeText(parser.values(OptWant));
+    lib.UI.Unwanted = AttributeText(parser.values(OptNot));
+    return {ScopeOf(parser, songs), parser.isSet(OptAny) ? TDesiredMatch::Any : TDesiredMatch::All};
+  }
+  for (const QCommandLineOption* o : {&OptWant, &OptNot, &OptAny, &OptArtist, &OptAlbum})
+    if (parser.isSet(*o)) Fail(ExitUsage, "--saved takes the place of --" + o->names().first().toStdString() + ": give one of them");
+  const std::string name = parser.value(OptSaved).toStdString();
+  const TSavedSelections all = TSavedSelections::Load(SelectionsFilePath(songs));
+  if (all.Unreadable()) Fail(ExitLibrary, all.ReadError());
+  const TSavedSelection* saved = all.Find(name);
+  if (!saved) Fail(ExitUsage, "no saved selection " + Quoted(name) + " (orvella saved lists them)");
+  TAskedSelection asked{{}, saved->MatchAny ? TDesiredMatch::Any : TDesiredMatch::All};
+  std::string why;
+  if (!ResolveSavedSelection(songs, *saved, asked.Scope, lib.UI.Desired, lib.UI.Unwanted, why))
+    Fail(ExitUsage, SavedSelectionNotRunText(saved->Name, why));
+  return asked;
 }
 
 std::mt19937 ClockSeeded() {
@@ -256,7 +276,7 @@ void RefuseLibraryName(const QString& file) {
 
 int SelectSongs(const QStringList& args) {
   QCommandLineParser parser;
-  if (!ParseCommand(parser, args, "select", "[--want A,B] [--not C] [--artist A] [--album B] [--any] [--m3u FILE] [-0]",
+  if (!ParseCommand(parser, args, "select", "[--want A,B] [--not C] [--artist A] [--album B] [--any] | [--saved NAME] [--m3u FILE] [-0]",
                     "Prints, in random order, the files of the songs that have the desired attributes\n"
                     "and none of the unwanted ones, as Select For Player hands them to the player:\n"
                     "songs whose file is missing are left out.",
@@ -265,9 +285,7 @@ int SelectSongs(const QStringList& args) {
   if (parser.isSet(OptM3u) && parser.value(OptM3u) != "-") RefuseLibraryName(parser.value(OptM3u));
   TLibrary lib;
   TSongs& songs = *lib.Songs;
-  lib.UI.Desired = AttributeText(parser.values(OptWant));
-  lib.UI.Unwanted = AttributeText(parser.values(OptNot));
-  const TSongScope scope = ScopeOf(parser, songs);
+  const TAskedSelection asked = AskedSelection(parser, lib);
 
   // Only songs whose file exists are handed over, as to the player; the files of all
   // collected songs are looked up at once.
@@ -290,8 +308,7 @@ int SelectSongs(const QStringList& args) {
     if (exists[static_cast<size_t>(index)]) chosen.push_back(index);
   };
   std::mt19937 rng = ClockSeeded();
-  RunSongSelection(songs, lib.UI, scope, steps, rng,
-                   parser.isSet(OptAny) ? TDesiredMatch::Any : TDesiredMatch::All);
+  RunSongSelection(songs, lib.UI, asked.Scope, steps, rng, asked.Match);
   if (lib.UI.Showed(MsgNoMatchingSongs)) return ExitNoMatch;
   if (chosen.empty())
     Fail(ExitNoMatch, "the files of all " + std::to_string(collected) + " matching songs are missing");
@@ -316,7 +333,7 @@ int SelectSongs(const QStringList& args) {
 
 int ExportSongs(const QStringList& args) {
   QCommandLineParser parser;
-  if (!ParseCommand(parser, args, "export", "[--want A,B] [--not C] [--artist A] [--album B] [--any]",
+  if (!ParseCommand(parser, args, "export", "[--want A,B] [--not C] [--artist A] [--album B] [--any] | [--saved NAME]",
                     "Copies the songs that have the desired attributes and none of the unwanted ones\n"
                     "into the export folder, each to the same place below it as below the root music\n"
                     "folder, as Select for Export does; files already there are kept. Prints a line per\n"
@@ -326,10 +343,8 @@ int ExportSongs(const QStringList& args) {
     return ExitDone;
   TLibrary lib;
   TSongs& songs = *lib.Songs;
-  lib.UI.Desired = AttributeText(parser.values(OptWant));
-  lib.UI.Unwanted = AttributeText(parser.values(OptNot));
-  const TSongScope scope = ScopeOf(parser, songs);
-  const TDesiredMatch match = parser.isSet(OptAny) ? TDesiredMatch::Any : TDesiredMatch::All;
+  const TAskedSelection asked = AskedSelection(parser, lib);
+  const TSongScope& scope = asked.Scope;
 
   std::mutex failedLock;  // before the worker, whose thread may report until it is stopped
   std::vector<std::string> failed;
@@ -349,7 +364,7 @@ int ExportSongs(const QStringList& args) {
   maintenance.ExportSongs(
       scope.Artist, scope.Album, scope.Song,
       [&](const std::function<void(const TSong&)>& exportSong, int32_t a, int32_t b, int32_t s) {
-        chosen = RunExportSelection(songs, lib.UI, progress, TSongScope{a, b, s}, exportSong, rng, match);
+        chosen = RunExportSelection(songs, lib.UI, progress, TSongScope{a, b, s}, exportSong, rng, asked.Match);
       },
       [&] { noExportFolder = true; });
   if (noExportFolder) Fail(ExitLibrary, "set it with Properties... in an Orvella program");
@@ -424,6 +439,31 @@ int ListAttributes(const QStringList& args) {
   return Finished(ExitDone);
 }
 
+int ListSavedSelections(const QStringList& args) {
+  QCommandLineParser parser;
+  if (!ParseCommand(parser, args, "saved", "",
+                    "Prints the saved selections of Selections.txt, one a line: name, all or any, the\n"
+                    "desired and the unwanted attributes, then the artist, album and song the selection\n"
+                    "keeps to, separated by tabs. Lines of the file that are no selection are named on\n"
+                    "the standard error.",
+                    {}))
+    return ExitDone;
+  TLibrary lib;
+  const std::string path = SelectionsFilePath(*lib.Songs);
+  const TSavedSelections all = TSavedSelections::Load(path);
+  if (all.Unreadable()) Fail(ExitLibrary, all.ReadError());
+  for (const auto& d : all.Damaged())
+    std::fprintf(stderr, "orvella: %s line %d skipped: %s\n", path.c_str(), d.Line, d.Why.c_str());
+  std::string out;
+  for (const TSavedSelection& s : all.Items()) {
+    out.append(s.Name).append(1, '\t').append(s.MatchAny ? "any" : "all").append(1, '\t');
+    out.append(s.Desired).append(1, '\t').append(s.Unwanted).append(1, '\t');
+    out.append(s.Artist).append(1, '\t').append(s.Album).append(1, '\t').append(s.Song).append(1, '\n');
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return Finished(ExitDone);
+}
+
 }  // namespace
 
 int RunOrvella(const QStringList& args) {
@@ -436,6 +476,7 @@ int RunOrvella(const QStringList& args) {
     if (command == "new") return Report(args, true);
     if (command == "missing") return Report(args, false);
     if (command == "attributes") return ListAttributes(args);
+    if (command == "saved") return ListSavedSelections(args);
     if (command == "--version") {
       std::printf("orvella %s\n", ORVELLA_VERSION);
       return Finished(ExitDone);

@@ -14,6 +14,7 @@
 #include "controller/Params.h"
 #include "players/PlayerAPI.h"
 #include "store/ModalUI.h"
+#include "store/SavedSelections.h"
 #include "store/Songs.h"
 
 class QListWidget;
@@ -137,6 +138,23 @@ public:
   // "Save Selection as Play List...": the pane's songs, in order, to an M3U8 file the user picks.
   void SaveSelectionAsPlayList(const QStringList& lines);
 
+  // Saved selections, kept in Selections.txt beside the song list.
+  std::string SelectionsFile() const;
+  // Their names in the file's order; a file that cannot be read holds none.
+  std::vector<std::string> SavedSelectionNames() const;
+  // A selection was made with both dialogs since the program started: it can be saved.
+  bool HasLastSelection() const { return FLastSelection.has_value(); }
+  // "Save this selection as...": asks for a name and saves the choices of the last selection.
+  void SaveLastSelection();
+  // Runs the saved selection without its dialogs: to the player (and pane), or as an export.
+  void RunSavedSelection(const std::string& name, bool toExport, QListWidget* pane);
+  // Asks for a new name; false when nothing changed.
+  bool RenameSavedSelection(const std::string& name);
+  // Asks first; false when nothing changed.
+  bool DeleteSavedSelection(const std::string& name);
+  // "Manage...": the dialog listing them, to rename and delete.
+  void ManageSavedSelections();
+
   TSongs& Songs() { return *FSongs; }
   TPlayerAPIObj* Player() { return FPlayer.get(); }
   TutlThreadedFile& FileWorker() { return *FFileWorker; }
@@ -178,4 +196,14 @@ private:
   std::string FLastPlayListFolder;  // where the last play list was saved
   // Owns what is posted to the event loop: it goes when the controller does.
   std::unique_ptr<QObject> FPosted;
+  // The choices of the last selection made by hand (its Name empty).
+  std::optional<TSavedSelection> FLastSelection;
+  // Answers for the two dialogs of the next selection, set while a saved selection runs.
+  struct TPresetChoices {
+    std::string Desired, Unwanted;
+    bool MatchAny;
+  };
+  std::optional<TPresetChoices> FPreset;
+  // Writes Selections.txt through change; false (the user told why) when it failed.
+  bool ChangeSelections(const std::function<bool(TSavedSelections&, std::string&)>& change);
 };

@@ -2,6 +2,7 @@
 #include <QListWidget>
 #include <chrono>
 #include <filesystem>
+#include <utility>
 
 #include "controller/CommonTasks.h"
 #include "controller/Maintenance.h"
@@ -10,6 +11,16 @@
 
 void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHandler& handler,
                                int32_t artist, int32_t album, int32_t song) {
+  // A saved selection's answers serve this selection only, not one started meanwhile.
+  const std::optional<TPresetChoices> preset = std::exchange(FPreset, std::nullopt);
+  TChoosingUI ui(FUI);
+  if (preset) ui.Preset(preset->Desired, preset->Unwanted);
+  const TDesiredMatch match = preset && preset->MatchAny ? TDesiredMatch::Any : TDesiredMatch::All;
+  // The scope by name, taken before the run, during which the library may be read again.
+  TSavedSelection made;
+  if (artist >= 1 && artist <= FSongs->ArtistCount) made.Artist = FSongs->Artist(artist).Name;
+  if (album >= 1 && album <= FSongs->AlbumCount) made.Album = FSongs->Album(album).Name;
+  if (song >= 1 && song <= FSongs->SongCount) made.Song = FSongs->Song(song).Name;
   QPlainTextEdit* memo = nullptr;
   TSelectionSteps steps;
   // Pending window events run between the collected songs, at most every 20 ms so that
@@ -44,12 +55,12 @@ void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHa
   try {
     const TSongScope scope{artist, album, song};
     if (exportMode)
-      RunExportSelection(*FSongs, FUI, *FProgress, scope, [&](const TSong& s) {
+      RunExportSelection(*FSongs, ui, *FProgress, scope, [&](const TSong& s) {
         if (!memo) memo = FProgress->Memo();  // the export's window is open by now
         if (handler) handler(s, memo, pane);
-      }, rng);
+      }, rng, match);
     else
-      RunSongSelection(*FSongs, FUI, scope, steps, rng);
+      RunSongSelection(*FSongs, ui, scope, steps, rng, match);
   } catch (...) {
     FlushPaneBatch();
     FPaneBatchTarget = outerTarget;
@@ -59,6 +70,11 @@ void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHa
   FlushPaneBatch();
   FPaneBatchTarget = outerTarget;
   FKnownFiles.clear();
+  if (!preset && ui.Chosen()) {
+    made.Desired = ui.Desired();
+    made.Unwanted = ui.Unwanted();
+    FLastSelection = std::move(made);
+  }
 }
 
 void TCommonTasks::FlushPaneBatch() {

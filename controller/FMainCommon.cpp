@@ -213,6 +213,20 @@ void TFormMainCommon::BuildMenus() {
   });
   add(Song1, SavePlayList1, "SavePlayList1", "Save Selection as Play List...", {},
       [this] { SavePlayList1Click(); });
+  SavedSelections1 = Song1->addMenu("Saved Selections");
+  SavedSelections1->setObjectName("SavedSelections1");
+  SavedSelections1->setToolTipsVisible(true);
+  NoSavedSelections1 = SavedSelections1->addAction("(none saved yet)");
+  NoSavedSelections1->setObjectName("NoSavedSelections1");
+  NoSavedSelections1->setEnabled(false);
+  ExportSaved1 = SavedSelections1->addMenu("Export");
+  ExportSaved1->setObjectName("ExportSaved1");
+  SavedSelections1->addSeparator()->setObjectName("N7");
+  add(SavedSelections1, SaveSelectionAs1, "SaveSelectionAs1", "Save this selection as...", {},
+      [this] { FTasks->SaveLastSelection(); });
+  add(SavedSelections1, ManageSelections1, "ManageSelections1", "Manage...", {},
+      [this] { FTasks->ManageSavedSelections(); });
+  connect(SavedSelections1, &QMenu::aboutToShow, this, [this] { Guarded([this] { SavedSelections1Popup(); }); });
   Song1->addSeparator()->setObjectName("N3");
   add(Song1, AddbyArtistFolder1, "AddbyArtistFolder1", "Add to Library by Artist Folder",
       QKeySequence("Ctrl+I"), [this] { AddbyArtistFolder1Click(); });
@@ -279,6 +293,10 @@ void TFormMainCommon::BuildMenus() {
   PopupMenuSelection->setObjectName("PopupMenuSelection");
   add(PopupMenuSelection, SavePlayList2, "SavePlayList2", "Save Selection as Play List...", {},
       [this] { SavePlayList1Click(); });
+  add(PopupMenuSelection, SaveSelectionAs2, "SaveSelectionAs2", "Save this selection as...", {},
+      [this] { FTasks->SaveLastSelection(); });
+  connect(PopupMenuSelection, &QMenu::aboutToShow, this,
+          [this] { SaveSelectionAs2->setEnabled(FTasks->HasLastSelection()); });
 }
 
 void TFormMainCommon::BuildToolBar() {
@@ -609,6 +627,35 @@ void TFormMainCommon::Playnow1Click() {
   FTasks->ClearSongs();
   SelectiveAddtoPlaylist1Click();
   FTasks->Play();
+}
+
+void TFormMainCommon::SavedSelections1Popup() {
+  for (QAction* a : FSavedSelectionItems) delete a;
+  FSavedSelectionItems.clear();
+  ExportSaved1->clear();
+  const std::vector<std::string> names = FTasks->SavedSelectionNames();
+  for (const std::string& name : names) {
+    const QString caption = QString::fromStdString(name).replace('&', QStringLiteral("&&"));
+    auto* play = new QAction(caption, SavedSelections1);
+    play->setObjectName("SavedSelection");
+    play->setToolTip("Select for Player; with Shift held: Select for Export");
+    SavedSelections1->insertAction(NoSavedSelections1, play);
+    FSavedSelectionItems.push_back(play);
+    connect(play, &QAction::triggered, this, [this, name] {
+      Guarded([&] { SavedSelectionClick(name, QApplication::keyboardModifiers() & Qt::ShiftModifier); });
+    });
+    QAction* exportItem = ExportSaved1->addAction(caption);
+    exportItem->setObjectName("ExportSavedSelection");
+    connect(exportItem, &QAction::triggered, this, [this, name] { Guarded([&] { SavedSelectionClick(name, true); }); });
+  }
+  NoSavedSelections1->setVisible(names.empty());
+  ExportSaved1->menuAction()->setEnabled(!names.empty());
+  ManageSelections1->setEnabled(!names.empty());
+  SaveSelectionAs1->setEnabled(FTasks->HasLastSelection());
+}
+
+void TFormMainCommon::SavedSelectionClick(const std::string& name, bool toExport) {
+  FTasks->RunSavedSelection(name, toExport, SelectionPane);
 }
 
 void TFormMainCommon::AddbyArtistFolder1Click() { FTasks->AddArtistFolder(); }

@@ -112,6 +112,10 @@ public:
   void SelectionPaneDragDrop(QObject* source);
   // The first steps shown over an empty tree, with or without a root music folder set.
   static QString FirstStepsText(bool rootSet);
+  // Lists the saved selections in the "Saved Selections" menu (when it is about to show).
+  void SavedSelections1Popup();
+  // A saved selection chosen from the menu: to the player, or exported.
+  void SavedSelectionClick(const std::string& name, bool toExport);
 
   // How a file is opened in the user's associated program (tests replace it).
   std::function<void(const QString& path)> OpenDocument;
@@ -141,6 +145,11 @@ public:
   QAction* SelectForPlayer = nullptr;
   QAction* SelectforExport1 = nullptr;
   QAction* SavePlayList1 = nullptr;  // "Save Selection as Play List..."
+  QMenu* SavedSelections1 = nullptr;  // "Saved Selections": one item a saved selection, then:
+  QAction* NoSavedSelections1 = nullptr;  // shown when there is none
+  QMenu* ExportSaved1 = nullptr;      // "Export": the saved selections again, to export
+  QAction* SaveSelectionAs1 = nullptr;  // "Save this selection as..."
+  QAction* ManageSelections1 = nullptr;  // "Manage..."
   QAction* AddbyArtistFolder1 = nullptr;
   QAction* DefineAttributes1 = nullptr;
   QAction* FindNewSongs1 = nullptr;
@@ -169,6 +178,7 @@ public:
   QAction* SelectiveExport1 = nullptr;
   QMenu* PopupMenuSelection = nullptr;  // the selection pane's pop-up
   QAction* SavePlayList2 = nullptr;     // "Save Selection as Play List..."
+  QAction* SaveSelectionAs2 = nullptr;  // "Save this selection as..."
 
 protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -202,4 +212,5 @@ private:
   QString FEditOldName;
   QString FStatusNote;  // shown in the last panel for a while, instead of "Orvella"
   QTimer* FStatusNoteTimer = nullptr;
+  std::vector<QAction*> FSavedSelectionItems;  // the names listed in SavedSelections1
 };

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <string_view>
 
+#include "store/FieldScan.h"
 #include "util/utlIFifo.h"
 
 void DrawInRandomOrder(const std::vector<int32_t>& indices, std::mt19937& rng,
@@ -99,6 +100,75 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
   }
   if (!found && r2 == 1) ui.ShowMessage(MsgNoMatchingSongs);
   return handed;
+}
+
+void TChoosingUI::Preset(std::string desired, std::string unwanted) {
+  FPreset = true;
+  FDesired = std::move(desired);
+  FUnwanted = std::move(unwanted);
+}
+
+int TChoosingUI::ChooseAttributes(const std::string& caption, const TAttributeList& names,
+                                  std::string& selection, int mode) {
+  const bool isDesired = caption == CaptionDesired, isUnwanted = caption == CaptionUnwanted;
+  if (!isDesired && !isUnwanted) return FUI.ChooseAttributes(caption, names, selection, mode);
+  std::string& answer = isDesired ? FDesired : FUnwanted;
+  bool& chosen = isDesired ? FDesiredChosen : FUnwantedChosen;
+  if (FPreset) {
+    selection = answer;
+    chosen = true;
+    return 1;
+  }
+  const int result = FUI.ChooseAttributes(caption, names, selection, mode);
+  chosen = result == 1;
+  if (chosen) answer = selection;
+  return result;
+}
+
+bool KnownAttributeText(std::string_view text, std::string& spelled, std::string& unknown) {
+  size_t start = 0;
+  std::string_view field;
+  while (NextFieldView(text, start, ",", field)) {
+    const std::string name(TrimView(field));
+    if (name.empty()) continue;
+    const int32_t at = AttributeNames.IndexOf(name);
+    if (at <= 0) {
+      unknown = name;
+      return false;
+    }
+    if (AttributePos(AttributeNames[at], spelled) == 0) spelled += (spelled.empty() ? "" : ",") + AttributeNames[at];
+  }
+  return true;
+}
+
+bool ResolveSavedSelection(TSongs& songs, const TSavedSelection& saved, TSongScope& scope,
+                           std::string& desired, std::string& unwanted, std::string& why) {
+  std::string missing;
+  desired.clear();
+  unwanted.clear();
+  if (!KnownAttributeText(saved.Desired, desired, missing) || !KnownAttributeText(saved.Unwanted, unwanted, missing)) {
+    why = "the attribute \"" + missing + "\" is no longer in the attribute list (AttribFile.txt)";
+    return false;
+  }
+  scope = {};
+  auto gone = [&](const char* what, const std::string& name) {
+    why = std::string("the ") + what + " \"" + name + "\" is no longer in the library";
+    return false;
+  };
+  if (saved.Artist.empty()) return true;
+  scope.Artist = songs.FindArtist(saved.Artist);
+  if (scope.Artist <= 0) return gone("artist", saved.Artist);
+  if (saved.Album.empty()) return true;
+  scope.Album = songs.FindAlbum(scope.Artist, saved.Album);
+  if (scope.Album <= 0) return gone("album", saved.Album);
+  if (saved.Song.empty()) return true;
+  scope.Song = songs.FindSong(scope.Artist, scope.Album, saved.Song);
+  if (scope.Song <= 0) return gone("song", saved.Song);
+  return true;
+}
+
+std::string SavedSelectionNotRunText(const std::string& name, const std::string& why) {
+  return "The saved selection \"" + name + "\" was not run: " + why;
 }
 
 namespace {

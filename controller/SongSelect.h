@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/SavedSelections.h"
 #include "store/Songs.h"
 
 // -1 at a level means no restriction there; 0 restricts to nothing (indices start at 1).
@@ -55,6 +56,41 @@ enum class TDesiredMatch { All, Any };
 int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
                          const TSelectionSteps& steps, std::mt19937& rng,
                          TDesiredMatch match = TDesiredMatch::All);
+
+// The user's prompts, with the two attribute dialogs of a selection either answered from
+// saved choices without being shown (Preset) or shown and their answers kept, so that a
+// selection made by hand can be saved and a saved one run again.
+class TChoosingUI : public TForwardingUI {
+public:
+  explicit TChoosingUI(IModalUI& user) : TForwardingUI(user) {}
+  void Preset(std::string desired, std::string unwanted);
+  // Both dialogs were confirmed (or answered from the preset).
+  bool Chosen() const { return FDesiredChosen && FUnwantedChosen; }
+  const std::string& Desired() const { return FDesired; }
+  const std::string& Unwanted() const { return FUnwanted; }
+
+  int ChooseAttributes(const std::string& caption, const TAttributeList& names, std::string& selection,
+                       int mode) override;
+
+private:
+  bool FPreset = false;
+  bool FDesiredChosen = false, FUnwantedChosen = false;
+  std::string FDesired, FUnwanted;
+};
+
+// Adds the attribute names of text (comma-separated, blanks around them ignored) to spelled,
+// each once and spelled as the attribute list spells it. False, with the first name the list
+// lacks in unknown, when there is one.
+bool KnownAttributeText(std::string_view text, std::string& spelled, std::string& unknown);
+
+// A saved selection as it applies to the library now: its scope's indices and its attribute
+// texts spelled as the attribute list spells them. False, with what is missing in why, when
+// it names an attribute the attribute list no longer holds, or an artist, album or song the
+// library no longer has: such a selection is not run.
+bool ResolveSavedSelection(TSongs& songs, const TSavedSelection& saved, TSongScope& scope,
+                           std::string& desired, std::string& unwanted, std::string& why);
+// What the user is told when the saved selection name cannot be run.
+std::string SavedSelectionNotRunText(const std::string& name, const std::string& why);
 
 // Hands every index of indices to handle exactly once, in a uniformly random order,
 // drawing from a TutlIFifo named "aSongList" as the selection does.

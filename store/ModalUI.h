@@ -32,6 +32,37 @@ public:
     (void)caption, (void)filter, (void)suffix, (void)path;
     return false;
   }
+  // A line of text (a name): text holds the proposal on entry and the typed text on true.
+  // Where no one can type, nothing is given.
+  virtual bool AskText(const std::string& caption, const std::string& prompt, std::string& text) {
+    (void)caption, (void)prompt, (void)text;
+    return false;
+  }
   // Lets pending window events run during a long operation.
   virtual void ProcessEvents() = 0;
+};
+
+// Passes every prompt on to another user interface; a derived one changes only what it needs.
+class TForwardingUI : public IModalUI {
+public:
+  explicit TForwardingUI(IModalUI& ui) : FUI(ui) {}
+  void ShowMessage(const std::string& text) override { FUI.ShowMessage(text); }
+  void ShowError(const std::string& text) override { FUI.ShowError(text); }
+  int ChooseAttributes(const std::string& caption, const TAttributeList& names, std::string& selection,
+                       int mode) override {
+    return FUI.ChooseAttributes(caption, names, selection, mode);
+  }
+  bool Confirm(const std::string& text) override { return FUI.Confirm(text); }
+  bool PickFolder(const std::string& caption, std::string& folder) override { return FUI.PickFolder(caption, folder); }
+  bool PickSaveFile(const std::string& caption, const std::string& filter, const std::string& suffix,
+                    std::string& path) override {
+    return FUI.PickSaveFile(caption, filter, suffix, path);
+  }
+  bool AskText(const std::string& caption, const std::string& prompt, std::string& text) override {
+    return FUI.AskText(caption, prompt, text);
+  }
+  void ProcessEvents() override { FUI.ProcessEvents(); }
+
+protected:
+  IModalUI& FUI;
 };

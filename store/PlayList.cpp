@@ -81,7 +81,7 @@ bool WritePlayList(const std::string& path, const std::vector<TPlayListEntry>& e
 }
 
 bool IsLibraryFileName(std::string_view fileName) {
-  for (const std::string_view n : {"SongList.txt", "SongList.bak", "AttribFile.txt", "params.ini"})
+  for (const std::string_view n : {"SongList.txt", "SongList.bak", "AttribFile.txt", "Selections.txt", "params.ini"})
     if (SameNameView(n, fileName)) return true;
   return false;
 }

@@ -26,5 +26,5 @@ std::string PlayListText(const std::vector<TPlayListEntry>& entries);
 // Replaces the file at path in one step; false with the system's reason in error.
 bool WritePlayList(const std::string& path, const std::vector<TPlayListEntry>& entries, std::string& error);
 // True for the name of a library or settings file (SongList.txt, SongList.bak,
-// AttribFile.txt, params.ini; ASCII case ignored): a play list must not take its place.
+// AttribFile.txt, Selections.txt, params.ini; ASCII case ignored): a play list must not take its place.
 bool IsLibraryFileName(std::string_view fileName);

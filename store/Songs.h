@@ -82,29 +82,17 @@ bool AttributesMatch(const std::string& attrText, const std::string& wanted,
 
 // The store's messages: passed to the user's UI, or, while the library lock is held, kept
 // and shown once it has been let go, so that no message box holds the lock.
-class TStoreUI final : public IModalUI {
+class TStoreUI final : public TForwardingUI {
 public:
-  explicit TStoreUI(IModalUI& ui) : FUI(ui) {}
+  explicit TStoreUI(IModalUI& ui) : TForwardingUI(ui) {}
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
-  int ChooseAttributes(const std::string& caption, const TAttributeList& names, std::string& selection,
-                       int mode) override {
-    return FUI.ChooseAttributes(caption, names, selection, mode);
-  }
-  bool Confirm(const std::string& text) override { return FUI.Confirm(text); }
-  bool PickFolder(const std::string& caption, std::string& folder) override { return FUI.PickFolder(caption, folder); }
-  bool PickSaveFile(const std::string& caption, const std::string& filter, const std::string& suffix,
-                    std::string& path) override {
-    return FUI.PickSaveFile(caption, filter, suffix, path);
-  }
-  void ProcessEvents() override { FUI.ProcessEvents(); }
 
   void Hold() { FHolding = true; }
   // Shows what was kept, in order.
   void Release();
 
 private:
-  IModalUI& FUI;
   bool FHolding = false;
   std::vector<std::pair<bool, std::string>> FKept;  // (is an error, text)
 };

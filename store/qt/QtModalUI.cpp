@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 #include "store/qt/FSongSearch.h"
@@ -58,6 +59,17 @@ bool TQtModalUI::PickSaveFile(const std::string& caption, const std::string& fil
   dialog.selectFile(QString::fromStdString(path));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   path = dialog.selectedFiles().constFirst().toStdString();
+  return true;
+}
+
+bool TQtModalUI::AskText(const std::string& caption, const std::string& prompt, std::string& text) {
+  QInputDialog dialog(FParent);
+  dialog.setObjectName("AskTextDialog");
+  dialog.setWindowTitle(QString::fromStdString(caption));
+  dialog.setLabelText(QString::fromStdString(prompt));
+  dialog.setTextValue(QString::fromStdString(text));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  text = dialog.textValue().toStdString();
   return true;
 }
 

@@ -23,6 +23,7 @@ public:
   bool PickFolder(const std::string& caption, std::string& folder) override;
   bool PickSaveFile(const std::string& caption, const std::string& filter, const std::string& suffix,
                     std::string& path) override;
+  bool AskText(const std::string& caption, const std::string& prompt, std::string& text) override;
   void ProcessEvents() override;
 
 private:

@@ -402,8 +402,61 @@ TEST_F(OrvellaTest, AttributesListsTheFileNamesThenThoseOnlySongsCarry) {
   EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"Pop", "Rock", "Jazz", "New Age", "Live"}));
 }
 
+TEST_F(OrvellaTest, SavedSelectionsRunAsTheSameChoicesGivenByHand) {
+  dir.write("Music/Selections.txt",
+            "Beatles not live, all, , Live, Beatles\r\n"
+            "this line is damaged\r\n"
+            "Pop or jazz, any, \"pop,JAZZ\", \r\n"
+            "Abbey Road, all, Pop, , Beatles, Abbey Road\r\n"
+            "Gone blues, all, Blues, \r\n");
+  const TRun listed = Run({"saved"});
+  ASSERT_EQ(listed.code, 0) << listed.err;
+  EXPECT_EQ(Lines(listed.out), (std::vector<std::string>{"Beatles not live\tall\t\tLive\tBeatles\t\t",
+                                                          "Pop or jazz\tany\tpop,JAZZ\t\t\t\t",
+                                                          "Abbey Road\tall\tPop\t\tBeatles\tAbbey Road\t",
+                                                          "Gone blues\tall\tBlues\t\t\t\t"}));
+  EXPECT_NE(listed.err.find("Selections.txt line 2 skipped"), std::string::npos) << listed.err;
+
+  struct Case {
+    QStringList saved, byHand;
+  };
+  const Case cases[] = {
+      {{"--saved", "beatles NOT live"}, {"--artist", "Beatles", "--not", "Live"}},
+      {{"--saved", "Pop or jazz"}, {"--want", "Pop,Jazz", "--any"}},
+      {{"--saved", "Abbey Road"}, {"--artist", "Beatles", "--album", "Abbey Road", "--want", "Pop"}},
+  };
+  for (const Case& c : cases) {
+    const TRun saved = Run(QStringList{"select"} + c.saved), byHand = Run(QStringList{"select"} + c.byHand);
+    ASSERT_EQ(saved.code, 0) << saved.err;
+    ASSERT_EQ(byHand.code, 0) << byHand.err;
+    EXPECT_FALSE(saved.out.empty());
+    EXPECT_EQ(Bag(Lines(saved.out)), Bag(Lines(byHand.out))) << c.saved.join(' ').toStdString();
+  }
+
+  const TRun exported = Run({"export", "--saved", "Abbey Road"});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  EXPECT_EQ(Lines(exported.out).size(), 2u);
+  EXPECT_TRUE(fs::exists(exportRoot + "/Beatles/Abbey Road/Something.mp3"));
+  EXPECT_FALSE(fs::exists(exportRoot + "/Beatles/Let It Be"));
+
+  // A name the attribute list no longer holds: said, and nothing run.
+  for (const char* command : {"select", "export"}) {
+    const TRun gone = Run({command, "--saved", "Gone blues"});
+    EXPECT_EQ(gone.code, 2);
+    EXPECT_EQ(gone.out, "");
+    EXPECT_NE(gone.err.find("The saved selection \"Gone blues\" was not run: the attribute \"Blues\" is no longer"),
+              std::string::npos) << gone.err;
+  }
+  const TRun unknown = Run({"select", "--saved", "Nothing"});
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_NE(unknown.err.find("no saved selection \"Nothing\""), std::string::npos) << unknown.err;
+  const TRun both = Run({"select", "--saved", "Pop or jazz", "--want", "Rock"});
+  EXPECT_EQ(both.code, 2);
+  EXPECT_NE(both.err.find("--saved takes the place of --want"), std::string::npos) << both.err;
+}
+
 TEST_F(OrvellaTest, EveryCommandHasItsHelp) {
-  for (const char* command : {"list", "select", "export", "new", "missing", "attributes"}) {
+  for (const char* command : {"list", "select", "export", "new", "missing", "attributes", "saved"}) {
     const TRun r = Run({command, "--help"});
     EXPECT_EQ(r.code, 0) << command;
     EXPECT_EQ(r.out.rfind(std::string("Usage: orvella ") + command, 0), 0u) << r.out;

@@ -42,7 +42,8 @@ TEST_F(MainWindowTest, MenusCaptionsAndShortcuts) {
   for (QAction* a : form->menuBar()->actions()) bar << a->text();
   EXPECT_EQ(bar, (QStringList{"&File", "&View", "Player", "Advanced", "Help"}));
   EXPECT_EQ(MenuItems(form->Song1),
-            (QStringList{"Select For Player [Ctrl+F]", "Select for Export", "Save Selection as Play List...", "-",
+            (QStringList{"Select For Player [Ctrl+F]", "Select for Export", "Save Selection as Play List...",
+                         "Saved Selections", "-",
                          "Add to Library by Artist Folder [Ctrl+I]", "Configure Song Attributes", "-",
                          "Show New Songs (file exists, but not in library)",
                          "Show Missing Songs (in library, but missing file)", "Copy Missing Songs From...", "-",
@@ -56,7 +57,10 @@ TEST_F(MainWindowTest, MenusCaptionsAndShortcuts) {
   EXPECT_EQ(MenuItems(form->Help1), (QStringList{"Help [F1]", "About"}));
   EXPECT_EQ(MenuItems(form->PopupMenu1),
             (QStringList{"Set Attributes", "Select for Player", "Clear,Add,Play now", "-", "Select for Export"}));
-  EXPECT_EQ(MenuItems(form->PopupMenuSelection), QStringList{"Save Selection as Play List..."});
+  EXPECT_EQ(MenuItems(form->SavedSelections1),
+            (QStringList{"(none saved yet)", "Export", "-", "Save this selection as...", "Manage..."}));
+  EXPECT_EQ(MenuItems(form->PopupMenuSelection),
+            (QStringList{"Save Selection as Play List...", "Save this selection as..."}));
 }
 
 // An edition that names no message (the VLC edition names one: ErrorCreatingThePlayer) lets

@@ -232,3 +232,69 @@ TEST(FilesExist, FolderThatCannotBeListed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A saved selection in the library as it is now: its scope by index, its names as the
+// attribute list spells them, or what is missing.
+TEST_F(SelectionTest, SavedSelectionsResolveAgainstTheLibraryAsItIsNow) {
+  RegisterAttributeNames("Pop,Rock,Live,Jazz");
+  struct Case {
+    TSavedSelection saved;
+    bool runs;
+    TSongScope scope;
+    const char* desired;
+    const char* unwanted;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{"a", false, "rock, POP", "live", "", "", ""}, true, {}, "Rock,Pop", "Live", ""},
+      {{"b", false, "", "", "solo", "FIRST", ""}, true, {2, 3, -1}, "", "", ""},
+      {{"c", true, "Jazz", "", "Band", "Live", "b.mp3"}, true, {1, 1, 2}, "Jazz", "", ""},
+      {{"d", false, "Jazz,Blues", "", "", "", ""}, false, {}, "", "",
+       "the attribute \"Blues\" is no longer in the attribute list (AttribFile.txt)"},
+      {{"e", false, "", "Sad", "", "", ""}, false, {}, "", "",
+       "the attribute \"Sad\" is no longer in the attribute list (AttribFile.txt)"},
+      {{"f", false, "", "", "Band", "Demo", ""}, false, {}, "", "", "the album \"Demo\" is no longer in the library"},
+      {{"g", false, "", "", "Band", "Live", "z.mp3"}, false, {}, "", "",
+       "the song \"z.mp3\" is no longer in the library"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved.Name);
+    TSongScope scope;
+    std::string desired, unwanted, why;
+    ASSERT_EQ(ResolveSavedSelection(*songs, c.saved, scope, desired, unwanted, why), c.runs);
+    EXPECT_EQ(why, c.why);
+    if (!c.runs) continue;
+    EXPECT_EQ(std::tie(scope.Artist, scope.Album, scope.Song), std::tie(c.scope.Artist, c.scope.Album, c.scope.Song));
+    EXPECT_EQ(desired, c.desired);
+    EXPECT_EQ(unwanted, c.unwanted);
+  }
+}
+
+// The two dialogs answered from a preset are never shown; shown ones have their answers kept.
+TEST_F(SelectionTest, ChoosingUIAnswersOrKeepsTheTwoDialogs) {
+  TChoosingUI preset(ui);
+  preset.Preset("Rock", "Live");
+  std::vector<std::string> names;
+  TSelectionSteps steps;
+  steps.Handle = [&](int32_t, const TSong& s) { names.push_back(s.Name); };
+  RunSongSelection(*songs, preset, {}, steps, rng);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (Names{"b.mp3", "e.mp3"}));
+  EXPECT_TRUE(ui.chooserCalls.empty());
+  EXPECT_TRUE(preset.Chosen());
+
+  TChoosingUI kept(ui);
+  ui.chooserAnswers = {{1, "Pop"}, {2, ""}};
+  RunSongSelection(*songs, kept, {}, steps, rng);
+  EXPECT_EQ(ui.chooserCalls.size(), 2u);
+  EXPECT_FALSE(kept.Chosen());  // the unwanted dialog was cancelled
+  ui.chooserAnswers = {{1, "Pop"}, {1, "Jazz"}};
+  RunSongSelection(*songs, kept, {}, steps, rng);
+  EXPECT_TRUE(kept.Chosen());
+  EXPECT_EQ(kept.Desired(), "Pop");
+  EXPECT_EQ(kept.Unwanted(), "Jazz");
+}
+
+}  // namespace

@@ -45,7 +45,7 @@ TEST_F(PlayListTest, TitlesFromTheLibraryOrTheFileNameInTheSelectionsOrder) {
   EXPECT_EQ(PlayListText(PlayListOfSongs(s, {2, 1})), "#EXTM3U\n"
             "#EXTINF:-1,Mötley Dawn - 01 Für Élise.ogg\n" + umlaut + "\n"
             "#EXTINF:-1,Nightfall Quartet - 03 Lanterns.flac\n" + lanterns + "\n");
-  for (const char* name : {"SongList.txt", "songlist.TXT", "SongList.bak", "AttribFile.txt", "PARAMS.INI"})
+  for (const char* name : {"SongList.txt", "songlist.TXT", "SongList.bak", "AttribFile.txt", "selections.txt", "PARAMS.INI"})
     EXPECT_TRUE(IsLibraryFileName(name)) << name;
   for (const char* name : {"SongList.txt.m3u8", "SongList", "params.ini ", ""})
     EXPECT_FALSE(IsLibraryFileName(name)) << name;

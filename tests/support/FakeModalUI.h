@@ -23,6 +23,9 @@ public:
   std::vector<std::string> folderCaptions;
   std::vector<std::string> folderStarts;     // the folder each pick started in
   std::deque<std::string> folderAnswers;  // empty string = user cancelled
+  struct TextCall { std::string caption, prompt, proposed; };
+  std::vector<TextCall> textCalls;
+  std::deque<std::string> textAnswers;  // a lone "\x1b" = user cancelled
   int processEventsCalls = 0;
   std::function<void()> onProcessEvents;  // e.g. press Cancel mid-operation
 
@@ -53,6 +56,16 @@ public:
     }
     folder = folderAnswers.front();
     folderAnswers.pop_front();
+    return true;
+  }
+  bool AskText(const std::string& caption, const std::string& prompt, std::string& text) override {
+    textCalls.push_back({caption, prompt, text});
+    if (textAnswers.empty() || textAnswers.front() == "\x1b") {
+      if (!textAnswers.empty()) textAnswers.pop_front();
+      return false;
+    }
+    text = textAnswers.front();
+    textAnswers.pop_front();
     return true;
   }
   void ProcessEvents() override {

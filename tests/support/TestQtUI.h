@@ -35,7 +35,9 @@ public:
     if (a.result == 1) selection = a.selection;
     return a.result;
   }
-  bool Confirm(const std::string&) override {
+  std::vector<std::string> confirmTexts;
+  bool Confirm(const std::string& text) override {
+    confirmTexts.push_back(text);
     if (confirmAnswers.empty()) return false;
     const bool a = confirmAnswers.front();
     confirmAnswers.pop_front();
@@ -65,6 +67,18 @@ public:
     path = a;
     return true;
   }
+  struct TextCall { std::string caption, prompt, proposed; };
+  std::vector<TextCall> textCalls;
+  std::deque<std::string> textAnswers;  // "\x1b": cancelled; none left: the real dialog opens
+  bool AskText(const std::string& caption, const std::string& prompt, std::string& text) override {
+    textCalls.push_back({caption, prompt, text});
+    if (textAnswers.empty()) return TQtModalUI::AskText(caption, prompt, text);
+    const std::string a = textAnswers.front();
+    textAnswers.pop_front();
+    if (a == "\x1b") return false;
+    text = a;
+    return true;
+  }
   // Answers the next chooser with OK and the given names.
   void Choose(const std::string& names) { chooserAnswers.push_back({1, names}); }
   void CancelChooser() { chooserAnswers.push_back({2, {}}); }
@@ -76,5 +90,7 @@ public:
     folderStarts.clear();
     saveCaptions.clear();
     saveProposals.clear();
+    confirmTexts.clear();
+    textCalls.clear();
   }
 };
