@@ -73,14 +73,14 @@ void TiTunesStepWindow::Run() {
   QEventLoop waiting;
   connect(this, &TiTunesStepWindow::FinishedChanged, &waiting, &QEventLoop::quit);
   for (;;) {
-    // Steps for about kBatch, then the window's events; the first track is shown at once.
+    // Steps for about kBatch, then the window's events; the first tracks are shown at once.
     const auto until = Clock::now() + kBatch;
     bool more;
     do more = Step();
-    while (more && !FTracksDone && FTrackIndex > 2 && Clock::now() < until);
+    while (more && !FTracksDone && FTrackIndex > kShownOneByOne && Clock::now() < until);
     if (!more) break;
     if (!FTracksDone) {
-      if (FTrackIndex <= 2 || Clock::now() - FShownAt >= kRepaint) ShowProgress();
+      if (FTrackIndex <= kShownOneByOne || Clock::now() - FShownAt >= kRepaint) ShowProgress();
       QCoreApplication::processEvents();
     } else if (!FFinished) {
       waiting.exec();  // sleeps until Save, Discard, Exit or the close box

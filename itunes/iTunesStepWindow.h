@@ -37,6 +37,9 @@ public:
   void Run();
   static constexpr std::chrono::milliseconds kBatch{15};
   static constexpr std::chrono::milliseconds kRepaint{50};
+  // The first tracks each get an event pass of their own and are shown at once, so that a
+  // small run can be followed (and stopped) track by track; batches cost nothing there.
+  static constexpr int32_t kShownOneByOne = 10;
 
   QLabel* LabelProcessing;
   QLabel* LabelITunesLocation;
