@@ -213,7 +213,7 @@ void BM_MatchTagsInMpd(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SelectForPlayerIntoMpd)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OrvellaListMpdProcessorTime)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OrvellaListMpdProcessorTime)->Unit(benchmark::kMillisecond)->Iterations(60);  // MPD's times come in 10 ms ticks
 BENCHMARK(BM_ReadEveryTrack)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ImportFromMpd)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MatchTagsInMpd)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -62,7 +62,7 @@ void TiTunesStepWindow::Start(TCommonTasks& tasks, TiTunesAPI* library) {
   FIncomplete = false;
   FPendingLog.clear();
   FShownIndex = FTrackIndexShown = 0;
-  FTrackCount = library ? library->TrackCount() : 0;
+  FTrackCount = library ? library->TrackCount(false) : 0;  // MpdLost tells a failure
   MpdLost();
   ProgressBar1->setRange(1, std::max(1, FTrackCount));
   show();

@@ -22,11 +22,14 @@
 
 namespace {
 
-constexpr unsigned kConnectTimeoutMs = 5000;
-// Songs sent in one command list.
+// How long MPD may take to answer one request before it counts as not answering.
+constexpr unsigned kAnswerTimeoutMs = 1500;
+// Songs sent in one command list; a selection sends more lists of this size as it goes.
 constexpr size_t kSongsPerList = 1000;
-// Songs kept before the "Orvella" list is filled at once (else when events run, or before
-// any other operation): more than a library holds, so a selection fills it once.
+constexpr const char* kNoAnswer = "MPD does not answer";
+constexpr const char* kRestarted = "MPD had ended and was started again";
+// Songs kept before they are handed over at once (else when events run, or before any
+// other operation): more than a library holds, so a selection fills the list once.
 constexpr size_t kSongsPerFill = 50000;
 
 // MPD answered with an error (ACK); the connection stays usable.
@@ -36,9 +39,11 @@ struct TServerError : std::runtime_error {
   mpd_server_error Code;
   unsigned At;  // index of the failing command in a command list
 };
-// The connection is gone (MPD ended, or closed an idle client).
+// The connection is gone (MPD ended, or closed an idle client), or MPD did not answer in
+// time (then a fresh connection is not tried at once).
 struct TConnectionLost : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  TConnectionLost(const std::string& m, bool silent) : std::runtime_error(m), Silent(silent) {}
+  bool Silent;
 };
 
 bool IsFolder(const std::string& path) {
@@ -121,25 +126,48 @@ TiTunesAPI::TiTunesAPI(IModalUI& ui, const std::string& rootMusicFolder, TOption
     FConn = nullptr;
     FServer.reset();
     FUI.ShowMessage(kPleaseInstalliTunes);
+    return;
   }
+  FPoll = std::make_unique<TNowPlayingPoll>([this] { return AskNowPlaying(); });
 }
 
 TiTunesAPI::~TiTunesAPI() {
+  HandOverSongs();
+  FSendTimer.reset();
+  FRescanTimer.reset();
+  if (FPoll) FPoll->Stop();
   try {
-    SendPendingSongs();
     SendRescans();
   } catch (...) {
     // the server is gone: nothing more can reach it
   }
-  FSendTimer.reset();
-  FRescanTimer.reset();
+  FWorker.Stop();  // sends what was handed over (quickly given up when MPD does not answer)
+  if (FPollConn) mpd_connection_free(FPollConn);
   if (FConn && FAdoptedPrivate) mpd_send_command(FConn, "kill", nullptr);
   if (FConn) mpd_connection_free(FConn);
   FConn = nullptr;
   FServer.reset();  // ends the private MPD
 }
 
-pid_t TiTunesAPI::PrivateServerPid() const { return FServer ? FServer->Pid() : -1; }
+pid_t TiTunesAPI::PrivateServerPid() const {
+  pid_t pid = -1;
+  FWorker.Run([&] { pid = FServer ? FServer->Pid() : -1; });
+  return pid;
+}
+
+std::string TiTunesAPI::MusicFolder() const {
+  std::lock_guard<std::mutex> lock(FFolderLock);
+  return FMusicFolder;
+}
+
+void TiTunesAPI::SetMusicFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(FFolderLock);
+  FMusicFolder = folder;
+}
+
+void TiTunesAPI::ShowOnWindow(const std::string& message) {
+  FWorker.ToOwner([this, message] { FUI.ShowMessage(message); });
+}
 
 void TiTunesAPI::Connect(const std::string& rootMusicFolder) {
   const bool haveRoot = rootMusicFolder != "unassigned" && IsFolder(rootMusicFolder);
@@ -149,39 +177,71 @@ void TiTunesAPI::Connect(const std::string& rootMusicFolder) {
     ChooseMusicFolder(rootMusicFolder);
     return;
   }
-  const std::string socket = RuntimeFolder() + "/orvella-mpd.socket";
-  if (MpdAnswers(socket) && OpenConnection(socket)) {
+  FPrivateConfig.Folder = SettingsFolder() + "mpd";
+  FPrivateConfig.Socket = RuntimeFolder() + "/orvella-mpd.socket";
+  if (haveRoot) FPrivateConfig.MusicFolder = rootMusicFolder;
+  FPrivateConfig.AudioOutput = FOptions.PrivateAudioOutput;
+  if (MpdAnswers(FPrivateConfig.Socket) && OpenConnection(FPrivateConfig.Socket)) {
     FAdoptedPrivate = true;
-  } else {
-    if (!MpdInstalled()) return;
-    TMpdServerConfig config;
-    config.Folder = SettingsFolder() + "mpd";
-    config.Socket = socket;
-    if (haveRoot) config.MusicFolder = rootMusicFolder;
-    config.AudioOutput = FOptions.PrivateAudioOutput;
-    FServer = std::make_unique<TMpdServer>();
-    bool started = FServer->Start(config, FOptions.PrivateStartTimeoutMs);
-    if (!started && config.AudioOutput.empty()) {
-      // No sound device it can open: keep the library and the play list working.
-      config.AudioOutput = NullAudioOutput();
-      started = FServer->Start(config, FOptions.PrivateStartTimeoutMs);
-    }
-    if (!started || !OpenConnection(socket)) return;
+  } else if (!StartPrivateServer() || !OpenConnection(FPrivateConfig.Socket)) {
+    return;
   }
   FConnected = true;
   ReadMusicFolder();
-  if (FMpdToldFolder.empty() && haveRoot) FMusicFolder = rootMusicFolder;
+  if (FMpdToldFolder.empty() && haveRoot) SetMusicFolder(rootMusicFolder);
   // A private MPD keeps its database between runs: catch up with the music folder.
-  if (!FMusicFolder.empty()) {
+  if (!MusicFolder().empty()) {
     if (mpd_run_update(FConn, nullptr) == 0) mpd_connection_clear_error(FConn);
   }
 }
 
+bool TiTunesAPI::StartPrivateServer() {
+  if (!MpdInstalled()) return false;
+  FServer = std::make_unique<TMpdServer>();
+  if (FServer->Start(FPrivateConfig, FOptions.PrivateStartTimeoutMs)) return true;
+  if (!FPrivateConfig.AudioOutput.empty()) return false;
+  // No sound device it can open: keep the library and the play list working.
+  FPrivateConfig.AudioOutput = NullAudioOutput();
+  return FServer->Start(FPrivateConfig, FOptions.PrivateStartTimeoutMs);
+}
+
+void TiTunesAPI::RestartPrivateServer() {
+  if (FHost.empty() || FHost != FPrivateConfig.Socket) return;  // not an MPD of this program's
+  // One that still listens is only slow (or stopped): it is left alone.
+  if (!MpdGone(FHost)) return;
+  FServer.reset();  // reaps one that is still ending
+  FAdoptedPrivate = false;
+  if (!StartPrivateServer()) throw TConnectionLost("MPD has ended and could not be started again", true);
+  ShowOnWindow(kRestarted);
+}
+
+void TiTunesAPI::RootMusicFolderChanged(const std::string& folder) {
+  if (!FConnected || FHost.empty() || FHost != FPrivateConfig.Socket) return;  // a shared MPD keeps its own folder
+  if (folder == "unassigned" || !IsFolder(folder) || folder == MusicFolder()) return;
+  HandOverSongs();
+  FWorker.Run([&] {
+    if (FConn && FAdoptedPrivate) mpd_send_command(FConn, "kill", nullptr);
+    if (FConn) mpd_connection_free(FConn);
+    FConn = nullptr;
+    FServer.reset();
+    for (int i = 0; i < 100 && !MpdGone(FHost); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    FAdoptedPrivate = false;
+    FPrivateConfig.MusicFolder = folder;
+    if (!StartPrivateServer() || !OpenConnection(FHost))
+      throw std::runtime_error("MPD could not be started on the music folder " + folder);
+    ReadMusicFolder();
+    if (MusicFolder().empty()) SetMusicFolder(folder);
+    FTracks.clear();
+    FTracksLoaded = false;
+    if (mpd_run_update(FConn, nullptr) == 0) mpd_connection_clear_error(FConn);
+  });
+}
+
 bool TiTunesAPI::OpenConnection(const std::string& host) {
   if (FConn) mpd_connection_free(FConn);
-  FConn = mpd_connection_new(host.empty() ? nullptr : host.c_str(), 0, kConnectTimeoutMs);
+  FConn = mpd_connection_new(host.empty() ? nullptr : host.c_str(), 0, kAnswerTimeoutMs);
   if (FConn && mpd_connection_get_error(FConn) == MPD_ERROR_SUCCESS) {
-    FHost = host;
+    if (FHost != host) FHost = host;  // read by the poll thread: set once, before it starts
     return true;
   }
   if (FConn) mpd_connection_free(FConn);
@@ -190,13 +250,16 @@ bool TiTunesAPI::OpenConnection(const std::string& host) {
 }
 
 mpd_connection* TiTunesAPI::Conn() {
-  if (!FConn && !OpenConnection(FHost)) throw TConnectionLost("MPD does not answer");
+  if (FConn) return FConn;
+  RestartPrivateServer();
+  if (!OpenConnection(FHost)) throw TConnectionLost(kNoAnswer, true);
   return FConn;
 }
 
 void TiTunesAPI::Fail() {
-  const std::string message = mpd_connection_get_error_message(FConn);
-  if (mpd_connection_get_error(FConn) == MPD_ERROR_SERVER) {
+  const mpd_error error = mpd_connection_get_error(FConn);
+  const std::string message = error == MPD_ERROR_TIMEOUT ? kNoAnswer : mpd_connection_get_error_message(FConn);
+  if (error == MPD_ERROR_SERVER) {
     const auto code = mpd_connection_get_server_error(FConn);
     const unsigned at = mpd_connection_get_server_error_location(FConn);
     mpd_connection_clear_error(FConn);
@@ -204,16 +267,22 @@ void TiTunesAPI::Fail() {
   }
   mpd_connection_free(FConn);
   FConn = nullptr;
-  throw TConnectionLost(message);
+  throw TConnectionLost(message, error == MPD_ERROR_TIMEOUT);
 }
 
 template <class Op>
 auto TiTunesAPI::Call(Op op) -> decltype(op(static_cast<mpd_connection*>(nullptr))) {
-  try {
-    return op(Conn());
-  } catch (const TConnectionLost&) {
-    return op(Conn());  // MPD closes idle clients: one fresh connection, then give up
-  }
+  std::optional<decltype(op(static_cast<mpd_connection*>(nullptr)))> result;
+  FWorker.Run([&] {
+    try {
+      result = op(Conn());
+    } catch (const TConnectionLost& e) {
+      if (e.Silent) throw;
+      result = op(Conn());  // MPD closes idle clients, or ended: one fresh connection, then give up
+    }
+  });
+  if (!result) throw std::runtime_error(kNoAnswer);  // the worker has ended (the object is going)
+  return std::move(*result);
 }
 
 void TiTunesAPI::ReadMusicFolder() {
@@ -229,7 +298,7 @@ void TiTunesAPI::ReadMusicFolder() {
     mpd_connection_clear_error(FConn);
   }
   while (FMpdToldFolder.size() > 1 && FMpdToldFolder.back() == '/') FMpdToldFolder.pop_back();
-  FMusicFolder = FMpdToldFolder;
+  SetMusicFolder(FMpdToldFolder);
 }
 
 void TiTunesAPI::ChooseMusicFolder(const std::string& rootMusicFolder) {
@@ -239,13 +308,16 @@ void TiTunesAPI::ChooseMusicFolder(const std::string& rootMusicFolder) {
   if (folder.empty()) folder = FMpdToldFolder;
   if (folder.empty() && rootMusicFolder != "unassigned") folder = rootMusicFolder;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  FMusicFolder = folder;
+  SetMusicFolder(folder);
 }
 
 void TiTunesAPI::SetMusicFolders(const std::string& mpdMusicFolder, const std::string& rootMusicFolder) {
-  if (FServer || FAdoptedPrivate) return;  // a private MPD runs on the root music folder itself
-  FOptions.MpdMusicFolder = mpdMusicFolder;
-  ChooseMusicFolder(rootMusicFolder);
+  HandOverSongs();
+  FWorker.Run([&] {
+    if (FServer || FAdoptedPrivate) return;  // a private MPD runs on the root music folder itself
+    FOptions.MpdMusicFolder = mpdMusicFolder;
+    ChooseMusicFolder(rootMusicFolder);
+  });
 }
 
 void TiTunesAPI::WaitForUpdate() {
@@ -327,44 +399,43 @@ void TiTunesAPI::ListTracksOneByOne() {
     // One list of lsinfo commands; an answer that breaks marks its track and the rest
     // goes on from the track after it, on a new connection.
     const size_t to = std::min(uris.size(), from + kPerList);
+    // On the worker, sending and reading alike; a retry on a fresh connection goes on from
+    // the first track not yet listed.
     Call([&](mpd_connection* c) {
       if (!mpd_command_list_begin(c, true)) Fail();
       for (size_t i = from; i < to; ++i)
         if (!mpd_send_list_meta(c, uris[i].c_str())) Fail();
       if (!mpd_command_list_end(c)) Fail();
+      std::optional<TTrackInfo> got;
+      for (;;) {
+        if (mpd_song* song = mpd_recv_song(c)) {
+          got = TrackFromSong(song);
+          mpd_song_free(song);
+          continue;
+        }
+        const mpd_error error = mpd_connection_get_error(c);
+        if (error != MPD_ERROR_SUCCESS) {
+          // MPD refused this one (the list ends there) or its answer is unreadable.
+          if (error != MPD_ERROR_SERVER && error != MPD_ERROR_MALFORMED) Fail();
+          FTracks.push_back(UnreadableTrack(uris[from++]));
+          if (error == MPD_ERROR_SERVER) {
+            mpd_connection_clear_error(c);
+          } else {
+            mpd_connection_free(FConn);
+            FConn = nullptr;
+          }
+          break;
+        }
+        FTracks.push_back(got ? *got : UnreadableTrack(uris[from]));  // the end of one track's answer
+        got.reset();
+        if (++from == to) {
+          if (!mpd_response_finish(c)) Fail();
+          break;
+        }
+        if (!mpd_response_next(c)) Fail();
+      }
       return 0;
     });
-    mpd_connection* c = FConn;
-    size_t i = from;
-    std::optional<TTrackInfo> got;
-    for (;;) {
-      if (mpd_song* song = mpd_recv_song(c)) {
-        got = TrackFromSong(song);
-        mpd_song_free(song);
-        continue;
-      }
-      const mpd_error error = mpd_connection_get_error(c);
-      if (error != MPD_ERROR_SUCCESS) {
-        // MPD refused this one (the list ends there) or its answer is unreadable.
-        if (error != MPD_ERROR_SERVER && error != MPD_ERROR_MALFORMED) Fail();
-        FTracks.push_back(UnreadableTrack(uris[i++]));
-        if (error == MPD_ERROR_SERVER) {
-          mpd_connection_clear_error(c);
-        } else {
-          mpd_connection_free(FConn);
-          FConn = nullptr;
-        }
-        break;
-      }
-      FTracks.push_back(got ? *got : UnreadableTrack(uris[i]));  // the end of one track's answer
-      got.reset();
-      if (++i == to) {
-        if (!mpd_response_finish(c)) Fail();
-        break;
-      }
-      if (!mpd_response_next(c)) Fail();
-    }
-    from = i;
   }
 }
 
@@ -409,7 +480,7 @@ void TiTunesAPI::LoadLibrary() {
   FTracksLoaded = true;
 }
 
-int32_t TiTunesAPI::TrackCount() {
+int32_t TiTunesAPI::TrackCount(bool tellFailure) {
   if (!FConnected) return 0;
   FMpdError.clear();
   try {
@@ -417,8 +488,12 @@ int32_t TiTunesAPI::TrackCount() {
     SendRescans();
     LoadLibrary();
   } catch (const std::exception& e) {
+    // Kept for the caller, told unless the caller reports it itself, and taken as an empty
+    // library until the next TrackCount asks again.
     FTracks.clear();
+    FTracksLoaded = true;
     FMpdError = e.what();
+    if (tellFailure) FUI.ShowMessage("The library could not be read: " + FMpdError);
   }
   return static_cast<int32_t>(FTracks.size());
 }
@@ -529,47 +604,44 @@ void TiTunesAPI::SendRescans() {
 }
 
 std::string TiTunesAPI::UriOf(const std::string& path) const {
-  if (!FMusicFolder.empty() && BelongsToRoot(path, FMusicFolder)) return RelativePart(path, FMusicFolder).substr(1);
+  const std::string folder = MusicFolder();
+  if (!folder.empty() && BelongsToRoot(path, folder)) return RelativePart(path, folder).substr(1);
   return "file://" + path;
 }
 
 std::string TiTunesAPI::PathOf(const std::string& uri) const {
   if (uri.rfind("file://", 0) == 0) return uri.substr(7);
   if (!uri.empty() && uri.front() == '/') return uri;
-  return FMusicFolder.empty() ? uri : FMusicFolder + "/" + uri;
+  const std::string folder = MusicFolder();
+  return folder.empty() ? uri : folder + "/" + uri;
 }
 
 void TiTunesAPI::AddSong(const std::string& fileName) {
   if (!FConnected) return;
   if (EndsWithWma(fileName)) {
-    FUI.ShowMessage("Skipped File " + fileName);
-    return;
-  }
-  FPending.push_back(fileName);
-  if (FPending.size() >= kSongsPerFill) {
-    SendPendingSongs();
-  } else if (QCoreApplication::instance()) {
-    if (!FSendTimer) {
-      FSendTimer = std::make_unique<QTimer>();
-      FSendTimer->setSingleShot(true);
-      FSendTimer->setInterval(0);
-      QObject::connect(FSendTimer.get(), &QTimer::timeout, [this] {
-        try {
-          SendPendingSongs();
-        } catch (const std::exception& e) {
-          FUI.ShowError(e.what());
-        }
-      });
+    FRefused.push_back({fileName, "Skipped File " + fileName});
+  } else {
+    FPending.push_back(fileName);
+    if (FPending.size() >= kSongsPerFill) {
+      HandOverSongs();
+      return;
     }
-    if (!FSendTimer->isActive()) FSendTimer->start();
   }
+  if (!QCoreApplication::instance()) return;  // sent by the next operation
+  if (!FSendTimer) {
+    FSendTimer = std::make_unique<QTimer>();
+    FSendTimer->setSingleShot(true);
+    FSendTimer->setInterval(0);
+    QObject::connect(FSendTimer.get(), &QTimer::timeout, [this] { HandOverSongs(); });
+  }
+  if (!FSendTimer->isActive()) FSendTimer->start();
 }
 
 // Sends paths[from, to) in one command list, as adds to the queue or to the "Orvella"
-// list. MPD stops a list at its first failing command: failed is then that path's index
-// and the result false.
+// list. MPD stops a list at its first failing command: failed is then that path's index,
+// why MPD's reason and the result false.
 bool TiTunesAPI::SendSongs(mpd_connection* c, const std::vector<std::string>& paths, size_t from, size_t to,
-                           size_t& failed, bool absolute, bool toQueue) {
+                           size_t& failed, std::string& why, bool absolute, bool toQueue) {
   if (!mpd_command_list_begin(c, true)) Fail();
   for (size_t i = from; i < to; ++i) {
     const std::string uri = absolute ? "file://" + paths[i] : UriOf(paths[i]);
@@ -581,21 +653,26 @@ bool TiTunesAPI::SendSongs(mpd_connection* c, const std::vector<std::string>& pa
     Fail();
   } catch (const TServerError& e) {
     failed = from + e.At;
+    why = e.what();
     return false;
   }
+  return false;
 }
 
 // Every path in lists of kSongsPerList. A file below the music folder that MPD's database
-// does not hold yet is added by its path; what MPD refuses both ways goes to refused.
+// does not hold yet is added by its path; what MPD refuses both ways goes to refused, with
+// MPD's reason.
 void TiTunesAPI::AddEach(mpd_connection* c, const std::vector<std::string>& paths, bool toQueue,
-                         std::vector<std::string>& refused) {
+                         std::vector<TRefusedSong>& refused) {
   for (size_t begin = 0; begin < paths.size(); begin += kSongsPerList) {
     const size_t end = std::min(paths.size(), begin + kSongsPerList);
     size_t from = begin, failed = 0;
-    while (from < end && !SendSongs(c, paths, from, end, failed, false, toQueue)) {
+    std::string why;
+    while (from < end && !SendSongs(c, paths, from, end, failed, why, false, toQueue)) {
       size_t again = 0;
       const bool byPath = UriOf(paths[failed]).rfind("file://", 0) != 0;
-      if (!byPath || !SendSongs(c, paths, failed, failed + 1, again, true, toQueue)) refused.push_back(paths[failed]);
+      if (!byPath || !SendSongs(c, paths, failed, failed + 1, again, why, true, toQueue))
+        refused.push_back({paths[failed], "Error on " + paths[failed] + ": " + why});
       from = failed + 1;
     }
   }
@@ -620,7 +697,7 @@ bool ServerErrorIs(mpd_connection* c, std::initializer_list<mpd_server_error> co
 // list is loaded, the songs are added and the queue is saved as the list. False when MPD
 // has no partitions (before 0.22): nothing was changed.
 bool TiTunesAPI::FillInPartition(mpd_connection* c, const std::vector<std::string>& paths,
-                                 std::vector<std::string>& refused) {
+                                 std::vector<TRefusedSong>& refused) {
   const std::string name = "orvella-fill-" + std::to_string(::getpid());
   auto fail = [this] { Fail(); };
   if (!mpd_run_newpartition(c, name.c_str())) {
@@ -657,21 +734,74 @@ bool TiTunesAPI::FillInPartition(mpd_connection* c, const std::vector<std::strin
   return true;
 }
 
-void TiTunesAPI::SendPendingSongs() {
-  if (FSendTimer) FSendTimer->stop();
-  if (FPending.empty()) return;
-  std::vector<std::string> songs;
-  songs.swap(FPending);
-  std::vector<std::string> refused;
-  Call([&](mpd_connection* c) {
-    refused.clear();
-    if (!FillInPartition(c, songs, refused)) {
-      refused.clear();
-      AddEach(c, songs, false, refused);
+// On the worker: the whole batch in one fill of the list (plain playlistadd lists when MPD
+// has no partitions).
+TiTunesAPI::TSendResult TiTunesAPI::SendBatch(const std::vector<std::string>& batch, unsigned group) {
+  TSendResult r;
+  try {
+    if (group == FSilentGroup) throw TConnectionLost(kNoAnswer, true);
+    Call([&](mpd_connection* c) {
+      r.Refused.clear();
+      if (!FillInPartition(c, batch, r.Refused)) {
+        r.Refused.clear();
+        AddEach(c, batch, false, r.Refused);
+      }
+      return 0;
+    });
+    size_t k = 0;  // refused songs keep the batch's order
+    for (const std::string& path : batch) {
+      if (k < r.Refused.size() && r.Refused[k].Path == path)
+        ++k;
+      else
+        r.Taken.push_back(path);
     }
-    return 0;
-  });
-  for (const std::string& path : refused) FUI.ShowMessage("Error on " + path);
+  } catch (const std::exception&) {
+    // MPD does not answer (or the connection broke twice): the rest of this selection waits
+    // no further. What a fill MPD did not finish took is not known: reported as not sent.
+    FSilentGroup = group;
+    r.Refused.clear();
+    r.Taken.clear();
+    r.Unsent = batch.size();
+  }
+  return r;
+}
+
+void TiTunesAPI::HandOverSongs() {
+  if (FSendTimer) FSendTimer->stop();
+  if (FListsUnderWay == 0) ++FSendGroup;
+  // Everything waiting goes in one batch: the list is rewritten once for the selection.
+  if (!FPending.empty()) {
+    std::vector<std::string> batch;
+    batch.swap(FPending);
+    ++FListsUnderWay;
+    FWorker.Post([this, batch = std::move(batch), group = FSendGroup] {
+      TSendResult r = SendBatch(batch, group);
+      FWorker.ToOwner([this, r = std::move(r)]() mutable {
+        --FListsUnderWay;
+        BatchDone(std::move(r));
+      });
+    });
+  }
+  if (FListsUnderWay == 0) BatchDone({});
+}
+
+void TiTunesAPI::BatchDone(TSendResult result) {
+  SongsTaken(result.Taken);
+  FRefused.insert(FRefused.end(), result.Refused.begin(), result.Refused.end());
+  FUnsent += result.Unsent;
+  if (FListsUnderWay > 0 || (FRefused.empty() && FUnsent == 0)) return;
+  // Everything sent: one message for all that did not reach the play list.
+  std::string message;
+  if (FUnsent) message = SongsNotSentMessage(kNoAnswer, FUnsent);
+  if (!FRefused.empty()) message += (message.empty() ? "" : "\n\n") + RefusedSongsMessage(FRefused);
+  FRefused.clear();
+  FUnsent = 0;
+  FUI.ShowMessage(message);
+}
+
+void TiTunesAPI::SendPendingSongs() {
+  HandOverSongs();
+  FWorker.Run([] {});  // every list handed over has been sent
 }
 
 bool TiTunesAPI::FindPlaylist(const std::string& name) {
@@ -689,7 +819,7 @@ bool TiTunesAPI::FindPlaylist(const std::string& name) {
 
 void TiTunesAPI::ClearSongs() {
   if (!FConnected) return;
-  SendPendingSongs();
+  HandOverSongs();
   Call([](mpd_connection* c) {
     if (mpd_run_rm(c, kOrvellaPlaylist)) return 0;
     if (mpd_connection_get_error(c) == MPD_ERROR_SERVER &&
@@ -703,7 +833,7 @@ void TiTunesAPI::ClearSongs() {
 
 void TiTunesAPI::Play() {
   if (!FConnected) return;
-  SendPendingSongs();
+  HandOverSongs();
   if (!FindPlaylist(kOrvellaPlaylist)) return;  // an empty list: nothing to play
   Call([this](mpd_connection* c) {
     if (!mpd_command_list_begin(c, false) || !mpd_send_clear(c) || !mpd_send_load(c, kOrvellaPlaylist) ||
@@ -731,23 +861,47 @@ void TiTunesAPI::Stop() {
 
 std::string TiTunesAPI::NowPlaying() {
   if (!FConnected) return "";
-  SendPendingSongs();
-  return Call([this](mpd_connection* c) -> std::string {
-    mpd_status* status = mpd_run_status(c);
-    if (!status) Fail();
-    const mpd_state state = mpd_status_get_state(status);
-    mpd_status_free(status);
-    // After stop MPD still names a current song.
-    if (state != MPD_STATE_PLAY && state != MPD_STATE_PAUSE) return "";
-    mpd_song* song = mpd_run_current_song(c);
-    if (!song) {
-      if (mpd_connection_get_error(c) != MPD_ERROR_SUCCESS) Fail();
-      return "";
+  return FPoll->Get();
+}
+
+std::string TiTunesAPI::AskNowPlaying() {
+  for (int attempt = 0;; ++attempt) {
+    if (!FPollConn) {
+      FPollConn = mpd_connection_new(FHost.empty() ? nullptr : FHost.c_str(), 0, kAnswerTimeoutMs);
+      if (!FPollConn || mpd_connection_get_error(FPollConn) != MPD_ERROR_SUCCESS) {
+        if (FPollConn) mpd_connection_free(FPollConn);
+        FPollConn = nullptr;
+        throw std::runtime_error(kNoAnswer);
+      }
     }
-    std::string uri = mpd_song_get_uri(song);
-    mpd_song_free(song);
-    if (uri.rfind("file://", 0) == 0) uri.erase(0, 7);
-    if (uri.find("://") != std::string::npos) return "";  // a stream
-    return PathOf(uri);
-  });
+    mpd_connection* c = FPollConn;
+    std::string uri;
+    bool ok = false;
+    if (mpd_status* status = mpd_run_status(c)) {
+      const mpd_state state = mpd_status_get_state(status);
+      mpd_status_free(status);
+      ok = true;
+      // After stop MPD still names a current song.
+      if (state == MPD_STATE_PLAY || state == MPD_STATE_PAUSE) {
+        if (mpd_song* song = mpd_run_current_song(c)) {
+          uri = mpd_song_get_uri(song);
+          mpd_song_free(song);
+        } else {
+          ok = mpd_connection_get_error(c) == MPD_ERROR_SUCCESS;
+        }
+      }
+    }
+    if (ok) {
+      if (uri.rfind("file://", 0) == 0) uri.erase(0, 7);
+      if (uri.empty() || uri.find("://") != std::string::npos) return "";  // none, or a stream
+      return PathOf(uri);
+    }
+    const mpd_error error = mpd_connection_get_error(c);
+    const std::string message = error == MPD_ERROR_TIMEOUT ? kNoAnswer : mpd_connection_get_error_message(c);
+    if (error == MPD_ERROR_SERVER && mpd_connection_clear_error(c)) throw std::runtime_error(message);
+    mpd_connection_free(FPollConn);
+    FPollConn = nullptr;
+    // MPD closes idle clients: one fresh connection, then give up.
+    if (error == MPD_ERROR_TIMEOUT || attempt > 0) throw std::runtime_error(message);
+  }
 }

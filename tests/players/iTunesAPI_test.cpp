@@ -4,8 +4,10 @@
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
+#include "support/EventLoopGap.h"
 #include "support/FakeModalUI.h"
 #include "support/PrivateMpd.h"
 #include "support/QtTestApp.h"
@@ -151,8 +153,10 @@ TEST_F(ITunesApiTest, SongsGoIntoTheOrvellaListAndPlayThroughMpd) {
   QTRY_COMPARE_WITH_TIMEOUT(client.Playlist(kOrvellaPlaylist).size(), size_t(3), 5000);
   EXPECT_EQ(client.Playlist(kOrvellaPlaylist),
             (std::vector<std::string>{Tree()[11].uri, Tree()[1].uri, loose}));
-  EXPECT_EQ(ui.messages, (std::vector<std::string>{"Skipped File " + mpd->file("Other/Song.WmA"),
-                                                   "Skipped File /x/y.wma", "Error on " + missing}));
+  // Refused songs are told once, all together, with MPD's reason.
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"3 songs were not added to the player:\nSkipped File " +
+                                                  mpd->file("Other/Song.WmA") + "\nSkipped File /x/y.wma\nError on " +
+                                                  missing + ": No such song"});
 
   EXPECT_EQ(api.NowPlaying(), "");
   api.Play();
@@ -228,6 +232,38 @@ TEST_F(ITunesApiTest, ManySongsAreSentInCommandLists) {
   EXPECT_EQ(client.Playlist(kOrvellaPlaylist), expected);
 }
 
+// Songs MPD refuses are told in one message, with MPD's reason, once the others were sent.
+TEST_F(ITunesApiTest, FiftyRefusedSongsGiveOneMessageAfterTheRestWereSent) {
+  struct PlaylistAtMessage : FakeModalUI {
+    std::vector<size_t> listed;  // the play list's length when each message came
+    void ShowMessage(const std::string& text) override {
+      listed.push_back(MpdClient(mpd->socket()).Playlist(kOrvellaPlaylist).size());
+      FakeModalUI::ShowMessage(text);
+    }
+  } ui;
+  TiTunesAPI api(ui, "unassigned");
+  std::vector<std::string> taken;
+  api.Listen({[&](const std::vector<std::string>& songs) { taken.insert(taken.end(), songs.begin(), songs.end()); }, {}});
+  std::vector<std::string> good, refused;
+  for (int i = 0; i < 60; ++i) {
+    if (i % 6 == 0) {
+      good.push_back(mpd->file(Tree()[static_cast<size_t>(i / 6)].uri));
+      api.AddSong(good.back());
+    } else {
+      refused.push_back(mpd->file("Gone/gone " + std::to_string(i) + ".mp3"));
+      api.AddSong(refused.back());
+    }
+  }
+  ASSERT_EQ(refused.size(), 50u);
+  api.SendAddedSongs();
+  EXPECT_EQ(taken, good);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.listed, std::vector<size_t>{good.size()});
+  std::string expected = "50 songs were not added to the player:";
+  for (const std::string& r : refused) expected += "\nError on " + r + ": No such song";
+  EXPECT_EQ(ui.messages[0], expected);
+}
+
 TEST(ITunesApiReconnect, AConnectionMpdClosedIsMadeAgain) {
   TestApp();
   TempSettings settings;
@@ -243,6 +279,32 @@ TEST(ITunesApiReconnect, AConnectionMpdClosedIsMadeAgain) {
   api.Play();
   EXPECT_EQ(api.NowPlaying(), idle.file("a/b/c.mp3"));
   EXPECT_TRUE(ui.messages.empty());
+}
+
+// A stopped MPD: reading the library and the commands fail within two seconds, each told.
+TEST(ITunesApiStopped, TheLibraryReadAndCommandsFailWithinTwoSeconds) {
+  TestApp();
+  TempSettings settings;
+  PrivateMpd stuck;
+  WriteTaggedMp3(stuck.file("a/b/c.mp3"), {"c", "a", "b", "", ""});
+  stuck.Start();
+  FakeModalUI ui;
+  TiTunesAPI api(ui, "unassigned");
+  ASSERT_EQ(api.TrackCount(), 1);
+  StoppedProcess stopped(stuck.pid());
+  QElapsedTimer took;
+  took.start();
+  EXPECT_EQ(api.TrackCount(), 0);
+  EXPECT_LT(took.elapsed(), 2000);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"The library could not be read: MPD does not answer"});
+  std::string a, b, n, l, at;
+  EXPECT_FALSE(api.GetTrackInfo(1, a, b, n, l, at));  // asks no more
+  EXPECT_EQ(ui.messages.size(), 1u);
+  took.restart();
+  EXPECT_THROW(api.Play(), std::runtime_error);
+  EXPECT_LT(took.elapsed(), 2000);
+  stopped.Continue();
+  EXPECT_EQ(api.TrackCount(), 1);
 }
 
 // MPD_HOST points nowhere and no `mpd` is on the PATH.
