@@ -95,20 +95,39 @@ void TFormSetTags::FinishWrite() {
 }
 
 void TFormSetTags::ButtonUndoClick() {
+  if (FUndo.valid()) return;
   ButtonUndo->setEnabled(false);
-  FJournal->Undo([this](const TTagChange& change, const std::string& problem) {
-    if (change.Path.empty()) {
-      AddLog(problem);
-    } else if (problem.empty()) {
-      if (FLibrary) FLibrary->FileTagsChanged(change.Path);
-      AddLog("Undone: " + change.Path);
-    } else {
-      AddLog("Not undone, " + problem + ": " + change.Path);
-    }
+  ButtonCancel->setEnabled(false);  // the window stays until every song is written back
+  // Written back on a thread of its own, as the run wrote them; each song is told to the
+  // window as it is done.
+  FUndo = std::async(std::launch::async, [this, journal = FJournal.get()] {
+    journal->Undo([this](const TTagChange& change, const std::string& problem) {
+      QMetaObject::invokeMethod(this, [this, change, problem] { UndoReported(change, problem); }, Qt::QueuedConnection);
+    });
+    QMetaObject::invokeMethod(this, [this] { UndoDone(); }, Qt::QueuedConnection);
   });
 }
 
+void TFormSetTags::UndoReported(const TTagChange& change, const std::string& problem) {
+  if (change.Path.empty()) {
+    AddLog(problem);
+  } else if (problem.empty()) {
+    if (FLibrary) FLibrary->FileTagsChanged(change.Path);
+    AddLog("Undone: " + change.Path);
+  } else {
+    AddLog("Not undone, " + problem + ": " + change.Path);
+  }
+}
+
+void TFormSetTags::UndoDone() {
+  FUndo.get();
+  ButtonCancel->setEnabled(true);
+}
+
+bool TFormSetTags::Undoing() const { return FUndo.valid(); }  // until UndoDone took its end
+
 void TFormSetTags::ButtonCancelClick() {
+  if (Undoing()) return;  // the close box waits for the songs being written back
   if (ButtonCancel->text() == "Exit") SetFinished();
   else FStopped = true;  // the next step shows the end, whatever the library's size
 }
@@ -121,4 +140,6 @@ void TFormSetTags::resizeEvent(QResizeEvent* e) {
   LayOut(ButtonCancel->y());
 }
 
-TFormSetTags::~TFormSetTags() = default;
+TFormSetTags::~TFormSetTags() {
+  if (FUndo.valid()) FUndo.wait();  // its reports are posted to this window
+}

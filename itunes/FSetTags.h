@@ -9,6 +9,7 @@
 #include "itunes/iTunesStepWindow.h"
 
 class TTagJournal;
+struct TTagChange;
 
 class TFormSetTags : public TiTunesStepWindow {
   Q_OBJECT
@@ -21,7 +22,8 @@ public:
   // "Stop" ends the run at the next step; "Exit" closes the window.
   void ButtonCancelClick();
 
-  // Writes back the tags the run replaced (shown once a run has written some).
+  // Writes back the tags the run replaced (shown once a run has written some), on a thread
+  // of its own; "Exit" waits until it is done.
   void ButtonUndoClick();
 
   QPushButton* ButtonCancel;
@@ -36,6 +38,9 @@ private:
                   const std::string& location);
   bool FStopped = false;
   void FinishWrite();
+  void UndoReported(const TTagChange& change, const std::string& problem);
+  void UndoDone();
+  bool Undoing() const;
   std::unique_ptr<TTagJournal> FJournal;
   // The song being written on a thread of its own, and what it gets.
   std::future<std::string> FWrite;
@@ -43,4 +48,5 @@ private:
   std::string FWriteArtist, FWriteAlbum, FWriteLocation;
   std::string FJournalProblem;
   int32_t FWritten = 0;
+  std::future<void> FUndo;
 };

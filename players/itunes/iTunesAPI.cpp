@@ -136,11 +136,13 @@ TiTunesAPI::~TiTunesAPI() {
   FSendTimer.reset();
   FRescanTimer.reset();
   if (FPoll) FPoll->Stop();
-  try {
-    SendRescans();
-  } catch (...) {
-    // the server is gone: nothing more can reach it
-  }
+  // The last rescans go with what was handed over, without the window's events (the
+  // window is going).
+  FoldRescans();
+  if (!FRescans.empty())
+    FWorker.Post([this, uris = FRescans] {
+      if (FConn) RescanEach(FConn, uris);  // a gone server: nothing more can reach it
+    });
   FWorker.Stop();  // sends what was handed over (quickly given up when MPD does not answer)
   if (FPollConn) mpd_connection_free(FPollConn);
   if (FConn && FAdoptedPrivate) mpd_send_command(FConn, "kill", nullptr);
@@ -556,33 +558,54 @@ void TiTunesAPI::FileTagsChanged(const std::string& path) {
   }
 }
 
+void TiTunesAPI::FoldRescans() {
+  if (FRescans.size() <= 64) return;
+  // Many waiting: their folders instead, each read once.
+  std::vector<std::string> folders;
+  for (const std::string& uri : FRescans) {
+    const size_t slash = uri.rfind('/');
+    const std::string folder = slash == std::string::npos ? uri : uri.substr(0, slash);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  FRescans = std::move(folders);
+}
+
+// On the worker: the first of uris MPD took (its queue of such jobs may be full).
+size_t TiTunesAPI::RescanEach(mpd_connection* c, const std::vector<std::string>& uris) {
+  size_t sent = 0;
+  for (; sent < uris.size(); ++sent) {
+    if (mpd_run_rescan(c, uris[sent].c_str()) != 0) continue;
+    try {
+      Fail();
+    } catch (const TServerError& e) {
+      if (e.Code != MPD_SERVER_ERROR_UPDATE_ALREADY) continue;  // that file is gone: nothing to read
+      break;                                                    // the queue is full
+    }
+  }
+  return sent;
+}
+
 // A rescan, not an update: a file written in the second MPD last read it keeps its time
 // stamp. MPD queues a few dozen such jobs; when its queue is full the rest wait here and go
 // at the next write, on a timer, or before the next listing, so no caller waits for MPD.
 void TiTunesAPI::SendRescans() {
-  if (FRescans.size() > 64) {
-    // Many waiting: their folders instead, each read once.
-    std::vector<std::string> folders;
-    for (const std::string& uri : FRescans) {
-      const size_t slash = uri.rfind('/');
-      const std::string folder = slash == std::string::npos ? uri : uri.substr(0, slash);
-      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
-    }
-    FRescans = std::move(folders);
-  }
+  // The window's events run while MPD is asked: a write told meanwhile (Undo's songs, the
+  // timer) lands here and is sent by the call under way, on its next turn.
+  if (FRescansUnderWay) return;
+  FoldRescans();
+  const std::vector<std::string> uris = FRescans;  // the worker's own: more may be added meanwhile
   size_t sent = 0;
-  Call([&](mpd_connection* c) {
-    for (; sent < FRescans.size(); ++sent) {
-      if (mpd_run_rescan(c, FRescans[sent].c_str()) != 0) continue;
-      try {
-        Fail();
-      } catch (const TServerError& e) {
-        if (e.Code != MPD_SERVER_ERROR_UPDATE_ALREADY) continue;  // that file is gone: nothing to read
-        break;                                                    // the queue is full
-      }
-    }
-    return 0;
-  });
+  FRescansUnderWay = true;
+  try {
+    Call([&](mpd_connection* c) {
+      sent = RescanEach(c, uris);
+      return 0;
+    });
+  } catch (...) {
+    FRescansUnderWay = false;
+    throw;
+  }
+  FRescansUnderWay = false;
   FRescans.erase(FRescans.begin(), FRescans.begin() + static_cast<ptrdiff_t>(sent));
   if (FRescans.empty() || !QCoreApplication::instance()) {
     if (FRescanTimer) FRescanTimer->stop();

@@ -157,6 +157,8 @@ private:
   void ListTracksOneByOne();
   void LoadLibrary();
   void SendRescans();
+  void FoldRescans();
+  size_t RescanEach(mpd_connection* c, const std::vector<std::string>& uris);
   void WaitForUpdate();
   bool FindPlaylist(const std::string& name);
   std::string UriOf(const std::string& path) const;
@@ -201,5 +203,6 @@ private:
   std::unique_ptr<TNowPlayingPoll> FPoll;
   std::string FMpdError;
   std::vector<std::string> FRescans;  // URIs whose files MPD is still to read again
+  bool FRescansUnderWay = false;
   std::unique_ptr<QTimer> FRescanTimer;
 };

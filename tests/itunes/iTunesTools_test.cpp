@@ -442,13 +442,21 @@ TEST_F(ITunesCollectionTest, UndoWritesTheOldTagsBack) {
     EXPECT_EQ(FileTags("Right Band/Right Album/01 a.mp3"), Tags("Right Band", "Right Album"));
     QTest::mouseClick(w->ButtonUndo, Qt::LeftButton);
     EXPECT_FALSE(w->ButtonUndo->isEnabled());
+    // Written back on a thread: Exit (and the close box) wait for it.
+    EXPECT_FALSE(w->ButtonCancel->isEnabled());
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->ButtonCancel->isEnabled(); }, 10000));
     undoLog = w->MemoAction->toPlainText().split('\n');
   });
   EXPECT_TRUE(undoLog.contains(L("Undone: " + mpd.file("Right Band/Right Album/01 a.mp3"))));
   EXPECT_TRUE(undoLog.contains(L("Undone: " + mpd.file("Right Band/Right Album/02 b.mp3"))));
   EXPECT_EQ(FileTags("Right Band/Right Album/01 a.mp3"), before1);
   EXPECT_EQ(FileTags("Right Band/Right Album/02 b.mp3"), before2);
-  EXPECT_EQ(MpdClient(mpd.socket()).ArtistAlbum("Right Band/Right Album/01 a.mp3"), Tags("Bj\xc3\xb6rk", "Old \"Album\""));
+  // MPD is told on the program's own time (a rescan told while another is under way follows it).
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return MpdClient(mpd.socket()).ArtistAlbum("Right Band/Right Album/01 a.mp3") == Tags("Bj\xc3\xb6rk", "Old \"Album\"");
+  }, 5000));
 }
 
 TEST_F(ITunesCollectionTest, ATrackMpdCannotGiveIsPassedOver) {
