@@ -28,6 +28,9 @@ TCommonTasks::TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFacto
     FPlayer.reset();
     FUI.ShowMessage(playerCreationError);
   }
+  if (FPlayer)
+    FPlayer->Listen({[this](const std::vector<std::string>& songs) { ListTakenSongs(songs); },
+                     [this](const std::string& message) { FUI.ShowMessage(message); }});
   FSongs = std::make_unique<TSongs>(FRootMusicFolder, FUI);
   FFileWorker = std::make_unique<TutlThreadedFile>(true);
   FFileWorker->Start();
@@ -88,7 +91,16 @@ void TCommonTasks::Stop() {
   if (FPlayer) FPlayer->Stop();
 }
 void TCommonTasks::ClearSongs() {
-  if (FPlayer) FPlayer->ClearSongs();
+  if (!FPlayer) return;
+  // Songs reported while clearing were taken before it: they are gone from the player.
+  FClearing = true;
+  try {
+    FPlayer->ClearSongs();
+  } catch (...) {
+    FClearing = false;
+    throw;
+  }
+  FClearing = false;
 }
 std::string TCommonTasks::NowPlaying() { return FPlayer ? FPlayer->NowPlaying() : std::string(); }
 bool TCommonTasks::HasNewPlayer() const { return FPlayer && FPlayer->HasNewPlayer(); }
@@ -116,7 +128,10 @@ void TCommonTasks::EditProperties() {
   FRootMusicFolder = props.RootMusicFolder;
   FRootExportFolder = props.RootExportFolder;
   SaveSettings();
-  if (FRootMusicFolder != previous) FSongs->LoadSongs(FRootMusicFolder);
+  if (FRootMusicFolder != previous) {
+    FSongs->LoadSongs(FRootMusicFolder);
+    if (FPlayer) FPlayer->RootMusicFolderChanged(FRootMusicFolder);
+  }
 }
 
 void TCommonTasks::ConfigureAttributes() {

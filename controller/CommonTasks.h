@@ -1,6 +1,7 @@
 #pragma once
 // The library controller: the one object through which the main window reaches the
 // library store, the media player, the background file worker and params.ini.
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -125,6 +126,9 @@ public:
   void SelectForPlayer(QListWidget* pane);
   void AddSongToPlayer(const TSong& song, QPlainTextEdit* memo, QListWidget* pane);
   void ListSongInPane(const TSong& song, QListWidget* pane);
+  // The songs a player that reports them took: listed in the pane of the selection that
+  // sent them (not while the player is being cleared).
+  void ListTakenSongs(const std::vector<std::string>& paths);
   void GetSelectedScope(int32_t& artist, int32_t& album, int32_t& song);
   static std::optional<std::vector<uint8_t>> BuildDropBlock(const QStringList& lines);
   // "Save Selection as Play List...": the pane's songs, in order, to an M3U8 file the user picks.
@@ -164,6 +168,9 @@ private:
   QListWidget* FPaneBatchTarget = nullptr;
   QStringList FPaneBatch;
   void FlushPaneBatch();
+  void ListPathInPane(const std::string& path, QListWidget* pane);
+  QPointer<QListWidget> FTakenPane;  // where the songs the player reports go
+  bool FClearing = false;
   // Whether each collected song's file exists (by song index), looked up at once before a
   // selection for the player hands its songs over, and the index being handed over.
   std::vector<char> FKnownFiles;

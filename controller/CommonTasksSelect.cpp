@@ -59,6 +59,7 @@ void TCommonTasks::SelectSongs(bool exportMode, QListWidget* pane, const TSongHa
   FlushPaneBatch();
   FPaneBatchTarget = outerTarget;
   FKnownFiles.clear();
+  if (!exportMode && FPlayer) FPlayer->SendAddedSongs();
 }
 
 void TCommonTasks::FlushPaneBatch() {
@@ -79,16 +80,28 @@ void TCommonTasks::AddSongToPlayer(const TSong& song, QPlainTextEdit*, QListWidg
   const bool exists = looked ? FKnownFiles[at] != 0 : FilesExist({song.FileName})[0] != 0;
   if (!exists) return;
   if (!FPlayer) return;  // no player was made: nothing is sent, so nothing is listed
+  if (FPlayer->ReportsTakenSongs()) {
+    FTakenPane = pane;  // listed once the player has taken it
+    FPlayer->AddSong(song.FileName);
+    return;
+  }
   FPlayer->AddSong(song.FileName);
   ListSongInPane(song, pane);
 }
 
-void TCommonTasks::ListSongInPane(const TSong& song, QListWidget* pane) {
+void TCommonTasks::ListSongInPane(const TSong& song, QListWidget* pane) { ListPathInPane(song.FileName, pane); }
+
+void TCommonTasks::ListTakenSongs(const std::vector<std::string>& paths) {
+  if (FClearing || !FTakenPane) return;
+  for (const std::string& path : paths) ListPathInPane(path, FTakenPane);
+}
+
+void TCommonTasks::ListPathInPane(const std::string& path, QListWidget* pane) {
   if (!pane) return;
   if (pane == FPaneBatchTarget)
-    FPaneBatch.append(QString::fromStdString(song.FileName));
+    FPaneBatch.append(QString::fromStdString(path));
   else
-    pane->addItem(QString::fromStdString(song.FileName));
+    pane->addItem(QString::fromStdString(path));
 }
 
 void TCommonTasks::GetSelectedScope(int32_t& artist, int32_t& album, int32_t& song) {

@@ -1,11 +1,9 @@
 #include "players/itunes/MpdServer.h"
 
-#include <fcntl.h>
+#include "players/ChildProcess.h"
+
 #include <mpd/client.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -63,13 +61,6 @@ bool WriteConfig(const TMpdServerConfig& c, const std::string& file) {
   return static_cast<bool>(out);
 }
 
-// True once pid has ended (and is reaped).
-bool Ended(pid_t pid) {
-  int status = 0;
-  const pid_t r = ::waitpid(pid, &status, WNOHANG);
-  return r == pid || (r < 0 && errno == ECHILD);
-}
-
 }  // namespace
 
 std::string NullAudioOutput() { return "audio_output {\n  type \"null\"\n  name \"null\"\n}"; }
@@ -96,34 +87,26 @@ bool MpdAnswers(const std::string& host, unsigned timeoutMs) {
   return ok;
 }
 
+bool MpdGone(const std::string& socket) {
+  mpd_connection* c = mpd_connection_new(socket.c_str(), 0, 200);
+  const mpd_error error = c ? mpd_connection_get_error(c) : MPD_ERROR_OOM;
+  if (c) mpd_connection_free(c);
+  return error == MPD_ERROR_SYSTEM || error == MPD_ERROR_RESOLVER;
+}
+
 bool TMpdServer::Start(const TMpdServerConfig& config, int timeoutMs) {
   Stop();
   const std::string conf = config.Folder + "/mpd.conf";
   if (!WriteConfig(config, conf)) return false;
   ::unlink(config.Socket.c_str());  // a socket left by an MPD that did not end cleanly
 
-  const std::string errFile = config.Folder + "/mpd.stderr";
-  const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    // The child: ends with the program even when the program cannot end it (a crash).
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (::getppid() != parent) ::_exit(127);
-    const int out = ::open("/dev/null", O_WRONLY);
-    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out >= 0) ::dup2(out, 1);
-    if (err >= 0) ::dup2(err, 2);
-    const char* argv[] = {"mpd", "--no-daemon", conf.c_str(), nullptr};
-    ::execvp("mpd", const_cast<char* const*>(argv));
-    ::_exit(127);
-  }
-  FPid = pid;
+  FPid = StartChild({"mpd", "--no-daemon", conf}, {}, config.Folder + "/mpd.stderr");
+  if (FPid < 0) return false;
   FSocket = config.Socket;
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (std::chrono::steady_clock::now() < deadline) {
-    if (Ended(FPid)) {
+    if (ChildEnded(FPid)) {
       FPid = -1;
       return false;
     }
@@ -136,16 +119,9 @@ bool TMpdServer::Start(const TMpdServerConfig& config, int timeoutMs) {
 
 void TMpdServer::Stop() {
   if (FPid <= 0) return;
-  ::kill(FPid, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!Ended(FPid)) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(FPid, SIGKILL);
-      ::waitpid(FPid, nullptr, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  EndChild(FPid);
   FPid = -1;
   ::unlink(FSocket.c_str());  // MPD leaves it behind
 }
+
+bool TMpdServer::Ended() const { return FPid <= 0 || ChildEnded(FPid); }

@@ -23,6 +23,9 @@ std::string NullAudioOutput();
 bool MpdInstalled();
 // Whether an MPD answers on the socket (or host) within timeoutMs.
 bool MpdAnswers(const std::string& host, unsigned timeoutMs = 500);
+// Whether nothing listens on the socket any longer (an MPD that only stopped answering
+// still does).
+bool MpdGone(const std::string& socket);
 
 class TMpdServer {
 public:
@@ -38,6 +41,8 @@ public:
   // Ends it: SIGTERM, then SIGKILL when it has not ended within a few seconds. Waits for it.
   void Stop();
   bool Running() const { return FPid > 0; }
+  // True once the MPD it started has ended, whoever ended it.
+  bool Ended() const;
   pid_t Pid() const { return FPid; }
   const std::string& Socket() const { return FSocket; }
 

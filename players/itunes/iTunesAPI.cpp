@@ -12,19 +12,22 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
-#include "players/itunes/MpdServer.h"
 #include "store/ModalUI.h"
 #include "store/SongFolders.h"
 #include "store/utlTextFileRdr.h"
 
 namespace {
 
-constexpr unsigned kConnectTimeoutMs = 5000;
+// How long MPD may take to answer one request before it counts as not answering.
+constexpr unsigned kAnswerTimeoutMs = 1500;
 // Songs sent in one command list; a selection sends more lists of this size as it goes.
 constexpr size_t kSongsPerList = 1000;
+constexpr const char* kNoAnswer = "MPD does not answer";
+constexpr const char* kRestarted = "MPD had ended and was started again";
 
 // MPD answered with an error (ACK); the connection stays usable.
 struct TServerError : std::runtime_error {
@@ -33,9 +36,11 @@ struct TServerError : std::runtime_error {
   mpd_server_error Code;
   unsigned At;  // index of the failing command in a command list
 };
-// The connection is gone (MPD ended, or closed an idle client).
+// The connection is gone (MPD ended, or closed an idle client), or MPD did not answer in
+// time (then a fresh connection is not tried at once).
 struct TConnectionLost : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  TConnectionLost(const std::string& m, bool silent) : std::runtime_error(m), Silent(silent) {}
+  bool Silent;
 };
 
 bool IsFolder(const std::string& path) {
@@ -107,23 +112,42 @@ TiTunesAPI::TiTunesAPI(IModalUI& ui, const std::string& rootMusicFolder, TOption
     FConn = nullptr;
     FServer.reset();
     FUI.ShowMessage(kPleaseInstalliTunes);
+    return;
   }
+  FPoll = std::make_unique<TNowPlayingPoll>([this] { return AskNowPlaying(); });
 }
 
 TiTunesAPI::~TiTunesAPI() {
-  try {
-    SendPendingSongs();
-  } catch (...) {
-    // the server is gone: nothing more can reach it
-  }
+  HandOverSongs();
   FSendTimer.reset();
+  if (FPoll) FPoll->Stop();
+  FWorker.Stop();  // sends what was handed over (quickly given up when MPD does not answer)
+  if (FPollConn) mpd_connection_free(FPollConn);
   if (FConn && FAdoptedPrivate) mpd_send_command(FConn, "kill", nullptr);
   if (FConn) mpd_connection_free(FConn);
   FConn = nullptr;
   FServer.reset();  // ends the private MPD
 }
 
-pid_t TiTunesAPI::PrivateServerPid() const { return FServer ? FServer->Pid() : -1; }
+pid_t TiTunesAPI::PrivateServerPid() const {
+  pid_t pid = -1;
+  FWorker.Run([&] { pid = FServer ? FServer->Pid() : -1; });
+  return pid;
+}
+
+std::string TiTunesAPI::MusicFolder() const {
+  std::lock_guard<std::mutex> lock(FFolderLock);
+  return FMusicFolder;
+}
+
+void TiTunesAPI::SetMusicFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(FFolderLock);
+  FMusicFolder = folder;
+}
+
+void TiTunesAPI::ShowOnWindow(const std::string& message) {
+  FWorker.ToOwner([this, message] { FUI.ShowMessage(message); });
+}
 
 void TiTunesAPI::Connect(const std::string& rootMusicFolder) {
   const bool haveRoot = rootMusicFolder != "unassigned" && IsFolder(rootMusicFolder);
@@ -132,37 +156,68 @@ void TiTunesAPI::Connect(const std::string& rootMusicFolder) {
     ReadMusicFolder();
     return;
   }
-  const std::string socket = RuntimeFolder() + "/orvella-mpd.socket";
-  if (MpdAnswers(socket) && OpenConnection(socket)) {
+  FPrivateConfig.Folder = SettingsFolder() + "mpd";
+  FPrivateConfig.Socket = RuntimeFolder() + "/orvella-mpd.socket";
+  if (haveRoot) FPrivateConfig.MusicFolder = rootMusicFolder;
+  FPrivateConfig.AudioOutput = FOptions.PrivateAudioOutput;
+  if (MpdAnswers(FPrivateConfig.Socket) && OpenConnection(FPrivateConfig.Socket)) {
     FAdoptedPrivate = true;
-  } else {
-    if (!MpdInstalled()) return;
-    TMpdServerConfig config;
-    config.Folder = SettingsFolder() + "mpd";
-    config.Socket = socket;
-    if (haveRoot) config.MusicFolder = rootMusicFolder;
-    config.AudioOutput = FOptions.PrivateAudioOutput;
-    FServer = std::make_unique<TMpdServer>();
-    bool started = FServer->Start(config, FOptions.PrivateStartTimeoutMs);
-    if (!started && config.AudioOutput.empty()) {
-      // No sound device it can open: keep the library and the play list working.
-      config.AudioOutput = NullAudioOutput();
-      started = FServer->Start(config, FOptions.PrivateStartTimeoutMs);
-    }
-    if (!started || !OpenConnection(socket)) return;
+  } else if (!StartPrivateServer() || !OpenConnection(FPrivateConfig.Socket)) {
+    return;
   }
   FConnected = true;
   ReadMusicFolder();
-  if (FMusicFolder.empty() && haveRoot) FMusicFolder = rootMusicFolder;
+  if (MusicFolder().empty() && haveRoot) SetMusicFolder(rootMusicFolder);
   // A private MPD keeps its database between runs: catch up with the music folder.
-  if (!FMusicFolder.empty()) {
+  if (!MusicFolder().empty()) {
     if (mpd_run_update(FConn, nullptr) == 0) mpd_connection_clear_error(FConn);
   }
 }
 
+bool TiTunesAPI::StartPrivateServer() {
+  if (!MpdInstalled()) return false;
+  FServer = std::make_unique<TMpdServer>();
+  if (FServer->Start(FPrivateConfig, FOptions.PrivateStartTimeoutMs)) return true;
+  if (!FPrivateConfig.AudioOutput.empty()) return false;
+  // No sound device it can open: keep the library and the play list working.
+  FPrivateConfig.AudioOutput = NullAudioOutput();
+  return FServer->Start(FPrivateConfig, FOptions.PrivateStartTimeoutMs);
+}
+
+void TiTunesAPI::RestartPrivateServer() {
+  if (FHost.empty() || FHost != FPrivateConfig.Socket) return;  // not an MPD of this program's
+  // One that still runs is only slow; one left by an earlier run is known by its socket.
+  if (FServer ? !FServer->Ended() : !MpdGone(FHost)) return;
+  FAdoptedPrivate = false;
+  if (!StartPrivateServer()) throw TConnectionLost("MPD has ended and could not be started again", true);
+  ShowOnWindow(kRestarted);
+}
+
+void TiTunesAPI::RootMusicFolderChanged(const std::string& folder) {
+  if (!FConnected || FHost.empty() || FHost != FPrivateConfig.Socket) return;  // a shared MPD keeps its own folder
+  if (folder == "unassigned" || !IsFolder(folder) || folder == MusicFolder()) return;
+  HandOverSongs();
+  FWorker.Run([&] {
+    if (FConn && FAdoptedPrivate) mpd_send_command(FConn, "kill", nullptr);
+    if (FConn) mpd_connection_free(FConn);
+    FConn = nullptr;
+    FServer.reset();
+    for (int i = 0; i < 100 && !MpdGone(FHost); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    FAdoptedPrivate = false;
+    FPrivateConfig.MusicFolder = folder;
+    if (!StartPrivateServer() || !OpenConnection(FHost))
+      throw std::runtime_error("MPD could not be started on the music folder " + folder);
+    ReadMusicFolder();
+    if (MusicFolder().empty()) SetMusicFolder(folder);
+    FTracks.clear();
+    FTracksLoaded = false;
+    if (mpd_run_update(FConn, nullptr) == 0) mpd_connection_clear_error(FConn);
+  });
+}
+
 bool TiTunesAPI::OpenConnection(const std::string& host) {
   if (FConn) mpd_connection_free(FConn);
-  FConn = mpd_connection_new(host.empty() ? nullptr : host.c_str(), 0, kConnectTimeoutMs);
+  FConn = mpd_connection_new(host.empty() ? nullptr : host.c_str(), 0, kAnswerTimeoutMs);
   if (FConn && mpd_connection_get_error(FConn) == MPD_ERROR_SUCCESS) {
     FHost = host;
     return true;
@@ -173,13 +228,16 @@ bool TiTunesAPI::OpenConnection(const std::string& host) {
 }
 
 mpd_connection* TiTunesAPI::Conn() {
-  if (!FConn && !OpenConnection(FHost)) throw TConnectionLost("MPD does not answer");
+  if (FConn) return FConn;
+  RestartPrivateServer();
+  if (!OpenConnection(FHost)) throw TConnectionLost(kNoAnswer, true);
   return FConn;
 }
 
 void TiTunesAPI::Fail() {
-  const std::string message = mpd_connection_get_error_message(FConn);
-  if (mpd_connection_get_error(FConn) == MPD_ERROR_SERVER) {
+  const mpd_error error = mpd_connection_get_error(FConn);
+  const std::string message = error == MPD_ERROR_TIMEOUT ? kNoAnswer : mpd_connection_get_error_message(FConn);
+  if (error == MPD_ERROR_SERVER) {
     const auto code = mpd_connection_get_server_error(FConn);
     const unsigned at = mpd_connection_get_server_error_location(FConn);
     mpd_connection_clear_error(FConn);
@@ -187,31 +245,37 @@ void TiTunesAPI::Fail() {
   }
   mpd_connection_free(FConn);
   FConn = nullptr;
-  throw TConnectionLost(message);
+  throw TConnectionLost(message, error == MPD_ERROR_TIMEOUT);
 }
 
 template <class Op>
 auto TiTunesAPI::Call(Op op) -> decltype(op(static_cast<mpd_connection*>(nullptr))) {
-  try {
-    return op(Conn());
-  } catch (const TConnectionLost&) {
-    return op(Conn());  // MPD closes idle clients: one fresh connection, then give up
-  }
+  std::optional<decltype(op(static_cast<mpd_connection*>(nullptr)))> result;
+  FWorker.Run([&] {
+    try {
+      result = op(Conn());
+    } catch (const TConnectionLost& e) {
+      if (e.Silent) throw;
+      result = op(Conn());  // MPD closes idle clients, or ended: one fresh connection, then give up
+    }
+  });
+  return std::move(*result);
 }
 
 void TiTunesAPI::ReadMusicFolder() {
   // Only a local (unix socket) client may ask; others learn nothing here.
-  FMusicFolder.clear();
+  std::string folder;
   if (!mpd_send_command(FConn, "config", nullptr)) Fail();
   if (mpd_pair* pair = mpd_recv_pair_named(FConn, "music_directory")) {
-    FMusicFolder = pair->value;
+    folder = pair->value;
     mpd_return_pair(FConn, pair);
   }
   if (!mpd_response_finish(FConn)) {
     if (mpd_connection_get_error(FConn) != MPD_ERROR_SERVER) Fail();
     mpd_connection_clear_error(FConn);
   }
-  while (FMusicFolder.size() > 1 && FMusicFolder.back() == '/') FMusicFolder.pop_back();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  SetMusicFolder(folder);
 }
 
 void TiTunesAPI::WaitForUpdate() {
@@ -345,46 +409,43 @@ bool TiTunesAPI::SetTrackArtistAlbum(int32_t index, const std::string& artist, c
 }
 
 std::string TiTunesAPI::UriOf(const std::string& path) const {
-  if (!FMusicFolder.empty() && BelongsToRoot(path, FMusicFolder)) return RelativePart(path, FMusicFolder).substr(1);
+  const std::string folder = MusicFolder();
+  if (!folder.empty() && BelongsToRoot(path, folder)) return RelativePart(path, folder).substr(1);
   return "file://" + path;
 }
 
 std::string TiTunesAPI::PathOf(const std::string& uri) const {
   if (uri.rfind("file://", 0) == 0) return uri.substr(7);
   if (!uri.empty() && uri.front() == '/') return uri;
-  return FMusicFolder.empty() ? uri : FMusicFolder + "/" + uri;
+  const std::string folder = MusicFolder();
+  return folder.empty() ? uri : folder + "/" + uri;
 }
 
 void TiTunesAPI::AddSong(const std::string& fileName) {
   if (!FConnected) return;
   if (EndsWithWma(fileName)) {
-    FUI.ShowMessage("Skipped File " + fileName);
-    return;
-  }
-  FPending.push_back(fileName);
-  if (FPending.size() >= kSongsPerList) {
-    SendPendingSongs();
-  } else if (QCoreApplication::instance()) {
-    if (!FSendTimer) {
-      FSendTimer = std::make_unique<QTimer>();
-      FSendTimer->setSingleShot(true);
-      FSendTimer->setInterval(0);
-      QObject::connect(FSendTimer.get(), &QTimer::timeout, [this] {
-        try {
-          SendPendingSongs();
-        } catch (const std::exception& e) {
-          FUI.ShowError(e.what());
-        }
-      });
+    FRefused.push_back({fileName, "Skipped File " + fileName});
+  } else {
+    FPending.push_back(fileName);
+    if (FPending.size() >= kSongsPerList) {
+      HandOverSongs();
+      return;
     }
-    if (!FSendTimer->isActive()) FSendTimer->start();
   }
+  if (!QCoreApplication::instance()) return;  // sent by the next operation
+  if (!FSendTimer) {
+    FSendTimer = std::make_unique<QTimer>();
+    FSendTimer->setSingleShot(true);
+    FSendTimer->setInterval(0);
+    QObject::connect(FSendTimer.get(), &QTimer::timeout, [this] { HandOverSongs(); });
+  }
+  if (!FSendTimer->isActive()) FSendTimer->start();
 }
 
 // Sends paths[from..] as playlistadd commands in one list. MPD stops a list at its first
-// failing command: failed is then that path's index and the result false.
+// failing command: failed is then that path's index, why MPD's reason and the result false.
 bool TiTunesAPI::SendSongs(const std::vector<std::string>& paths, size_t from, size_t& failed,
-                           bool absolute) {
+                           std::string& why, bool absolute) {
   return Call([&](mpd_connection* c) {
     if (!mpd_command_list_begin(c, true)) Fail();
     for (size_t i = from; i < paths.size(); ++i) {
@@ -397,27 +458,80 @@ bool TiTunesAPI::SendSongs(const std::vector<std::string>& paths, size_t from, s
       Fail();
     } catch (const TServerError& e) {
       failed = from + e.At;
+      why = e.what();
       return false;
     }
   });
 }
 
-void TiTunesAPI::SendPendingSongs() {
+TiTunesAPI::TSendResult TiTunesAPI::SendBatch(const std::vector<std::string>& batch, unsigned group) {
+  TSendResult r;
+  size_t from = 0;
+  try {
+    if (group == FSilentGroup) throw TConnectionLost(kNoAnswer, true);
+    size_t failed = 0;
+    std::string why;
+    while (from < batch.size() && !SendSongs(batch, from, failed, why, false)) {
+      r.Taken.insert(r.Taken.end(), batch.begin() + static_cast<ptrdiff_t>(from),
+                     batch.begin() + static_cast<ptrdiff_t>(failed));
+      // A file below the music folder that MPD's database does not hold yet is added by
+      // its path; only when that fails too is it refused.
+      size_t again = 0;
+      const bool byPath = UriOf(batch[failed]).rfind("file://", 0) != 0;
+      if (byPath && SendSongs({batch[failed]}, 0, again, why, true))
+        r.Taken.push_back(batch[failed]);
+      else
+        r.Refused.push_back({batch[failed], "Error on " + batch[failed] + ": " + why});
+      from = failed + 1;
+    }
+    if (from < batch.size())
+      r.Taken.insert(r.Taken.end(), batch.begin() + static_cast<ptrdiff_t>(from), batch.end());
+  } catch (const std::exception&) {
+    // MPD does not answer (or the connection broke twice): the rest of this selection waits
+    // no further.
+    FSilentGroup = group;
+    r.Unsent = batch.size() - std::min(from, batch.size());
+    // What a list MPD did not finish took is not known: it is reported as not sent.
+  }
+  return r;
+}
+
+void TiTunesAPI::HandOverSongs() {
   if (FSendTimer) FSendTimer->stop();
+  if (FListsUnderWay == 0) ++FSendGroup;
   while (!FPending.empty()) {
     const size_t n = std::min(FPending.size(), kSongsPerList);
     std::vector<std::string> batch(FPending.begin(), FPending.begin() + static_cast<ptrdiff_t>(n));
     FPending.erase(FPending.begin(), FPending.begin() + static_cast<ptrdiff_t>(n));
-    size_t from = 0, failed = 0;
-    while (from < batch.size() && !SendSongs(batch, from, failed, false)) {
-      // A file below the music folder that MPD's database does not hold yet is added by
-      // its path; only when that fails too is it reported.
-      size_t again = 0;
-      const bool byPath = UriOf(batch[failed]).rfind("file://", 0) != 0;
-      if (!byPath || !SendSongs({batch[failed]}, 0, again, true)) FUI.ShowMessage("Error on " + batch[failed]);
-      from = failed + 1;
-    }
+    ++FListsUnderWay;
+    FWorker.Post([this, batch = std::move(batch), group = FSendGroup] {
+      TSendResult r = SendBatch(batch, group);
+      FWorker.ToOwner([this, r = std::move(r)]() mutable {
+        --FListsUnderWay;
+        BatchDone(std::move(r));
+      });
+    });
   }
+  if (FListsUnderWay == 0) BatchDone({});
+}
+
+void TiTunesAPI::BatchDone(TSendResult result) {
+  SongsTaken(result.Taken);
+  FRefused.insert(FRefused.end(), result.Refused.begin(), result.Refused.end());
+  FUnsent += result.Unsent;
+  if (FListsUnderWay > 0 || (FRefused.empty() && FUnsent == 0)) return;
+  // Everything sent: one message for all that did not reach the play list.
+  std::string message;
+  if (FUnsent) message = std::string(kNoAnswer) + ": " + std::to_string(FUnsent) + " songs were not sent";
+  if (!FRefused.empty()) message += (message.empty() ? "" : "\n\n") + RefusedSongsMessage(FRefused);
+  FRefused.clear();
+  FUnsent = 0;
+  FUI.ShowMessage(message);
+}
+
+void TiTunesAPI::SendPendingSongs() {
+  HandOverSongs();
+  FWorker.Run([] {});  // every list handed over has been sent
 }
 
 bool TiTunesAPI::FindPlaylist(const std::string& name) {
@@ -435,7 +549,7 @@ bool TiTunesAPI::FindPlaylist(const std::string& name) {
 
 void TiTunesAPI::ClearSongs() {
   if (!FConnected) return;
-  SendPendingSongs();
+  HandOverSongs();
   Call([](mpd_connection* c) {
     if (mpd_run_rm(c, kOrvellaPlaylist)) return 0;
     if (mpd_connection_get_error(c) == MPD_ERROR_SERVER &&
@@ -449,7 +563,7 @@ void TiTunesAPI::ClearSongs() {
 
 void TiTunesAPI::Play() {
   if (!FConnected) return;
-  SendPendingSongs();
+  HandOverSongs();
   if (!FindPlaylist(kOrvellaPlaylist)) return;  // an empty list: nothing to play
   Call([this](mpd_connection* c) {
     if (!mpd_command_list_begin(c, false) || !mpd_send_clear(c) || !mpd_send_load(c, kOrvellaPlaylist) ||
@@ -477,23 +591,47 @@ void TiTunesAPI::Stop() {
 
 std::string TiTunesAPI::NowPlaying() {
   if (!FConnected) return "";
-  SendPendingSongs();
-  return Call([this](mpd_connection* c) -> std::string {
-    mpd_status* status = mpd_run_status(c);
-    if (!status) Fail();
-    const mpd_state state = mpd_status_get_state(status);
-    mpd_status_free(status);
-    // After stop MPD still names a current song.
-    if (state != MPD_STATE_PLAY && state != MPD_STATE_PAUSE) return "";
-    mpd_song* song = mpd_run_current_song(c);
-    if (!song) {
-      if (mpd_connection_get_error(c) != MPD_ERROR_SUCCESS) Fail();
-      return "";
+  return FPoll->Get();
+}
+
+std::string TiTunesAPI::AskNowPlaying() {
+  for (int attempt = 0;; ++attempt) {
+    if (!FPollConn) {
+      FPollConn = mpd_connection_new(FHost.empty() ? nullptr : FHost.c_str(), 0, kAnswerTimeoutMs);
+      if (!FPollConn || mpd_connection_get_error(FPollConn) != MPD_ERROR_SUCCESS) {
+        if (FPollConn) mpd_connection_free(FPollConn);
+        FPollConn = nullptr;
+        throw std::runtime_error(kNoAnswer);
+      }
     }
-    std::string uri = mpd_song_get_uri(song);
-    mpd_song_free(song);
-    if (uri.rfind("file://", 0) == 0) uri.erase(0, 7);
-    if (uri.find("://") != std::string::npos) return "";  // a stream
-    return PathOf(uri);
-  });
+    mpd_connection* c = FPollConn;
+    std::string uri;
+    bool ok = false;
+    if (mpd_status* status = mpd_run_status(c)) {
+      const mpd_state state = mpd_status_get_state(status);
+      mpd_status_free(status);
+      ok = true;
+      // After stop MPD still names a current song.
+      if (state == MPD_STATE_PLAY || state == MPD_STATE_PAUSE) {
+        if (mpd_song* song = mpd_run_current_song(c)) {
+          uri = mpd_song_get_uri(song);
+          mpd_song_free(song);
+        } else {
+          ok = mpd_connection_get_error(c) == MPD_ERROR_SUCCESS;
+        }
+      }
+    }
+    if (ok) {
+      if (uri.rfind("file://", 0) == 0) uri.erase(0, 7);
+      if (uri.empty() || uri.find("://") != std::string::npos) return "";  // none, or a stream
+      return PathOf(uri);
+    }
+    const mpd_error error = mpd_connection_get_error(c);
+    const std::string message = error == MPD_ERROR_TIMEOUT ? kNoAnswer : mpd_connection_get_error_message(c);
+    if (error == MPD_ERROR_SERVER && mpd_connection_clear_error(c)) throw std::runtime_error(message);
+    mpd_connection_free(FPollConn);
+    FPollConn = nullptr;
+    // MPD closes idle clients: one fresh connection, then give up.
+    if (error == MPD_ERROR_TIMEOUT || attempt > 0) throw std::runtime_error(message);
+  }
 }

@@ -7,7 +7,14 @@
 // this user on the root music folder (config, database, stickers and state in the settings
 // folder's "mpd" folder, its socket in the user's runtime folder) and ended with this
 // object. When none can be reached or started, "Please install iTunes" is shown once and
-// every operation does nothing.
+// every operation does nothing. A private MPD that has ended is started again by the next
+// command, and follows the root music folder when the user changes it.
+//
+// Every call to MPD runs on a thread and a connection of its own: the window's thread
+// never waits on MPD. Commands wait for their answer with the window's events running and
+// fail within a few seconds when MPD does not answer; songs go over in the background and
+// are reported through the listener once MPD took them; the now-playing text is asked on
+// a further connection and thread.
 //
 // The library's tracks are MPD's database in file-URI order, so 1-based indices stay
 // stable while the database does not change; the listing and the ratings are read once
@@ -18,14 +25,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "players/PlayerAPI.h"
+#include "players/PlayerThread.h"
+#include "players/itunes/MpdServer.h"
 
 class IModalUI;
 class QTimer;
-class TMpdServer;
 struct mpd_connection;
 
 // The play list the program's songs go into.
@@ -54,18 +63,23 @@ public:
   TiTunesAPI& operator=(const TiTunesAPI&) = delete;
 
   // Adds the file to the "Orvella" play list (made by MPD on first use). ".wma" files, any
-  // letter case, are refused with "Skipped File " + the path. Songs are sent in command
-  // lists: at once when many wait, otherwise as soon as events run or before any other
-  // operation. A song MPD refuses is reported as "Error on " + the path; the rest go on.
+  // letter case, are refused ("Skipped File " + the path). Songs are sent in command lists
+  // in the background: at once when many wait, otherwise as soon as events run or before
+  // any other operation. Songs MPD refuses ("Error on " + the path + its reason) are told
+  // in one message once the rest were sent.
   void AddSong(const std::string& fileName) override;
+  bool ReportsTakenSongs() const override { return true; }
   // Deletes the "Orvella" play list.
   void ClearSongs() override;
   // Plays the "Orvella" play list from its first track (it becomes MPD's queue).
   void Play() override;
   void Pause() override;
   void Stop() override;
-  // Full path of the playing (or paused) file; empty when stopped or for a stream.
+  // Full path of the playing (or paused) file; empty when stopped or for a stream. Never
+  // waits long: while MPD is slow to answer, the last answer stands.
   std::string NowPlaying() override;
+  // A private MPD is started again on the new folder.
+  void RootMusicFolderChanged(const std::string& folder) override;
 
   bool Connected() const { return FConnected; }
   int32_t TrackCount();
@@ -78,10 +92,11 @@ public:
   // background: MPD reports the new tags once it has; the next TrackCount waits for that).
   bool SetTrackArtistAlbum(int32_t index, const std::string& artist, const std::string& album);
 
-  // Sends the songs AddSong keeps waiting.
+  // Sends the songs AddSong keeps waiting and waits until MPD has them.
   void SendPendingSongs();
+  void SendAddedSongs() override { SendPendingSongs(); }
   // MPD's music folder ("" when unknown) and the private MPD's process (-1 when none).
-  const std::string& MusicFolder() const { return FMusicFolder; }
+  std::string MusicFolder() const;
   pid_t PrivateServerPid() const;
 
 private:
@@ -90,32 +105,61 @@ private:
     int Rating = 0;  // 0..100
   };
 
+  struct TSendResult {
+    std::vector<std::string> Taken;
+    std::vector<TRefusedSong> Refused;
+    size_t Unsent = 0;  // songs not sent: MPD did not answer
+  };
+
   void Connect(const std::string& rootMusicFolder);
+  bool StartPrivateServer();
+  // On the worker: a private MPD that has ended is started again.
+  void RestartPrivateServer();
   bool OpenConnection(const std::string& host);
   mpd_connection* Conn();
   // Raises the connection's error (a lost connection is dropped for the next call).
   [[noreturn]] void Fail();
+  // Runs op on the worker with its connection and waits for it.
   template <class Op>
   auto Call(Op op) -> decltype(op(static_cast<mpd_connection*>(nullptr)));
   void ReadMusicFolder();
+  void SetMusicFolder(const std::string& folder);
   void LoadLibrary();
   void WaitForUpdate();
   bool FindPlaylist(const std::string& name);
   std::string UriOf(const std::string& path) const;
   std::string PathOf(const std::string& uri) const;
-  bool SendSongs(const std::vector<std::string>& paths, size_t from, size_t& failed,
+  bool SendSongs(const std::vector<std::string>& paths, size_t from, size_t& failed, std::string& why,
                  bool absolute);
+  // Hands the waiting songs to the worker, in lists; returns at once.
+  void HandOverSongs();
+  TSendResult SendBatch(const std::vector<std::string>& batch, unsigned group);
+  void BatchDone(TSendResult result);
+  void ShowOnWindow(const std::string& message);
+  // On the poll thread.
+  std::string AskNowPlaying();
 
   IModalUI& FUI;
   TOptions FOptions;
   bool FConnected = false;
   std::string FHost;  // empty: libmpdclient's defaults
-  mpd_connection* FConn = nullptr;
+  mpd_connection* FConn = nullptr;  // the worker's (the constructor's before it)
   std::unique_ptr<TMpdServer> FServer;
-  bool FAdoptedPrivate = false;  // a private MPD left running by an earlier run
+  TMpdServerConfig FPrivateConfig;  // how the private MPD is (or would be) started
+  bool FAdoptedPrivate = false;     // a private MPD left running by an earlier run
+  mutable std::mutex FFolderLock;   // FMusicFolder, read by the poll thread
   std::string FMusicFolder;
   std::vector<TTrack> FTracks;
   bool FTracksLoaded = false;
+  // Songs waiting to be sent, lists on their way, and what MPD refused of them.
   std::vector<std::string> FPending;
   std::unique_ptr<QTimer> FSendTimer;
+  int FListsUnderWay = 0;
+  unsigned FSendGroup = 0;   // lists sent together; after one found MPD silent the rest are not tried
+  unsigned FSilentGroup = 0;  // worker's
+  std::vector<TRefusedSong> FRefused;
+  size_t FUnsent = 0;
+  mpd_connection* FPollConn = nullptr;  // the poll thread's
+  mutable TPlayerThread FWorker;
+  std::unique_ptr<TNowPlayingPoll> FPoll;
 };

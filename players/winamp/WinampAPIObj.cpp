@@ -1,48 +1,60 @@
 #include "players/winamp/WinampAPIObj.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <stdexcept>
 #include <utility>
 
+#include "players/ChildProcess.h"
+
 const std::string kWinampNotFound = "Winamp not found";
+const std::string kNoSessionBus =
+    "There is no D-Bus session bus, so Audacious cannot be reached: start Orvella Winamp Edition "
+    "within a desktop session";
 
 namespace {
 constexpr const char* kPath = "/org/atheme/audacious";
 constexpr const char* kInterface = "org.atheme.audacious";
 constexpr const char* kMprisService = "org.mpris.MediaPlayer2.audacious";
-constexpr int kCallTimeoutMs = 10000;
+// How long Audacious may take to answer one call before it counts as not answering.
+constexpr int kCallTimeoutMs = 1500;
 // How long Play and Clear wait for songs sent a moment ago to reach the play list:
 // Audacious adds them on a thread of its own, after the call has returned.
 constexpr int kAddedWaitMs = 5000;
 constexpr int kPollMs = 20;
 constexpr uint kNoPosition = 0xFFFFFFFFu;
+constexpr const char* kNoAnswer = "Audacious does not answer";
 
 bool IsReply(const QDBusMessage& m) { return m.type() == QDBusMessage::ReplyMessage; }
 }  // namespace
 
 TWinampAPIObj::TWinampAPIObj(TWinampOptions options, QDBusConnection bus)
-    : FOptions(std::move(options)), FBus(std::move(bus)), FFlushTimer(std::make_unique<QTimer>()) {
+    : FOptions(std::move(options)),
+      FBus(std::move(bus)),
+      FFlushTimer(std::make_unique<QTimer>()),
+      FPoll([this] { return AskNowPlaying(); }) {
   FFlushTimer->setSingleShot(true);
   FFlushTimer->setInterval(0);
-  QObject::connect(FFlushTimer.get(), &QTimer::timeout, FFlushTimer.get(), [this] { FlushSongs(); });
+  QObject::connect(FFlushTimer.get(), &QTimer::timeout, FFlushTimer.get(), [this] { HandOverSongs(); });
 
   FCommandPath = QStandardPaths::findExecutable(FOptions.Program);
+  if (!FBus.isConnected()) {
+    FWorker.ToOwner([this] { Tell(kNoSessionBus); });  // once the listener is in place
+    return;
+  }
   if (!EnsureWindow()) Start();
 }
 
 TWinampAPIObj::~TWinampAPIObj() {
-  try {
-    FlushSongs();
-  } catch (...) {
-  }
+  HandOverSongs();
+  FPoll.Stop();
+  FWorker.Stop();
+  EndChild(static_cast<pid_t>(FStartedPid.load()), 3000);
 }
 
 QString TWinampAPIObj::SongUrl(const std::string& fileName) {
@@ -55,10 +67,14 @@ std::string TWinampAPIObj::LocalPath(const QString& url) {
   return u.toLocalFile().toStdString();
 }
 
+// Asked of the bus itself, which answers whatever Audacious does; safe on any thread.
 bool TWinampAPIObj::Owned(const QString& name) const {
-  if (!FBus.isConnected() || !FBus.interface()) return false;
-  const QDBusReply<bool> owned = FBus.interface()->isServiceRegistered(name);
-  return owned.isValid() && owned.value();
+  if (!FBus.isConnected()) return false;
+  QDBusMessage ask = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                    "org.freedesktop.DBus", "NameHasOwner");
+  ask.setArguments({name});
+  const QDBusMessage reply = FBus.call(ask, QDBus::Block, kCallTimeoutMs);
+  return IsReply(reply) && reply.arguments().value(0).toBool();
 }
 
 bool TWinampAPIObj::FindWindow() { return Owned(Service); }
@@ -70,19 +86,30 @@ bool TWinampAPIObj::EnsureWindow() {
 
 void TWinampAPIObj::Start() {
   if (FCommandPath.isEmpty()) return;
-  qint64 pid = 0;
-  if (!QProcess::startDetached(FCommandPath, FOptions.Arguments, QFileInfo(FCommandPath).absolutePath(), &pid))
-    return;
+  std::vector<std::string> argv{FCommandPath.toStdString()};
+  for (const QString& a : FOptions.Arguments) argv.push_back(a.toStdString());
+  const pid_t pid = StartChild(argv, {}, {}, QFileInfo(FCommandPath).absolutePath().toStdString());
+  if (pid <= 0) return;
+  if (FStartedPid > 0 && FStartedPid != pid) ChildEnded(static_cast<pid_t>(FStartedPid.load()));  // reaps the last one
   FStartedPid = pid;
   // A slow start is waited for, so that the first songs of a selection are not lost; a
   // process that ends at once (no display, ...) is not. Audacious takes its remote's name
   // early, before it may safely be called (a call then can abort it); its MPRIS name
   // comes once it is fully up. With MPRIS switched off the whole time is waited.
   const QDeadlineTimer deadline(FOptions.StartTimeoutMs);
-  while (!(Owned(Service) && Owned(kMprisService)) && !deadline.hasExpired() &&
-         QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)))
+  while (!(Owned(Service) && Owned(kMprisService)) && !deadline.hasExpired() && !ChildEnded(pid))
     QThread::msleep(kPollMs);
-  EnsureWindow();
+  FFound = FindWindow();
+}
+
+void TWinampAPIObj::EnsureRunning() {
+  FFound = FindWindow();
+  if (FFound) return;
+  if (!FBus.isConnected()) throw std::runtime_error(kNoSessionBus);
+  if (FCommandPath.isEmpty())
+    throw std::runtime_error("Audacious is not installed (no " + FOptions.Program.toStdString() + " program found)");
+  Start();
+  if (!FFound) throw std::runtime_error("Audacious could not be started");
 }
 
 QDBusMessage TWinampAPIObj::Call(const QString& method, const QList<QVariant>& args) {
@@ -90,9 +117,22 @@ QDBusMessage TWinampAPIObj::Call(const QString& method, const QList<QVariant>& a
   QDBusMessage call = QDBusMessage::createMethodCall(Service, kPath, kInterface, method);
   call.setArguments(args);
   QDBusMessage reply = FBus.call(call, QDBus::Block, kCallTimeoutMs);
-  // An error may mean that Audacious has gone: look again next time.
-  if (!IsReply(reply)) FFound = FindWindow();
+  if (IsReply(reply)) return reply;
+  if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+      reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
+    throw std::runtime_error(kNoAnswer);
+  FFound = FindWindow();  // an error may mean that Audacious has gone: look again next time
   return reply;
+}
+
+void TWinampAPIObj::Command(const std::function<void()>& command) {
+  FWorker.Run([this, &command] {
+    try {
+      command();
+    } catch (const std::exception& e) {
+      FWorker.ToOwner([this, message = std::string(e.what())] { Tell(message); });
+    }
+  });
 }
 
 void TWinampAPIObj::AddSong(const std::string& fileName) {
@@ -100,23 +140,37 @@ void TWinampAPIObj::AddSong(const std::string& fileName) {
   if (!FFlushTimer->isActive()) FFlushTimer->start();
 }
 
-void TWinampAPIObj::FlushSongs() {
+void TWinampAPIObj::HandOverSongs() {
   FFlushTimer->stop();
   if (FWaiting.isEmpty()) return;
-  const QStringList songs = std::exchange(FWaiting, {});
-  if (!EnsureWindow()) return;
-  if (FExpectedLength < 0) {
-    const QDBusMessage length = Call("Length");
-    if (IsReply(length)) FExpectedLength = length.arguments().value(0).toInt();
-  }
-  // Not waited for: while Audacious takes in a large list the window goes on. Later calls
-  // travel the same connection, so they reach Audacious after it.
-  QDBusMessage add = QDBusMessage::createMethodCall(Service, kPath, kInterface, "AddList");
-  add.setArguments({songs});
-  if (FBus.send(add) && FExpectedLength >= 0)
-    FExpectedLength += static_cast<int>(songs.size());
-  else
-    FExpectedLength = -1;
+  FWorker.Post([this, songs = std::exchange(FWaiting, {})] {
+    std::string failure;
+    try {
+      EnsureRunning();
+      if (FExpectedLength < 0) {
+        const QDBusMessage length = Call("Length");
+        if (IsReply(length)) FExpectedLength = length.arguments().value(0).toInt();
+      }
+      const QDBusMessage added = Call("AddList", {songs});
+      if (!IsReply(added)) throw std::runtime_error(added.errorMessage().toStdString());
+      FExpectedLength = FExpectedLength >= 0 ? FExpectedLength + static_cast<int>(songs.size()) : -1;
+    } catch (const std::exception& e) {
+      FExpectedLength = -1;
+      failure = e.what();
+    }
+    std::vector<std::string> taken;
+    if (failure.empty())
+      for (const QString& url : songs) taken.push_back(LocalPath(url));
+    FWorker.ToOwner([this, taken = std::move(taken), failure, count = songs.size()] {
+      SongsTaken(taken);
+      if (!failure.empty()) Tell(failure + ": " + std::to_string(count) + (count == 1 ? " song was" : " songs were") + " not sent");
+    });
+  });
+}
+
+void TWinampAPIObj::FlushSongs() {
+  HandOverSongs();
+  FWorker.Run([] {});  // every song handed over has been sent
 }
 
 void TWinampAPIObj::WaitForAddedSongs() {
@@ -134,32 +188,38 @@ void TWinampAPIObj::WaitForAddedSongs() {
 void TWinampAPIObj::ClearSongs() {
   FWaiting.clear();
   FFlushTimer->stop();
-  WaitForAddedSongs();  // else songs still on their way would land after the clear
-  FExpectedLength = IsReply(Call("Clear")) ? 0 : -1;
+  Command([this] {
+    WaitForAddedSongs();  // else songs still on their way would land after the clear
+    FExpectedLength = IsReply(Call("Clear")) ? 0 : -1;
+  });
 }
 
 void TWinampAPIObj::Play() {
-  FlushSongs();
-  WaitForAddedSongs();
-  Call("Play");
+  HandOverSongs();
+  Command([this] {
+    EnsureRunning();
+    WaitForAddedSongs();
+    Call("Play");
+  });
 }
 
 void TWinampAPIObj::Pause() {
-  FlushSongs();
-  Call("Pause");
+  HandOverSongs();
+  Command([this] { Call("Pause"); });
 }
 
 void TWinampAPIObj::Stop() {
-  FlushSongs();
-  Call("Stop");
+  HandOverSongs();
+  Command([this] { Call("Stop"); });
 }
 
-std::string TWinampAPIObj::NowPlaying() {
+std::string TWinampAPIObj::NowPlaying() { return FPoll.Get(); }
+
+std::string TWinampAPIObj::AskNowPlaying() {
   if (!FFound) {
     EnsureWindow();  // so that the next call may succeed
     return kWinampNotFound;
   }
-  FlushSongs();
   const QDBusMessage position = Call("Position");
   if (!IsReply(position)) return FFound ? std::string() : kWinampNotFound;
   const uint pos = position.arguments().value(0).toUInt();

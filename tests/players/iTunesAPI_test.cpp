@@ -151,8 +151,10 @@ TEST_F(ITunesApiTest, SongsGoIntoTheOrvellaListAndPlayThroughMpd) {
   QTRY_COMPARE_WITH_TIMEOUT(client.Playlist(kOrvellaPlaylist).size(), size_t(3), 5000);
   EXPECT_EQ(client.Playlist(kOrvellaPlaylist),
             (std::vector<std::string>{Tree()[11].uri, Tree()[1].uri, loose}));
-  EXPECT_EQ(ui.messages, (std::vector<std::string>{"Skipped File " + mpd->file("Other/Song.WmA"),
-                                                   "Skipped File /x/y.wma", "Error on " + missing}));
+  // Refused songs are told once, all together, with MPD's reason.
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"3 songs were not added to the player:\nSkipped File " +
+                                                  mpd->file("Other/Song.WmA") + "\nSkipped File /x/y.wma\nError on " +
+                                                  missing + ": No such song"});
 
   EXPECT_EQ(api.NowPlaying(), "");
   api.Play();

@@ -1,0 +1,171 @@
+#include "players/PlayerThread.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QThread>
+#include <QTimer>
+#include <exception>
+#include <stdexcept>
+
+TPlayerThread::TPlayerThread() : FOwnerContext(std::make_unique<QObject>()), FThread([this] { Loop(); }) {}
+
+TPlayerThread::~TPlayerThread() {
+  Stop();
+  FOwnerContext.reset();  // drops the calls still on their way to the owner
+}
+
+void TPlayerThread::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    FStopping = true;
+  }
+  FWake.notify_all();
+  if (FThread.joinable() && !OnThread()) FThread.join();
+}
+
+void TPlayerThread::Loop() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock<std::mutex> lock(FLock);
+      FWake.wait(lock, [this] { return FStopping || !FJobs.empty(); });
+      if (FJobs.empty()) return;
+      job = std::move(FJobs.front());
+      FJobs.pop_front();
+    }
+    try {
+      job();
+    } catch (...) {
+    }
+  }
+}
+
+void TPlayerThread::Post(std::function<void()> job) {
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FStopping) return;
+    FJobs.push_back(std::move(job));
+  }
+  FWake.notify_one();
+}
+
+void TPlayerThread::ToOwner(std::function<void()> fn) {
+  QMetaObject::invokeMethod(FOwnerContext.get(), std::move(fn), Qt::QueuedConnection);
+}
+
+namespace {
+// What a waiting Run and its job share; the job may outlive the wait.
+struct TWait {
+  std::mutex Lock;
+  std::condition_variable Ended;
+  bool Done = false;
+  std::exception_ptr Error;
+  QEventLoop* Loop = nullptr;  // only touched on the waiting thread
+};
+}  // namespace
+
+bool TPlayerThread::Run(std::function<void()> job, int timeoutMs, bool userInput) {
+  if (OnThread()) {
+    job();
+    return true;
+  }
+  auto wait = std::make_shared<TWait>();
+  const bool withEvents = QCoreApplication::instance() && FOwnerContext &&
+                          QThread::currentThread() == FOwnerContext->thread();
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FStopping) return false;
+    FJobs.push_back([this, job = std::move(job), wait, withEvents] {
+      std::exception_ptr error;
+      try {
+        job();
+      } catch (...) {
+        error = std::current_exception();
+      }
+      {
+        std::lock_guard<std::mutex> lock(wait->Lock);
+        wait->Done = true;
+        wait->Error = error;
+      }
+      wait->Ended.notify_all();
+      if (withEvents)
+        ToOwner([wait] {
+          if (wait->Loop) wait->Loop->quit();
+        });
+    });
+  }
+  FWake.notify_one();
+
+  if (withEvents) {
+    QEventLoop loop;
+    QTimer deadline;
+    if (timeoutMs >= 0) {
+      deadline.setSingleShot(true);
+      QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+      deadline.start(timeoutMs);
+    }
+    wait->Loop = &loop;
+    bool done;
+    {
+      std::lock_guard<std::mutex> lock(wait->Lock);
+      done = wait->Done;
+    }
+    if (!done) loop.exec(userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    wait->Loop = nullptr;
+    // What the jobs before this one sent back arrives before Run returns.
+    QCoreApplication::sendPostedEvents(FOwnerContext.get(), QEvent::MetaCall);
+  } else {
+    std::unique_lock<std::mutex> lock(wait->Lock);
+    if (timeoutMs < 0)
+      wait->Ended.wait(lock, [&] { return wait->Done; });
+    else
+      wait->Ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return wait->Done; });
+  }
+  std::lock_guard<std::mutex> lock(wait->Lock);
+  if (!wait->Done) return false;
+  if (wait->Error) std::rethrow_exception(wait->Error);
+  return true;
+}
+
+// ---------------------------------------------------------------- now playing
+
+TNowPlayingPoll::TNowPlayingPoll(std::function<std::string()> ask) : FAsk(std::move(ask)) {}
+
+TNowPlayingPoll::~TNowPlayingPoll() { FThread.Stop(); }
+
+std::string TNowPlayingPoll::Get(int waitMs) {
+  if (!FUnderWay) {
+    auto answer = std::make_shared<TAnswer>();
+    FUnderWay = answer;
+    FThread.Post([this, answer] {
+      try {
+        answer->Text = FAsk();
+      } catch (const std::exception& e) {
+        answer->Failed = true;
+        answer->Text = e.what();
+      } catch (...) {
+        answer->Failed = true;
+      }
+      answer->Done.store(true);
+    });
+  }
+  // Waiting for a job that only marks the time: it runs once the poll ahead of it is done.
+  if (!FUnderWay->Done.load()) FThread.Run([] {}, waitMs, true);
+  if (FUnderWay->Done.load()) {
+    FLastFailed = FUnderWay->Failed;
+    FLast = FUnderWay->Text;
+    FUnderWay.reset();
+  }
+  if (FLastFailed) throw std::runtime_error(FLast);
+  return FLast;
+}
+
+// ---------------------------------------------------------------- refused songs
+
+std::string RefusedSongsMessage(const std::vector<TRefusedSong>& songs) {
+  if (songs.size() == 1) return songs.front().Line;
+  std::string text = std::to_string(songs.size()) + " songs were not added to the player:";
+  for (const TRefusedSong& s : songs) text += "\n" + s.Line;
+  return text;
+}
