@@ -169,3 +169,7 @@ std::string RefusedSongsMessage(const std::vector<TRefusedSong>& songs) {
   for (const TRefusedSong& s : songs) text += "\n" + s.Line;
   return text;
 }
+
+std::string SongsNotSentMessage(const std::string& reason, size_t count) {
+  return reason + ": " + std::to_string(count) + (count == 1 ? " song was" : " songs were") + " not sent";
+}

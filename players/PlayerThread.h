@@ -87,3 +87,5 @@ struct TRefusedSong {
   std::string Line;  // what the message says of it ("Error on <path>: <reason>")
 };
 std::string RefusedSongsMessage(const std::vector<TRefusedSong>& songs);
+// "<reason>: 3 songs were not sent" (or "1 song was").
+std::string SongsNotSentMessage(const std::string& reason, size_t count);

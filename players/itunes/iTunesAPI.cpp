@@ -186,8 +186,9 @@ bool TiTunesAPI::StartPrivateServer() {
 
 void TiTunesAPI::RestartPrivateServer() {
   if (FHost.empty() || FHost != FPrivateConfig.Socket) return;  // not an MPD of this program's
-  // One that still runs is only slow; one left by an earlier run is known by its socket.
-  if (FServer ? !FServer->Ended() : !MpdGone(FHost)) return;
+  // One that still listens is only slow (or stopped): it is left alone.
+  if (!MpdGone(FHost)) return;
+  FServer.reset();  // reaps one that is still ending
   FAdoptedPrivate = false;
   if (!StartPrivateServer()) throw TConnectionLost("MPD has ended and could not be started again", true);
   ShowOnWindow(kRestarted);
@@ -522,7 +523,7 @@ void TiTunesAPI::BatchDone(TSendResult result) {
   if (FListsUnderWay > 0 || (FRefused.empty() && FUnsent == 0)) return;
   // Everything sent: one message for all that did not reach the play list.
   std::string message;
-  if (FUnsent) message = std::string(kNoAnswer) + ": " + std::to_string(FUnsent) + " songs were not sent";
+  if (FUnsent) message = SongsNotSentMessage(kNoAnswer, FUnsent);
   if (!FRefused.empty()) message += (message.empty() ? "" : "\n\n") + RefusedSongsMessage(FRefused);
   FRefused.clear();
   FUnsent = 0;

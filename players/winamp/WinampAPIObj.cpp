@@ -163,7 +163,7 @@ void TWinampAPIObj::HandOverSongs() {
       for (const QString& url : songs) taken.push_back(LocalPath(url));
     FWorker.ToOwner([this, taken = std::move(taken), failure, count = songs.size()] {
       SongsTaken(taken);
-      if (!failure.empty()) Tell(failure + ": " + std::to_string(count) + (count == 1 ? " song was" : " songs were") + " not sent");
+      if (!failure.empty()) Tell(SongsNotSentMessage(failure, count));
     });
   });
 }

@@ -10,10 +10,12 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "controller/FAbout.h"
 #include "controller/utlUniqueInstance.h"
+#include "support/EventLoopGap.h"
 #include "support/PrivateMpd.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
@@ -181,6 +183,135 @@ TEST(OViTunesMainWindow, NoMpdAndNoneToStart) {
   form.Timer1Timer();
   EXPECT_FALSE(form.ButtonNowPlaying->isVisible());
   EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+// MPD stopped (SIGSTOP) while the window runs: the now-playing poll never holds the window,
+// and a command reports the silent MPD within two seconds and returns.
+TEST(OViTunesMainWindow, AStoppedMpdNeverHoldsTheWindow) {
+  TestApp();
+  TempSettings settings;
+  PrivateMpd mpd;
+  WriteTaggedMp3(mpd.file("A/B/song.mp3"), {"song", "A", "B", "", ""}, 30.0);
+  SetRootMusicFolder(settings, mpd.music());
+  mpd.Start();
+  TestQtUI ui;
+  TFormMain form(ui, Silent());
+  ui.SetParentWidget(&form);
+  form.show();
+  form.Tasks().Songs().StoreSong("A", "B", "song", mpd.file("A/B/song.mp3"), "");
+  form.Timer1->setInterval(100);  // many polls in a short test
+  form.Timer1->start();
+  ui.Choose("");
+  ui.Choose("");
+  form.SelectForPlayerClick();
+  form.ToolButtonPlay->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.ButtonNowPlaying->text().toStdString() == mpd.file("A/B/song.mp3"); }, 5000));
+
+  StoppedProcess stopped(mpd.pid());
+  EventLoopGap gap;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.ButtonNowPlaying->text() == "Unknown: MPD does not answer"; }, 5000))
+      << form.ButtonNowPlaying->text().toStdString();
+  QTest::qWait(1000);
+  EXPECT_LT(gap.LongestMs(), 100);
+
+  struct Command {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Command commands[] = {
+      {"Stop", [&] { form.ToolButtonStop->trigger(); }},
+      {"Select For Player", [&] {
+         ui.Choose("");
+         ui.Choose("");
+         form.SelectForPlayerClick();
+       }},
+  };
+  for (const Command& c : commands) {
+    ui.Clear();
+    form.SelectionPane->clear();
+    QElapsedTimer took;
+    took.start();
+    c.run();
+    EXPECT_LT(took.elapsed(), 2000) << c.name;
+    std::vector<std::string> told = ui.errors;
+    told.insert(told.end(), ui.messages.begin(), ui.messages.end());
+    ASSERT_EQ(told.size(), 1u) << c.name;
+    EXPECT_EQ(told[0].rfind("MPD does not answer", 0), 0u) << told[0];
+  }
+  EXPECT_EQ(form.SelectionPane->count(), 0);  // nothing reached MPD: nothing is listed
+  EXPECT_LT(gap.LongestMs(), 100);
+
+  // Going on, MPD is reached again.
+  stopped.Continue();
+  ui.Clear();
+  ui.Choose("");
+  ui.Choose("");
+  form.SelectForPlayerClick();
+  EXPECT_EQ(form.SelectionPane->count(), 1);
+  EXPECT_TRUE(ui.messages.empty() && ui.errors.empty());
+}
+
+// The program's own MPD killed: the next command starts it again, says so once, and works.
+TEST(OViTunesMainWindow, APrivateMpdThatDiedIsStartedAgain) {
+  TestApp();
+  TempSettings settings;
+  RuntimeFolder runtime;
+  TempDir music;
+  EnvVar noServer("MPD_HOST", runtime.str() + "/nothing-here");
+  const std::string song = music.str() + "/A/B/song.mp3";
+  WriteTaggedMp3(song, {"song", "A", "B", "", ""}, 8.0);
+  SetRootMusicFolder(settings, music.str());
+  TestQtUI ui;
+  auto form = std::make_unique<TFormMain>(ui, Silent());
+  ui.SetParentWidget(form.get());
+  form->Tasks().Songs().StoreSong("A", "B", "song", song, "");
+  TiTunesAPI* api = form->iTunes();
+  ASSERT_TRUE(api && api->Connected());
+  const pid_t first = api->PrivateServerPid();
+  ASSERT_GT(first, 0);
+  ASSERT_EQ(api->TrackCount(), 1);
+
+  ::kill(first, SIGKILL);  // the program's child, started for this test
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !MpdAnswers(runtime.str() + "/orvella-mpd.socket", 100); }, 5000));
+  for (int i = 0; i < 2; ++i) {
+    ui.Choose("");
+    ui.Choose("");
+    form->SelectForPlayerClick();
+  }
+  EXPECT_EQ(form->SelectionPane->Lines(), QStringList({QString::fromStdString(song), QString::fromStdString(song)}));
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"MPD had ended and was started again"});
+  EXPECT_TRUE(ui.errors.empty());
+  const pid_t second = api->PrivateServerPid();
+  EXPECT_GT(second, 0);
+  EXPECT_NE(second, first);
+  MpdClient client(runtime.str() + "/orvella-mpd.socket");
+  EXPECT_EQ(client.Playlist(kOrvellaPlaylist), (std::vector<std::string>{"A/B/song.mp3", "A/B/song.mp3"}));
+  form.reset();
+  EXPECT_FALSE(ProcessAlive(second));
+}
+
+// The private MPD began without a music folder; the root folder set meanwhile is its folder.
+TEST(OViTunesMainWindow, ARootFolderSetWhileRunningBecomesTheMpdMusicFolder) {
+  TestApp();
+  TempSettings settings;
+  RuntimeFolder runtime;
+  TempDir music;
+  EnvVar noServer("MPD_HOST", runtime.str() + "/nothing-here");
+  WriteTaggedMp3(music.str() + "/A/B/song.mp3", {"song", "A", "B", "", ""}, 8.0);
+  TestQtUI ui;
+  auto form = std::make_unique<TFormMain>(ui, Silent());
+  TiTunesAPI* api = form->iTunes();
+  ASSERT_TRUE(api && api->Connected());
+  EXPECT_EQ(api->MusicFolder(), "");
+  EXPECT_EQ(api->TrackCount(), 0);
+
+  api->RootMusicFolderChanged(music.str());
+  EXPECT_EQ(api->MusicFolder(), music.str());
+  EXPECT_EQ(api->TrackCount(), 1);
+  EXPECT_TRUE(ui.messages.empty() && ui.errors.empty());
+  const pid_t pid = api->PrivateServerPid();
+  form.reset();
+  EXPECT_FALSE(ProcessAlive(pid));
 }
 
 // Runs a program with a timeout; its standard output, or "" when it failed.
