@@ -171,5 +171,6 @@ std::string RefusedSongsMessage(const std::vector<TRefusedSong>& songs) {
 }
 
 std::string SongsNotSentMessage(const std::string& reason, size_t count) {
-  return reason + ": " + std::to_string(count) + (count == 1 ? " song was" : " songs were") + " not sent";
+  return reason + ": " + std::to_string(count) + (count == 1 ? " song" : " songs") +
+         " may not have been added to the player";
 }

@@ -87,5 +87,5 @@ struct TRefusedSong {
   std::string Line;  // what the message says of it ("Error on <path>: <reason>")
 };
 std::string RefusedSongsMessage(const std::vector<TRefusedSong>& songs);
-// "<reason>: 3 songs were not sent" (or "1 song was").
+// "<reason>: 3 songs may not have been added to the player": sent, never confirmed.
 std::string SongsNotSentMessage(const std::string& reason, size_t count);

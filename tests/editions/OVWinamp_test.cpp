@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTreeWidget>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include "controller/FAbout.h"
 #include "controller/utlUniqueInstance.h"
 #include "support/AudaciousSession.h"
+#include "support/EventLoopGap.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "support/TestQtUI.h"
@@ -200,6 +202,90 @@ TEST_F(OVWinampTest, StartsAudaciousItselfWhenNoneRuns) {
   EXPECT_TRUE(session.Running());
   form->Timer1Timer();
   EXPECT_EQ(form->ButtonNowPlaying->text(), "");
+}
+
+// Audacious stopped (SIGSTOP) while the window runs: the now-playing poll never holds the
+// window, and a command reports the silent player within two seconds and returns.
+TEST_F(OVWinampTest, AStoppedAudaciousNeverHoldsTheWindow) {
+  ASSERT_TRUE(session.StartAudacious());
+  Open();
+  form->show();
+  const std::string song = Song("Band", "Live", "a.wav");
+  form->Timer1->setInterval(100);
+  form->Timer1->start();
+  const qint64 pid = session.Bus().interface()->servicePid(TWinampAPIObj::Service).value();
+  ASSERT_GT(pid, 0);
+
+  StoppedProcess stopped(static_cast<pid_t>(pid));  // the session's Audacious
+  EventLoopGap gap;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->ButtonNowPlaying->text() == "Unknown: Audacious does not answer"; },
+                              5000))
+      << form->ButtonNowPlaying->text().toStdString();
+  QTest::qWait(1000);
+  EXPECT_LT(gap.LongestMs(), 100);
+
+  struct Command {
+    const char* name;
+    std::function<void()> run;
+    std::string told;
+  };
+  const Command commands[] = {
+      {"Stop", [&] { form->Stop1->trigger(); }, "Audacious does not answer"},
+      {"Select For Player",
+       [&] {
+         ui.Choose("");
+         ui.Choose("");
+         form->SelectForPlayer->trigger();
+       },
+       "Audacious does not answer: 1 song may not have been added to the player"},
+  };
+  for (const Command& c : commands) {
+    ui.Clear();
+    QElapsedTimer took;
+    took.start();
+    c.run();
+    EXPECT_LT(took.elapsed(), 2000) << c.name;
+    EXPECT_EQ(ui.messages, std::vector<std::string>{c.told}) << c.name;
+  }
+  EXPECT_EQ(form->SelectionPane->count(), 0);  // not confirmed: not listed
+  EXPECT_LT(gap.LongestMs(), 100);
+
+  stopped.Continue();
+  ui.Clear();
+  ui.Choose("");
+  ui.Choose("");
+  form->SelectForPlayer->trigger();
+  EXPECT_EQ(form->SelectionPane->Lines(), QStringList{QString::fromStdString(song)});
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+// The user closed Audacious: the next selection starts it again, as at program start, and
+// its songs reach the new one.
+TEST_F(OVWinampTest, SelectAfterAudaciousWasClosedReachesARestartedOne) {
+  ASSERT_TRUE(session.StartAudacious());
+  TWinampOptions options;
+  options.Arguments = {"-H"};
+  Open(options);
+  auto* player = dynamic_cast<TWinampAPIObj*>(form->Tasks().Player());
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->StartedPid(), 0);  // the running one was used
+  const std::string song = Song("Band", "Live", "after close.wav");
+  session.StopAudacious();  // closed by the user
+
+  ui.Choose("");
+  ui.Choose("");
+  form->SelectForPlayer->trigger();
+  session.Adopt(player->StartedPid());
+  ASSERT_GT(player->StartedPid(), 0);
+  EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+  EXPECT_EQ(form->SelectionPane->Lines(), QStringList{QString::fromStdString(song)});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session.Length() == 1; }, kWaitMs));
+  EXPECT_EQ(PlayList(), form->SelectionPane->Lines());
+
+  // The Audacious the program started ends with it.
+  const qint64 started = player->StartedPid();
+  form.reset();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !TAudaciousSession::Alive(started); }, 5000));
 }
 
 // The real program on a private X server: xdotool answers its message box.

@@ -237,6 +237,8 @@ TEST(OViTunesMainWindow, AStoppedMpdNeverHoldsTheWindow) {
     told.insert(told.end(), ui.messages.begin(), ui.messages.end());
     ASSERT_EQ(told.size(), 1u) << c.name;
     EXPECT_EQ(told[0].rfind("MPD does not answer", 0), 0u) << told[0];
+    if (c.name == std::string("Select For Player"))
+      EXPECT_EQ(told[0], "MPD does not answer: 1 song may not have been added to the player");
   }
   EXPECT_EQ(form.SelectionPane->count(), 0);  // nothing reached MPD: nothing is listed
   EXPECT_LT(gap.LongestMs(), 100);
@@ -249,6 +251,7 @@ TEST(OViTunesMainWindow, AStoppedMpdNeverHoldsTheWindow) {
   form.SelectForPlayerClick();
   EXPECT_EQ(form.SelectionPane->count(), 1);
   EXPECT_TRUE(ui.messages.empty() && ui.errors.empty());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.ButtonNowPlaying->text() != "Unknown: MPD does not answer"; }, 5000));
 }
 
 // The program's own MPD killed: the next command starts it again, says so once, and works.

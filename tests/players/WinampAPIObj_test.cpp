@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QTest>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,19 @@ std::string MakeTone(const TempDir& dir, const std::string& name, int seconds = 
                                            "synth", QString::number(seconds), "sine", "440"});
   EXPECT_EQ(rc, 0) << "sox could not make " << path;
   return path;
+}
+
+// What a player told its listener.
+struct TToldLog {
+  std::vector<std::string> messages;
+  std::vector<std::string> taken;
+};
+using Told = std::shared_ptr<TToldLog>;
+Told Listen(TWinampAPIObj& player) {
+  auto told = std::make_shared<TToldLog>();
+  player.Listen({[told](const std::vector<std::string>& songs) { told->taken.insert(told->taken.end(), songs.begin(), songs.end()); },
+                 [told](const std::string& m) { told->messages.push_back(m); }});
+  return told;
 }
 
 class WinampPlayerTest : public ::testing::Test {
@@ -121,13 +135,17 @@ TEST_F(WinampPlayerTest, PlayPauseStopClearMoveAudacious) {
 TEST_F(WinampPlayerTest, NotFoundUntilAudaciousAppearsAndAfterItQuits) {
   const std::string song = MakeTone(dir, "song.wav", 1);
   TWinampAPIObj player(NoStart());
+  const Told told = Listen(player);
   EXPECT_FALSE(player.Found());
   EXPECT_EQ(player.StartedPid(), 0);
   EXPECT_EQ(player.NowPlaying(), kWinampNotFound);
-  player.Play();  // nothing to reach: no effect, no error
+  player.Play();  // nothing to reach, none to start: told, no error
   player.AddSong(song);
   player.FlushSongs();
   EXPECT_EQ(player.NowPlaying(), kWinampNotFound);
+  const std::string notInstalled = "Audacious is not installed (no orvella-no-such-player program found)";
+  EXPECT_EQ(told->messages, (std::vector<std::string>{notInstalled, notInstalled + ": 1 song may not have been added to the player"}));
+  EXPECT_TRUE(told->taken.empty());
 
   ASSERT_TRUE(session.StartAudacious());
   // The call that finds it still reports the search; the next one reads the play list.
@@ -153,17 +171,48 @@ TEST_F(WinampPlayerTest, StartsAudaciousWhenNoneRunsAndKeepsTheFirstSongs) {
   const std::string song = MakeTone(dir, "early bird.wav", 1);
   TWinampOptions options;
   options.Arguments = {"-H"};
-  TWinampAPIObj player(options);
-  session.Adopt(player.StartedPid());
-  EXPECT_GT(player.StartedPid(), 0);
-  EXPECT_FALSE(player.CommandPath().isEmpty());
-  // Waited for: it answers as soon as the constructor returns.
-  EXPECT_TRUE(player.Found());
-  EXPECT_TRUE(session.Running());
-  player.AddSong(song);
+  qint64 pid = 0;
+  {
+    TWinampAPIObj player(options);
+    const Told told = Listen(player);
+    pid = player.StartedPid();
+    session.Adopt(pid);
+    EXPECT_GT(pid, 0);
+    EXPECT_FALSE(player.CommandPath().isEmpty());
+    // Waited for: it answers as soon as the constructor returns.
+    EXPECT_TRUE(player.Found());
+    EXPECT_TRUE(session.Running());
+    player.AddSong(song);
+    player.FlushSongs();
+    ASSERT_TRUE(WaitLength(1));
+    EXPECT_EQ(PlayList(), std::vector<std::string>{song});
+    EXPECT_EQ(told->taken, std::vector<std::string>{song});
+    EXPECT_TRUE(told->messages.empty());
+  }
+  // It ends with the object that started it.
+  EXPECT_FALSE(TAudaciousSession::Alive(pid));
+}
+
+// No session bus: said once, nothing started, songs not listed as taken.
+TEST_F(WinampPlayerTest, WithoutASessionBusNothingIsStartedAndItIsSaid) {
+  TWinampOptions options;
+  options.Arguments = {"-H"};
+  TWinampAPIObj player(options, QDBusConnection("orvella-no-bus"));
+  const Told told = Listen(player);
+  EXPECT_EQ(player.StartedPid(), 0);
+  EXPECT_FALSE(player.Found());
+  QTest::qWait(50);
+  EXPECT_EQ(told->messages, std::vector<std::string>{kNoSessionBus});
+  player.AddSong(MakeTone(dir, "song.wav", 1));
   player.FlushSongs();
-  ASSERT_TRUE(WaitLength(1));
-  EXPECT_EQ(PlayList(), std::vector<std::string>{song});
+  player.Play();
+  EXPECT_EQ(player.StartedPid(), 0);
+  EXPECT_EQ(player.NowPlaying(), kWinampNotFound);
+  EXPECT_TRUE(told->taken.empty());
+  EXPECT_EQ(told->messages, (std::vector<std::string>{kNoSessionBus,
+                                                      kNoSessionBus + ": 1 song may not have been added to the player",
+                                                      kNoSessionBus}));
+  EXPECT_FALSE(session.Running());
 }
 
 }  // namespace
