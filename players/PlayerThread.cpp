@@ -135,6 +135,12 @@ TNowPlayingPoll::TNowPlayingPoll(std::function<std::string()> ask) : FAsk(std::m
 TNowPlayingPoll::~TNowPlayingPoll() { FThread.Stop(); }
 
 std::string TNowPlayingPoll::Get(int waitMs) {
+  const auto collect = [this] {
+    FLastFailed = FUnderWay->Failed;
+    FLast = FUnderWay->Text;
+    FUnderWay.reset();
+  };
+  if (FUnderWay && FUnderWay->Done.load()) collect();  // came late: a fresh one is asked
   if (!FUnderWay) {
     auto answer = std::make_shared<TAnswer>();
     FUnderWay = answer;
@@ -152,11 +158,7 @@ std::string TNowPlayingPoll::Get(int waitMs) {
   }
   // Waiting for a job that only marks the time: it runs once the poll ahead of it is done.
   if (!FUnderWay->Done.load()) FThread.Run([] {}, waitMs, true);
-  if (FUnderWay->Done.load()) {
-    FLastFailed = FUnderWay->Failed;
-    FLast = FUnderWay->Text;
-    FUnderWay.reset();
-  }
+  if (FUnderWay->Done.load()) collect();
   if (FLastFailed) throw std::runtime_error(FLast);
   return FLast;
 }

@@ -214,6 +214,38 @@ TEST_F(ITunesApiTest, ManySongsAreSentInCommandLists) {
   EXPECT_TRUE(ui.messages.empty());
 }
 
+// Songs MPD refuses are told in one message, with MPD's reason, once the others were sent.
+TEST_F(ITunesApiTest, FiftyRefusedSongsGiveOneMessageAfterTheRestWereSent) {
+  struct PlaylistAtMessage : FakeModalUI {
+    std::vector<size_t> listed;  // the play list's length when each message came
+    void ShowMessage(const std::string& text) override {
+      listed.push_back(MpdClient(mpd->socket()).Playlist(kOrvellaPlaylist).size());
+      FakeModalUI::ShowMessage(text);
+    }
+  } ui;
+  TiTunesAPI api(ui, "unassigned");
+  std::vector<std::string> taken;
+  api.Listen({[&](const std::vector<std::string>& songs) { taken.insert(taken.end(), songs.begin(), songs.end()); }, {}});
+  std::vector<std::string> good, refused;
+  for (int i = 0; i < 60; ++i) {
+    if (i % 6 == 0) {
+      good.push_back(mpd->file(Tree()[static_cast<size_t>(i / 6)].uri));
+      api.AddSong(good.back());
+    } else {
+      refused.push_back(mpd->file("Gone/gone " + std::to_string(i) + ".mp3"));
+      api.AddSong(refused.back());
+    }
+  }
+  ASSERT_EQ(refused.size(), 50u);
+  api.SendAddedSongs();
+  EXPECT_EQ(taken, good);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.listed, std::vector<size_t>{good.size()});
+  std::string expected = "50 songs were not added to the player:";
+  for (const std::string& r : refused) expected += "\nError on " + r + ": No such song";
+  EXPECT_EQ(ui.messages[0], expected);
+}
+
 TEST(ITunesApiReconnect, AConnectionMpdClosedIsMadeAgain) {
   TestApp();
   TempSettings settings;
