@@ -92,6 +92,18 @@ void BM_HungAudacious(benchmark::State& state) {
   session.StopAudacious();
 }
 
+// The same wait with nothing polled: what the machine itself adds to the gap.
+void BM_NoPlayer(benchmark::State& state) {
+  BenchApp();
+  for (auto _ : state) {
+    EventLoopGap gap;
+    QTest::qWait(HangSeconds() * 1000);
+    state.SetIterationTime(0.001);
+    state.counters["longest_event_gap_ms"] = static_cast<double>(gap.LongestMs());
+  }
+}
+
+BENCHMARK(BM_NoPlayer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_HungMpd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_HungAudacious)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

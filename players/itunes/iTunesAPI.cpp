@@ -353,8 +353,11 @@ int32_t TiTunesAPI::TrackCount() {
   try {
     SendPendingSongs();
     LoadLibrary();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // Told, and taken as an empty library until the next TrackCount asks again.
     FTracks.clear();
+    FTracksLoaded = true;
+    FUI.ShowMessage("The library could not be read: " + std::string(e.what()));
   }
   return static_cast<int32_t>(FTracks.size());
 }

@@ -10,10 +10,20 @@
 
 namespace {
 
+// Lines a message box shows itself; a longer text (a list of songs) shows its first lines
+// and the whole text under "Show Details...", where it scrolls.
+constexpr int kBoxLines = 20;
+
 // Texts are shown as they are: never read as markup, blanks kept.
 int RunBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def) {
-  QMessageBox box(icon, ApplicationTitle(), QString::fromStdString(text), buttons, parent);
+  const QString whole = QString::fromStdString(text);
+  const QStringList lines = whole.split('\n');
+  QMessageBox box(icon, ApplicationTitle(), whole, buttons, parent);
+  if (lines.size() > kBoxLines) {
+    box.setText(lines.mid(0, kBoxLines).join('\n') + QString("\n... and %1 more lines").arg(lines.size() - kBoxLines));
+    box.setDetailedText(whole);
+  }
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(def);
   return box.exec();

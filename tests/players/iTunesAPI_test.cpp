@@ -4,8 +4,10 @@
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
+#include "support/EventLoopGap.h"
 #include "support/FakeModalUI.h"
 #include "support/PrivateMpd.h"
 #include "support/QtTestApp.h"
@@ -261,6 +263,32 @@ TEST(ITunesApiReconnect, AConnectionMpdClosedIsMadeAgain) {
   api.Play();
   EXPECT_EQ(api.NowPlaying(), idle.file("a/b/c.mp3"));
   EXPECT_TRUE(ui.messages.empty());
+}
+
+// A stopped MPD: reading the library and the commands fail within two seconds, each told.
+TEST(ITunesApiStopped, TheLibraryReadAndCommandsFailWithinTwoSeconds) {
+  TestApp();
+  TempSettings settings;
+  PrivateMpd stuck;
+  WriteTaggedMp3(stuck.file("a/b/c.mp3"), {"c", "a", "b", "", ""});
+  stuck.Start();
+  FakeModalUI ui;
+  TiTunesAPI api(ui, "unassigned");
+  ASSERT_EQ(api.TrackCount(), 1);
+  StoppedProcess stopped(stuck.pid());
+  QElapsedTimer took;
+  took.start();
+  EXPECT_EQ(api.TrackCount(), 0);
+  EXPECT_LT(took.elapsed(), 2000);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"The library could not be read: MPD does not answer"});
+  std::string a, b, n, l, at;
+  EXPECT_FALSE(api.GetTrackInfo(1, a, b, n, l, at));  // asks no more
+  EXPECT_EQ(ui.messages.size(), 1u);
+  took.restart();
+  EXPECT_THROW(api.Play(), std::runtime_error);
+  EXPECT_LT(took.elapsed(), 2000);
+  stopped.Continue();
+  EXPECT_EQ(api.TrackCount(), 1);
 }
 
 // MPD_HOST points nowhere and no `mpd` is on the PATH.

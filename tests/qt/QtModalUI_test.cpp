@@ -57,6 +57,25 @@ TEST_F(QtModalUITest, MessagesShowTheExactTextAsPlainText) {
   EXPECT_EQ(error.icon, QMessageBox::Critical);
 }
 
+// A long list (songs a player refused) keeps the box on the screen: its first lines, and
+// the whole text under the details.
+TEST_F(QtModalUITest, ALongMessageShowsItsFirstLinesAndTheWholeTextAsDetails) {
+  std::string text = "30 songs were not added to the player:";
+  for (int i = 1; i <= 30; ++i) text += "\nError on /m/" + std::to_string(i) + ".mp3: No such song";
+  QString details;
+  Seen seen;
+  WhenModal<QMessageBox>([&](QMessageBox* box) {
+    seen.text = box->text();
+    details = box->detailedText();
+    box->accept();
+  });
+  ui.ShowMessage(text);
+  EXPECT_EQ(details.toStdString(), text);
+  EXPECT_EQ(seen.text.count('\n'), 20);
+  EXPECT_TRUE(seen.text.startsWith("30 songs were not added to the player:\nError on /m/1.mp3: No such song"));
+  EXPECT_TRUE(seen.text.endsWith("\n... and 11 more lines")) << seen.text.toStdString();
+}
+
 // Message boxes carry the application title; window captions stay as the windows set them
 // (a display name set in Qt would be appended to every caption).
 TEST_F(QtModalUITest, MessagesCarryTheApplicationTitle) {
