@@ -102,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string saved = Read(root + "/SongList.txt");
   std::set<std::string> expected = before;
   expected.insert("SongList.bak");
+  expected.insert(".SongList.lock");  // the library lock's file stays beside the list
   FUZZ_CHECK(Entries(root) == expected);
   if (fs::exists(config + "/Orvella")) {
     const std::set<std::string> settings = Entries(config + "/Orvella");

@@ -128,6 +128,30 @@ bool AttributesMatch(const std::string& attrText, const std::string& wanted, boo
 }
 
 // ---------------------------------------------------------------------------------------
+// The store's messages
+
+void TStoreUI::ShowMessage(const std::string& text) {
+  if (FHolding)
+    FKept.emplace_back(false, text);
+  else
+    FUI.ShowMessage(text);
+}
+
+void TStoreUI::ShowError(const std::string& text) {
+  if (FHolding)
+    FKept.emplace_back(true, text);
+  else
+    FUI.ShowError(text);
+}
+
+void TStoreUI::Release() {
+  FHolding = false;
+  std::vector<std::pair<bool, std::string>> kept;
+  kept.swap(FKept);
+  for (const auto& [error, text] : kept) error ? FUI.ShowError(text) : FUI.ShowMessage(text);
+}
+
+// ---------------------------------------------------------------------------------------
 // The store
 
 namespace {

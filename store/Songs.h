@@ -2,6 +2,7 @@
 // The music library in memory: artists, albums and songs linked by 1-based indices,
 // the list of attribute names, the library files and the attribute routines.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -79,6 +80,35 @@ int32_t AttributeFieldCount(std::string_view attrText);
 bool AttributesMatch(const std::string& attrText, const std::string& wanted,
                      bool emptyWantedMatches, bool matchAll);
 
+// The store's messages: passed to the user's UI, or, while the library lock is held, kept
+// and shown once it has been let go, so that no message box holds the lock.
+class TStoreUI final : public IModalUI {
+public:
+  explicit TStoreUI(IModalUI& ui) : FUI(ui) {}
+  void ShowMessage(const std::string& text) override;
+  void ShowError(const std::string& text) override;
+  int ChooseAttributes(const std::string& caption, const TAttributeList& names, std::string& selection,
+                       int mode) override {
+    return FUI.ChooseAttributes(caption, names, selection, mode);
+  }
+  bool Confirm(const std::string& text) override { return FUI.Confirm(text); }
+  bool PickFolder(const std::string& caption, std::string& folder) override { return FUI.PickFolder(caption, folder); }
+  bool PickSaveFile(const std::string& caption, const std::string& filter, const std::string& suffix,
+                    std::string& path) override {
+    return FUI.PickSaveFile(caption, filter, suffix, path);
+  }
+  void ProcessEvents() override { FUI.ProcessEvents(); }
+
+  void Hold() { FHolding = true; }
+  // Shows what was kept, in order.
+  void Release();
+
+private:
+  IModalUI& FUI;
+  bool FHolding = false;
+  std::vector<std::pair<bool, std::string>> FKept;  // (is an error, text)
+};
+
 class TSongs {
 public:
   // Reads the attribute file and the song list; ui shows the store's messages and prompts.
@@ -122,11 +152,38 @@ public:
 
   // Library files.
   void LoadSongs(const std::string& dataFolder);
-  void SaveSongs();
+  // Both saves hold the library lock, and write nothing over files that changed on disk
+  // since this store read them: they read them again instead and say so. False when
+  // nothing was written.
+  bool SaveSongs();
   void LoadAttributes();
-  void SaveAttributes();
+  bool SaveAttributes();
   void Reload();
   bool SongsLoaded() const { return FSongsLoaded; }
+
+  // Changes to the library from several programs at once. A change runs with the library
+  // lock held (see LibraryLock.h), on the library as the files on disk hold it now: when
+  // they changed since this store read them (another program saved, or the user edited
+  // them), they are read again first. Then what the change reports changed is saved.
+  //   songs.Change([&](IModalUI& ui) {
+  //     const int32_t s = songs.FindSongByNames(artist, album, name);  // indices may have moved
+  //     if (s < 1) return TSongs::SaveNothing;
+  //     songs.SetSongAttributes(s, text);
+  //     return TSongs::SaveSongList;
+  //   });
+  // Ask the user before, never inside a change: the lock is held. Messages given to ui
+  // (the store's own too) are shown after the lock has been let go. False when the lock
+  // could not be had (the user is told why) or the change saved nothing.
+  enum TSaveWhat : unsigned { SaveNothing = 0, SaveSongList = 1, SaveAttribFile = 2 };
+  using TChange = std::function<unsigned(IModalUI& ui)>;
+  bool Change(const TChange& change);
+  // Called after a change or save for which the library was read again because it had
+  // changed on disk (the tree and the counts are then out of date).
+  void SetReloadListener(std::function<void()> onReloaded) { FOnReloaded = std::move(onReloaded); }
+  // Whether SongList.txt or AttribFile.txt is not the one this store last read or wrote.
+  bool ChangedOnDisk() const;
+  // The lock file of this library.
+  std::string LockPath() const;
   std::string SongListPath() const;   // where SongList.txt is read and written now
   std::string AttribFilePath() const; // where AttribFile.txt is read and written now
 
@@ -139,6 +196,7 @@ public:
   void RenameSong(const std::string& artist, const std::string& album, const std::string& oldName,
                   std::string newName, std::string& resultName);
 
+  // The store's UI: its messages wait while the library lock is held.
   IModalUI& UI() const { return FUI; }
 
   // Whether a song with these texts can be kept: none holds a line break (its line in the
@@ -151,10 +209,18 @@ private:
   int32_t StoreSongNames(std::string_view artist, std::string_view album, std::string_view name,
                          std::string_view fileName, std::string_view attributes);
   void LoadSongLine(std::string_view line);
+  unsigned RenameSongNow(const std::string& artist, const std::string& album, const std::string& oldName,
+                         std::string newName, std::string& resultName);
   // Merges text into the attributes of the given songs (1-based), up to MaxAttributes each.
   void MergeIntoSongs(const std::vector<int32_t>& songs, const std::string& text);
   void ReportAttributeOverflow(int32_t songs, const std::string& firstFile);
   std::string LibraryFilePath(const char* name) const;
+  bool WriteSongList();
+  bool WriteAttribFile();
+  // Reads both files again when ChangedOnDisk; true when it did.
+  bool ReadAgainIfChanged();
+  // Holds the library lock and the store's messages; the outermost one checks nothing itself.
+  class TTransaction;
 
   // record tables, lookup indices, flags
   struct Impl;
@@ -162,5 +228,8 @@ private:
   std::string FDataFolder;
   bool FSongsLoaded = false;
   bool FAttributesLoaded = false;
-  IModalUI& FUI;
+  mutable TStoreUI FUI;
+  int FTransactionDepth = 0;
+  bool FReloaded = false;  // within the transaction in hand
+  std::function<void()> FOnReloaded;
 };

@@ -36,34 +36,43 @@ void TSongs::EditSongAttributes(const std::string& artist, const std::string& al
 void TSongs::EditSongAttributesAt(int32_t index, const std::string& artist, const std::string& album) {
   if (index < 1 || index > SongCount) return;
   std::string selection = d->Songs[index - 1].Attributes;
-  const std::string caption = artist + " " + album + " " + d->Songs[index - 1].Name + " Attributes";
+  const std::string name = d->Songs[index - 1].Name;
+  const std::string caption = artist + " " + album + " " + name + " Attributes";
   if (FUI.ChooseAttributes(caption, AttributeNames, selection, 2) != 1) return;
-  // The dialog runs an event loop: the song table may have grown (and moved) meanwhile.
-  if (index > SongCount) return;
-  d->Songs[index - 1].Attributes = selection;
-  SaveSongs();
+  // The library may have changed meanwhile (the dialog runs an event loop, another program
+  // may have saved): the song is found again by its names.
+  Change([&](IModalUI&) {
+    const int32_t s = FindSongByNames(artist, album, name);
+    if (s < 1) return SaveNothing;
+    d->Songs[s - 1].Attributes = selection;
+    return SaveSongList;
+  });
 }
 
 void TSongs::EditAlbumAttributes(const std::string& artist, const std::string& album) {
   std::string chosen;
   if (FUI.ChooseAttributes("Select Attributes of Album", AttributeNames, chosen, 0) != 1) return;
-  const int32_t a = d->FindArtist(artist), b = d->FindAlbum(a, album);
-  std::vector<int32_t> list;
-  for (int32_t i = 1; i <= SongCount; ++i)
-    if (d->Songs[i - 1].Artist == a && d->Songs[i - 1].Album == b) list.push_back(i);
-  MergeIntoSongs(list, chosen);
-  SaveSongs();
+  Change([&](IModalUI&) {
+    const int32_t a = d->FindArtist(artist), b = d->FindAlbum(a, album);
+    std::vector<int32_t> list;
+    for (int32_t i = 1; i <= SongCount; ++i)
+      if (d->Songs[i - 1].Artist == a && d->Songs[i - 1].Album == b) list.push_back(i);
+    MergeIntoSongs(list, chosen);
+    return SaveSongList;
+  });
 }
 
 void TSongs::EditArtistAttributes(const std::string& artist) {
   std::string chosen;
   if (FUI.ChooseAttributes("Select Attributes of Artist", AttributeNames, chosen, 0) != 1) return;
-  const int32_t a = d->FindArtist(artist);
-  std::vector<int32_t> list;
-  for (int32_t i = 1; i <= SongCount; ++i)
-    if (d->Songs[i - 1].Artist == a) list.push_back(i);
-  MergeIntoSongs(list, chosen);
-  SaveSongs();
+  Change([&](IModalUI&) {
+    const int32_t a = d->FindArtist(artist);
+    std::vector<int32_t> list;
+    for (int32_t i = 1; i <= SongCount; ++i)
+      if (d->Songs[i - 1].Artist == a) list.push_back(i);
+    MergeIntoSongs(list, chosen);
+    return SaveSongList;
+  });
 }
 
 void TSongs::MergeIntoSongs(const std::vector<int32_t>& songs, const std::string& text) {
@@ -90,18 +99,23 @@ void TSongs::RenameSong(const std::string& artist, const std::string& album, con
                         std::string newName, std::string& resultName) {
   const std::string oldName = oldNameArg;  // resultName may be the caller's old name itself
   resultName = oldName;
+  Change([&](IModalUI&) { return RenameSongNow(artist, album, oldName, newName, resultName); });
+}
+
+unsigned TSongs::RenameSongNow(const std::string& artist, const std::string& album, const std::string& oldName,
+                               std::string newName, std::string& resultName) {
   CleanName(newName);  // a comma in a name would split its line in the song list
   newName = WithExtensionOf(newName, oldName);
   const int32_t s = FindSongByNames(artist, album, oldName);
   if (s <= 0 || s > SongCount) {
     FUI.ShowMessage("Name edit failed!  Name not found");
-    return;
+    return SaveNothing;
   }
   TSong& song = d->Songs[s - 1];
   std::error_code ec;
   if (!std::filesystem::exists(song.FileName, ec)) {
     FUI.ShowMessage("Name edit failed!  File does not exist");
-    return;
+    return SaveNothing;
   }
   // A song named without an extension (taken from a tag, not from its file) keeps the
   // extension of its file.
@@ -126,7 +140,7 @@ void TSongs::RenameSong(const std::string& artist, const std::string& album, con
                   (newPath == song.FileName || RenameNoReplace(song.FileName, newPath));
   if (!ok) {
     FUI.ShowMessage("Name edit failed!  Unable to rename the file");
-    return;
+    return SaveNothing;
   }
   TIndexTable& albumSongs = d->AlbumSongs[song.Album - 1];
   albumSongs.Erase(NameHash(song.Name), s);
@@ -137,5 +151,5 @@ void TSongs::RenameSong(const std::string& artist, const std::string& album, con
   d->IndexPath(song.FileName, s);
   resultName = newName;
   FUI.ShowMessage(oldName + " -> " + newName + " Filename: " + newPath);
-  SaveSongs();
+  return SaveSongList;
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "LibraryLock.h"
 #include "Songs.h"
 #include "SongsImpl.h"
 #include "util/utlReplaceFile.h"
@@ -89,6 +90,76 @@ bool NeedsQuotes(std::string_view f, std::string_view attributes) {
 }
 }  // namespace
 
+TFileStamp TFileStamp::Of(const std::string& path) {
+  TFileStamp r;
+  r.Path = path;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return r;
+  r.Exists = true;
+  r.Dev = st.st_dev;
+  r.Ino = st.st_ino;
+  r.Size = static_cast<uint64_t>(st.st_size);
+  r.MTime = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+  r.CTime = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+  return r;
+}
+
+class TSongs::TTransaction {
+public:
+  explicit TTransaction(TSongs& songs) : S(songs) {
+    if (S.FTransactionDepth == 0) {
+      FLock = std::make_unique<TLibraryLock>(S.LockPath());
+      if (!*FLock) {
+        S.FUI.ShowMessage(FLock->Error());
+        return;
+      }
+      S.FReloaded = false;
+      S.FUI.Hold();
+    }
+    ++S.FTransactionDepth;
+    Held = true;
+  }
+  ~TTransaction() {
+    if (!Held || --S.FTransactionDepth > 0) return;
+    FLock.reset();  // let go before any message box
+    S.FUI.Release();
+    if (S.FReloaded && S.FOnReloaded) S.FOnReloaded();
+  }
+  TTransaction(const TTransaction&) = delete;
+  TTransaction& operator=(const TTransaction&) = delete;
+
+  bool Held = false;
+
+private:
+  TSongs& S;
+  std::unique_ptr<TLibraryLock> FLock;
+};
+
+std::string TSongs::LockPath() const { return TLibraryLock::PathFor(SongListPath()); }
+
+bool TSongs::ChangedOnDisk() const {
+  return !(TFileStamp::Of(SongListPath()) == d->SongListStamp && TFileStamp::Of(AttribFilePath()) == d->AttribStamp);
+}
+
+bool TSongs::ReadAgainIfChanged() {
+  if (!ChangedOnDisk()) return false;
+  LoadAttributes();
+  LoadSongs(FDataFolder);
+  FReloaded = true;
+  return true;
+}
+
+bool TSongs::Change(const TChange& change) {
+  TTransaction t(*this);
+  if (!t.Held) return false;
+  ReadAgainIfChanged();
+  const unsigned what = change(FUI);
+  bool saved = what != SaveNothing;
+  if (what & SaveSongList) saved = SaveSongs() && saved;
+  if (what & SaveAttribFile) saved = SaveAttributes() && saved;
+  return saved;
+}
+
 std::string TSongs::LibraryFilePath(const char* name) const {
   if (!FDataFolder.empty()) {
     std::string inRoot = d->Root + "/" + name;
@@ -107,7 +178,8 @@ void TSongs::LoadSongs(const std::string& dataFolder) {
   FSongsLoaded = false;
 
   const std::string path = SongListPath();
-  const bool exists = Exists(path);
+  d->SongListStamp = TFileStamp::Of(path);
+  const bool exists = d->SongListStamp.Exists;
   // A missing song list is an empty library; one that exists but cannot be read is reported
   // and is never written over (SaveSongs refuses).
   TutlTextFileRdr reader(path, !exists, &FUI);
@@ -199,11 +271,21 @@ void TSongs::LoadSongLine(std::string_view line) {
   }
 }
 
-void TSongs::SaveSongs() {
+bool TSongs::SaveSongs() {
   if (!FSongsLoaded) {  // also after a load that stopped early or could not read the file
     FUI.ShowMessage("Song Database not saved");
-    return;
+    return false;
   }
+  TTransaction t(*this);
+  if (!t.Held) return false;
+  if (ReadAgainIfChanged()) {
+    FUI.ShowMessage("Song Database not saved: the library was changed on disk and has been read again");
+    return false;
+  }
+  return WriteSongList();
+}
+
+bool TSongs::WriteSongList() {
   const std::string path = SongListPath();
   const std::string target = FollowLinks(path);
   TutlReplacingFile file(target);
@@ -267,16 +349,19 @@ void TSongs::SaveSongs() {
     ::unlink(backupTemp.c_str());
   if (!ok) {
     FUI.ShowMessage("Unable to create database.  Backup file is: SongList.bak");
-    return;
+    return false;
   }
+  d->SongListStamp = TFileStamp::Of(path);
   if (left)
     FUI.ShowMessage("Song Database saved without " + std::to_string(left) +
                     " song(s) whose name or file name holds a line break, the first: " + firstLeft);
+  return true;
 }
 
 void TSongs::LoadAttributes() {
   const std::string path = AttribFilePath();
-  const bool exists = Exists(path);
+  d->AttribStamp = TFileStamp::Of(path);
+  const bool exists = d->AttribStamp.Exists;
   TutlTextFileRdr reader(path, !exists, &FUI);
   d->AttribFileUnreadable = exists && !reader.Opened();
   AttributeNames.Clear();
@@ -301,20 +386,34 @@ void TSongs::LoadAttributes() {
   FAttributesLoaded = true;
 }
 
-void TSongs::SaveAttributes() {
+bool TSongs::SaveAttributes() {
   if (!FAttributesLoaded || d->AttribFileUnreadable) {
     FUI.ShowMessage("Attributes not saved");
-    return;
+    return false;
   }
+  TTransaction t(*this);
+  if (!t.Held) return false;
+  if (ReadAgainIfChanged()) {
+    FUI.ShowMessage("Attributes not saved: the library was changed on disk and has been read again");
+    return false;
+  }
+  return WriteAttribFile();
+}
+
+bool TSongs::WriteAttribFile() {
   std::string text;
   for (int32_t i = 1; i <= AttributeCount(); ++i) {
     text += AttributeNames[i];
     text += "\r\n";
   }
-  const std::string target = FollowLinks(AttribFilePath());
+  const std::string path = AttribFilePath(), target = FollowLinks(path);
   TutlReplacingFile file(target);
-  if (!(OpenLike(file, target) && file.Write(text) && file.Commit()))
+  if (!(OpenLike(file, target) && file.Write(text) && file.Commit())) {
     FUI.ShowMessage("Unable to save attributes.  File is: " + target);
+    return false;
+  }
+  d->AttribStamp = TFileStamp::Of(path);
+  return true;
 }
 
 void TSongs::Reload() {

@@ -121,6 +121,17 @@ inline uint32_t NameHash(std::string_view name, int32_t artist = 0, int32_t albu
 
 inline uint32_t PathHash(std::string_view path) { return HashText<false>(path, 0x5bd1e995ULL); }
 
+// What tells a library file's content on disk without reading it: a save puts a new file
+// in its place (another inode), an edit in place changes its size or times.
+struct TFileStamp {
+  std::string Path;
+  bool Exists = false;
+  uint64_t Dev = 0, Ino = 0, Size = 0;
+  int64_t MTime = 0, CTime = 0;  // nanoseconds
+  bool operator==(const TFileStamp&) const = default;
+  static TFileStamp Of(const std::string& path);
+};
+
 struct TSongs::Impl {
   // Records 1..used of each table are in use (artist i is Artists[i - 1]). A new load starts
   // the counts again at 0 and reuses the records beyond them, text storage included.
@@ -141,6 +152,9 @@ struct TSongs::Impl {
   mutable int32_t LastArtist = 0, LastAlbum = 0;
   std::string Root;                     // DataFolder without its trailing "/"
   bool AttribFileUnreadable = false;    // AttribFile.txt exists but was not read completely
+  // The library files as this store last read or wrote them (taken before reading: a file
+  // replaced meanwhile then only costs one more reading).
+  TFileStamp SongListStamp, AttribStamp;
   // Songs of the load in hand that could not take every attribute of their lines.
   int32_t Overflows = 0, LastOverflow = 0;
   std::string FirstOverflow;

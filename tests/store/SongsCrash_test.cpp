@@ -70,7 +70,8 @@ TEST_F(Crash, KilledSavesLeaveAWholeLibraryAndNoPileOfFiles) {
             std::to_string(k) + ".mp3" + (k == 0 ? ", Gen0" : "") + "\r\n";
   }
   WriteSongList(text);
-  const Names allowed{"SongList.txt", "SongList.bak", ".SongList.txt.orvella-new", ".SongList.bak.orvella-new"};
+  const Names allowed{"SongList.txt", "SongList.bak", ".SongList.txt.orvella-new", ".SongList.bak.orvella-new",
+                      ".SongList.lock"};
   std::mt19937 random(12345);
   int generation = 0, kills = 0, leftovers = 0, saves = 0, window = 300;
   const auto start = std::chrono::steady_clock::now();
@@ -125,7 +126,7 @@ TEST_F(Crash, KilledSavesLeaveAWholeLibraryAndNoPileOfFiles) {
   EXPECT_GT(saves, 0);
   Open().SaveSongs();
   EXPECT_TRUE(ui.messages.empty());
-  EXPECT_EQ(Entries(root), (Names{"SongList.txt", "SongList.bak"}));
+  EXPECT_EQ(Entries(root), (Names{"SongList.txt", "SongList.bak", ".SongList.lock"}));
 }
 
 TEST_F(Crash, KilledCopiesLeaveEveryTargetWhole) {

@@ -20,9 +20,11 @@ using Strings = std::vector<std::string>;
 
 class SongFaults : public StoreTest {
 protected:
+  // The entries but the library's lock file, which is made where the folder takes it.
   Strings Entries(const std::string& folder) {
     Strings r;
-    for (const auto& e : fs::directory_iterator(folder)) r.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename() != ".SongList.lock") r.push_back(e.path().filename().string());
     std::sort(r.begin(), r.end());
     return r;
   }

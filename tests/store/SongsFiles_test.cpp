@@ -189,7 +189,7 @@ TEST_F(SongFiles, TheRootFolderFileWinsAndGetsItsBackup) {
   EXPECT_EQ(ReadFileBytes(SettingsFile("SongList.txt")), "Z, Z, Z, \\z.mp3\r\n");
   EXPECT_FALSE(fs::exists(SettingsFile("SongList.bak")));
   // No temporary file is left behind.
-  EXPECT_EQ(FolderEntries(root), (std::vector<std::string>{"SongList.bak", "SongList.txt"}));
+  EXPECT_EQ(FolderEntries(root), (std::vector<std::string>{".SongList.lock", "SongList.bak", "SongList.txt"}));
 }
 
 TEST_F(SongFiles, LoadSongsFromAnotherRootUsesItsFiles) {
@@ -282,7 +282,8 @@ TEST_F(SongFiles, AFailedSaveLeavesTheFormerFileUntouched) {
   setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to create database.  Backup file is: SongList.bak"});
   EXPECT_EQ(ReadFileBytes(RootFile("SongList.txt")), old);
-  EXPECT_EQ(FolderEntries(root), std::vector<std::string>{"SongList.txt"});  // no backup before, none now
+  // No backup before, none now; the library's lock file stays.
+  EXPECT_EQ(FolderEntries(root), (std::vector<std::string>{".SongList.lock", "SongList.txt"}));
   s.SaveSongs();  // room again
   EXPECT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ReadFileBytes(RootFile("SongList.bak")), old);

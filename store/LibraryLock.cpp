@@ -1,0 +1,89 @@
+#include "store/LibraryLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+// The locks this process holds: path -> descriptor and number of holders.
+struct THeldLock {
+  int Fd = -1;
+  int Holders = 0;
+};
+std::mutex HeldMutex;
+std::map<std::string, THeldLock> HeldLocks;
+
+// One attempt at the flock of path: 0 when taken, else the errno (EWOULDBLOCK: another
+// process holds it).
+int TryLock(const std::string& path, int& fd) {
+  fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  int r;
+  do r = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (r != 0 && errno == EINTR);
+  if (r == 0) return 0;
+  const int e = errno;
+  ::close(fd);
+  fd = -1;
+  return e;
+}
+// Whether the failure to make a file in the library's folder means no file can be written
+// there at all.
+bool NothingCanBeWritten(int e) {
+  return e == EACCES || e == EPERM || e == EROFS || e == ENOENT || e == ENOTDIR || e == ENOSPC || e == EDQUOT;
+}
+}  // namespace
+
+TLibraryLock::TLibraryLock(std::string lockPath, std::chrono::milliseconds wait) : FPath(std::move(lockPath)) {
+  std::lock_guard<std::mutex> guard(HeldMutex);
+  THeldLock& held = HeldLocks[FPath];
+  if (held.Holders > 0) {
+    ++held.Holders;
+    FHeld = true;
+    return;
+  }
+  // Polled rather than a blocking flock, so that the wait has a bound.
+  const auto until = std::chrono::steady_clock::now() + wait;
+  std::chrono::milliseconds pause{1};
+  int fd = -1, e;
+  while ((e = TryLock(FPath, fd)) == EWOULDBLOCK && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(20));
+  }
+  if (e != 0 && NothingCanBeWritten(e)) {
+    // No file can be made beside the library: no save can be either, and the one to come
+    // reports its own failure.
+    HeldLocks.erase(FPath);
+    FHeld = true;
+    return;
+  }
+  if (e != 0) {
+    HeldLocks.erase(FPath);
+    FError = e == EWOULDBLOCK ? "The library is in use by another program; nothing was changed. Lock file: " + FPath
+                              : "Unable to lock the library: " + FPath + ": " + std::strerror(e);
+    return;
+  }
+  held.Fd = fd;
+  held.Holders = 1;
+  FHeld = true;
+}
+
+TLibraryLock::~TLibraryLock() {
+  std::lock_guard<std::mutex> guard(HeldMutex);
+  const auto it = HeldLocks.find(FPath);
+  if (it == HeldLocks.end() || --it->second.Holders > 0) return;
+  ::close(it->second.Fd);  // lets go of the flock
+  HeldLocks.erase(it);
+}
+
+std::string TLibraryLock::PathFor(const std::string& songListPath) {
+  const size_t slash = songListPath.rfind('/');
+  return (slash == std::string::npos ? std::string() : songListPath.substr(0, slash + 1)) + ".SongList.lock";
+}

@@ -1,0 +1,208 @@
+// The library lock and the rule that a change is made on the library as it is on disk:
+// other programs are child processes working on the same files.
+#include "store/LibraryLock.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
+#include "StoreFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Strings = std::vector<std::string>;
+
+// Runs body in a child process (another program on the library) and waits for it; the
+// child's exit status is 0 when body returned.
+template <class Body>
+int InOtherProgram(Body body) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    body();
+    ::_exit(0);
+  }
+  int status = -1;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+// Whether another open of path could take its flock now.
+bool LockIsFree(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
+
+class LibraryLockTest : public StoreTest {
+protected:
+  int reloads = 0;
+  TSongs& OpenWatched() {
+    TSongs& s = Open();
+    s.SetReloadListener([this] { ++reloads; });
+    return s;
+  }
+  // Another program adds a song and saves.
+  void OtherProgramAdds(const std::string& name) {
+    ASSERT_EQ(InOtherProgram([&] {
+                FakeModalUI quiet;
+                TSongs other(root, quiet);
+                other.StoreSong("Other", "Album", name, root + "/Other/" + name, "");
+                if (!other.SaveSongs() || !quiet.messages.empty()) ::_exit(1);
+              }),
+              0);
+  }
+  std::string SongList() { return ReadFileBytes(RootFile("SongList.txt")); }
+};
+
+TEST_F(LibraryLockTest, AChangeIsMadeOnTopOfWhatAnotherProgramSaved) {
+  WriteSongList("A, B, a.mp3, \\A\\B\\a.mp3\r\n");
+  TSongs& s = OpenWatched();
+  OtherProgramAdds("o.mp3");
+  EXPECT_TRUE(s.ChangedOnDisk());
+  EXPECT_TRUE(s.Change([&](IModalUI&) {
+    s.StoreSong("Mine", "Album", "m.mp3", root + "/Mine/m.mp3", "");
+    return TSongs::SaveSongList;
+  }));
+  EXPECT_EQ(SongList(), "A, B, a.mp3, \\A\\B\\a.mp3\r\nOther, Album, o.mp3, \\Other\\o.mp3\r\n"
+                        "Mine, Album, m.mp3, \\Mine\\m.mp3\r\n");
+  EXPECT_EQ(s.SongCount, 3);
+  EXPECT_EQ(reloads, 1);
+  EXPECT_FALSE(s.ChangedOnDisk());
+  // Its own save is no change on disk: the next change reads nothing again.
+  EXPECT_TRUE(s.Change([&](IModalUI&) { return TSongs::SaveSongList; }));
+  EXPECT_EQ(reloads, 1);
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(LibraryLockTest, AnAttributePromptIsAppliedToTheSongFoundAgain) {
+  WriteSongList("A, B, a.mp3, \\A\\B\\a.mp3\r\n");
+  TSongs& s = OpenWatched();
+  ui.chooserAnswers.push_back({1, "Jazz"});
+  // While the prompt is open another program puts its song first: the indices move.
+  OtherProgramAdds("o.mp3");
+  std::ofstream(RootFile("SongList.txt"), std::ios::binary | std::ios::trunc)
+      << "Other, Album, o.mp3, \\Other\\o.mp3\r\nA, B, a.mp3, \\A\\B\\a.mp3\r\n";
+  s.EditSongAttributesAt(1, "A", "B");
+  EXPECT_EQ(SongList(), "Other, Album, o.mp3, \\Other\\o.mp3\r\nA, B, a.mp3, \\A\\B\\a.mp3, Jazz\r\n");
+  EXPECT_EQ(reloads, 1);
+}
+
+TEST_F(LibraryLockTest, ASaveNeverWritesOverChangesItHasNotRead) {
+  WriteSongList("A, B, a.mp3, \\A\\B\\a.mp3\r\n");
+  TSongs& s = OpenWatched();
+  s.StoreSong("Mine", "Album", "m.mp3", root + "/Mine/m.mp3", "");  // changed outside Change
+  OtherProgramAdds("o.mp3");
+  EXPECT_FALSE(s.SaveSongs());
+  EXPECT_EQ(ui.messages, Strings{"Song Database not saved: the library was changed on disk and has been read again"});
+  EXPECT_EQ(SongList(), "A, B, a.mp3, \\A\\B\\a.mp3\r\nOther, Album, o.mp3, \\Other\\o.mp3\r\n");
+  EXPECT_EQ(s.SongCount, 2);  // what the files hold now
+  EXPECT_EQ(reloads, 1);
+  // The attribute file follows the same rule.
+  ui.messages.clear();
+  dir.write("Music/AttribFile.txt", "Blues\r\n");
+  AttributeNames.Add("Mine");
+  EXPECT_FALSE(s.SaveAttributes());
+  EXPECT_EQ(ui.messages, Strings{"Attributes not saved: the library was changed on disk and has been read again"});
+  EXPECT_EQ(ReadFileBytes(RootFile("AttribFile.txt")), "Blues\r\n");
+  EXPECT_EQ(AttributeNames.IndexOf("Mine"), -1);
+  EXPECT_EQ(reloads, 2);
+}
+
+TEST_F(LibraryLockTest, AnEditInPlaceCountsAsAChange) {
+  WriteSongList("A, B, a.mp3, \\A\\B\\a.mp3\r\n");
+  TSongs& s = OpenWatched();
+  // The same file (inode) rewritten, as an editor may do; only its times tell. (File times
+  // move in clock ticks of a few milliseconds.)
+  std::this_thread::sleep_for(30ms);
+  std::ofstream(RootFile("SongList.txt"), std::ios::binary | std::ios::in | std::ios::out)
+      << "X, B, a.mp3, \\A\\B\\a.mp3\r\n";
+  EXPECT_TRUE(s.ChangedOnDisk());
+  s.Change([&](IModalUI&) { return TSongs::SaveNothing; });
+  EXPECT_EQ(s.Artist(1).Name, "X");
+  EXPECT_EQ(reloads, 1);
+}
+
+TEST_F(LibraryLockTest, MessagesWaitUntilTheLockIsLetGo) {
+  class ProbingUI : public FakeModalUI {
+  public:
+    std::string lockPath;
+    std::vector<bool> freeWhenShown;
+    void ShowMessage(const std::string& text) override {
+      freeWhenShown.push_back(LockIsFree(lockPath));
+      FakeModalUI::ShowMessage(text);
+    }
+  } probe;
+  TSongs s(root, probe);
+  probe.lockPath = s.LockPath();
+  EXPECT_EQ(probe.lockPath, settings.folder() + ".SongList.lock");  // beside the song list in force
+  s.Change([&](IModalUI& ui) {
+    EXPECT_FALSE(LockIsFree(probe.lockPath));
+    ui.ShowMessage("from the change");
+    s.StoreSong("A", "B", "bad\nname.mp3", root + "/a.mp3", "");  // the store's own message
+    return TSongs::SaveSongList;
+  });
+  ASSERT_EQ(probe.messages.size(), 2u);
+  EXPECT_EQ(probe.messages[0], "from the change");
+  EXPECT_EQ(probe.freeWhenShown, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(LockIsFree(probe.lockPath));
+}
+
+TEST_F(LibraryLockTest, AnotherProgramsLockIsWaitedForABoundedTime) {
+  const std::string path = dir.file("Music/.SongList.lock");
+  int toChild[2], fromChild[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(fromChild), 0);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    TLibraryLock held(path);
+    char c = held ? 'y' : 'n';
+    if (::write(fromChild[1], &c, 1) != 1) ::_exit(1);
+    (void)::read(toChild[0], &c, 1);  // holds it until told
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(fromChild[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  {
+    TLibraryLock busy(path, 50ms);
+    EXPECT_FALSE(busy);
+    EXPECT_EQ(busy.Error(), "The library is in use by another program; nothing was changed. Lock file: " + path);
+  }
+  // Let go after a moment: a waiting lock gets it.
+  std::thread letGo([&] {
+    std::this_thread::sleep_for(100ms);
+    (void)::write(toChild[1], "x", 1);
+  });
+  {
+    TLibraryLock waited(path);
+    EXPECT_TRUE(waited);
+    TLibraryLock nested(path, 0ms);  // holders in one process share it
+    EXPECT_TRUE(nested);
+  }
+  letGo.join();
+  int status;
+  ::waitpid(child, &status, 0);
+  for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
+  EXPECT_TRUE(LockIsFree(path));
+}
+
+TEST_F(LibraryLockTest, ALibraryWhoseFolderTakesNoFileReportsTheSaveItself) {
+  // The settings folder is a file: neither the lock nor the list can be made there.
+  TSongs& s = Open();
+  std::filesystem::remove_all(settings.folder());
+  settings.dir().write("Orvella", "a file where the folder should be");
+  EXPECT_FALSE(s.Change([&](IModalUI&) { return TSongs::SaveSongList; }));
+  EXPECT_EQ(ui.messages, Strings{"Unable to create database.  Backup file is: SongList.bak"});
+}
+
+}  // namespace
