@@ -17,8 +17,9 @@ cc -shared -fPIC -o build-asan/libkeep_loaded.so "$sup/keep_loaded.c"
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --output-on-failure -j2 --timeout 900 -E 'SecondProcessIsRefusedAndRaisesTheFirst|SecondProgramIsRefusedAndRaisesTheFirst')
 
-# The units that run threads: the file worker, the queues and the song selection helpers.
-threaded=(utlThreadedFile_test utlReplaceFile_test utlStrFifo_test utlIFifo_test SongFolders_test SongSelect_test Maintenance_test)
+# The units that run threads: the file worker, the queues, the song selection helpers and
+# the thread player calls run on.
+threaded=(utlThreadedFile_test utlReplaceFile_test utlStrFifo_test utlIFifo_test SongFolders_test SongSelect_test Maintenance_test PlayerThread_test)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELLA_TSAN=ON -DORVELLA_BENCH=OFF >/dev/null
 cmake --build build-tsan --target "${threaded[@]}"
 for t in "${threaded[@]}"; do
