@@ -260,6 +260,7 @@ auto TiTunesAPI::Call(Op op) -> decltype(op(static_cast<mpd_connection*>(nullptr
       result = op(Conn());  // MPD closes idle clients, or ended: one fresh connection, then give up
     }
   });
+  if (!result) throw std::runtime_error(kNoAnswer);  // the worker has ended (the object is going)
   return std::move(*result);
 }
 
