@@ -239,8 +239,9 @@ TEST(OViTunesMainWindow, AStoppedMpdNeverHoldsTheWindow) {
     told.insert(told.end(), ui.messages.begin(), ui.messages.end());
     ASSERT_EQ(told.size(), 1u) << c.name;
     EXPECT_EQ(told[0].rfind("MPD does not answer", 0), 0u) << told[0];
-    if (c.name == std::string("Select For Player"))
+    if (c.name == std::string("Select For Player")) {
       EXPECT_EQ(told[0], "MPD does not answer: 1 song may not have been added to the player");
+    }
   }
   EXPECT_EQ(form.SelectionPane->count(), 0);  // nothing reached MPD: nothing is listed
   EXPECT_LT(gap.LongestMs(), 100);
@@ -364,10 +365,10 @@ TEST(OViTunesProgram, ASecondProcessIsRefusedAndRaisesTheFirst) {
 
   // The message box: the only window on that display, titled with the application's title.
   std::string box;
-  QTest::qWaitFor([&] {
+  (void)QTest::qWaitFor([&] {
     box = Output("xdotool", {"search", "--name", "^Orvella iTunes$"}, env);
     return !box.empty() || second.state() == QProcess::NotRunning;
-  }, 20000);
+  }, 20000);  // what was found is checked below
   EXPECT_FALSE(box.empty()) << "no message box";
   if (!box.empty()) {
     box = box.substr(0, box.find('\n'));
