@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -241,14 +242,22 @@ void TiTunesAPI::RootMusicFolderChanged(const std::string& folder) {
 
 bool TiTunesAPI::OpenConnection(const std::string& host) {
   if (FConn) mpd_connection_free(FConn);
-  FConn = mpd_connection_new(host.empty() ? nullptr : host.c_str(), 0, kAnswerTimeoutMs);
-  if (FConn && mpd_connection_get_error(FConn) == MPD_ERROR_SUCCESS) {
-    if (FHost != host) FHost = host;  // read by the poll thread: set once, before it starts
-    return true;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
+  for (;;) {
+    FConn = mpd_connection_new(host.empty() ? nullptr : host.c_str(), 0, kAnswerTimeoutMs);
+    if (FConn && mpd_connection_get_error(FConn) == MPD_ERROR_SUCCESS) {
+      if (FHost != host) FHost = host;  // read by the poll thread: set once, before it starts
+      return true;
+    }
+    // A full queue of waiting connections (an MPD that was held up and is catching up)
+    // refuses at once: tried again while an answer could still come in time.
+    const bool busy = FConn && mpd_connection_get_error(FConn) == MPD_ERROR_SYSTEM &&
+                      (mpd_connection_get_system_error(FConn) == EAGAIN || mpd_connection_get_system_error(FConn) == EINVAL);
+    if (FConn) mpd_connection_free(FConn);
+    FConn = nullptr;
+    if (!busy || std::chrono::steady_clock::now() + std::chrono::milliseconds(50) >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  if (FConn) mpd_connection_free(FConn);
-  FConn = nullptr;
-  return false;
 }
 
 mpd_connection* TiTunesAPI::Conn() {

@@ -221,7 +221,7 @@ TEST_F(OVWinampTest, AStoppedAudaciousNeverHoldsTheWindow) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return form->ButtonNowPlaying->text() == "Unknown: Audacious does not answer"; },
                               5000))
       << form->ButtonNowPlaying->text().toStdString();
-  QTest::qWait(1000);
+  stopped.HoldFor(20000);  // polled all the while
   EXPECT_LT(gap.LongestMs(), 100);
 
   struct Command {

@@ -213,7 +213,7 @@ TEST(OViTunesMainWindow, AStoppedMpdNeverHoldsTheWindow) {
   EventLoopGap gap;
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.ButtonNowPlaying->text() == "Unknown: MPD does not answer"; }, 5000))
       << form.ButtonNowPlaying->text().toStdString();
-  QTest::qWait(1000);
+  stopped.HoldFor(20000);  // polled all the while
   EXPECT_LT(gap.LongestMs(), 100);
 
   struct Command {
@@ -253,7 +253,8 @@ TEST(OViTunesMainWindow, AStoppedMpdNeverHoldsTheWindow) {
   ui.Choose("");
   form.SelectForPlayerClick();
   EXPECT_EQ(form.SelectionPane->count(), 1);
-  EXPECT_TRUE(ui.messages.empty() && ui.errors.empty());
+  EXPECT_TRUE(ui.messages.empty() && ui.errors.empty())
+      << (ui.messages.empty() ? "" : ui.messages[0]) << (ui.errors.empty() ? "" : ui.errors[0]);
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.ButtonNowPlaying->text() != "Unknown: MPD does not answer"; }, 5000));
 }
 

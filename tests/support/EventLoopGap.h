@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 
@@ -37,10 +38,13 @@ class StoppedProcess {
 public:
   explicit StoppedProcess(pid_t pid) : FPid(pid) {
     if (FPid > 0) ::kill(FPid, SIGSTOP);
+    FSince.start();
   }
   ~StoppedProcess() { Continue(); }
   StoppedProcess(const StoppedProcess&) = delete;
   StoppedProcess& operator=(const StoppedProcess&) = delete;
+  // Lets the window run until the process has been stopped for ms in all.
+  void HoldFor(qint64 ms) const { QTest::qWait(static_cast<int>(std::max<qint64>(0, ms - FSince.elapsed()))); }
   void Continue() {
     if (FPid > 0) ::kill(FPid, SIGCONT);
     FPid = -1;
@@ -48,4 +52,5 @@ public:
 
 private:
   pid_t FPid;
+  QElapsedTimer FSince;
 };
