@@ -17,12 +17,13 @@ cc -shared -fPIC -o build-asan/libkeep_loaded.so "$sup/keep_loaded.c"
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --output-on-failure -j2 --timeout 900 -E 'SecondProcessIsRefusedAndRaisesTheFirst|SecondProgramIsRefusedAndRaisesTheFirst')
 
-# The units that run threads: the file worker, the queues, the song selection helpers and
-# the thread player calls run on.
-threaded=(utlThreadedFile_test utlReplaceFile_test utlStrFifo_test utlIFifo_test SongFolders_test SongSelect_test Maintenance_test PlayerThread_test)
+# The units that run threads: the file worker, the queues, the song selection helpers, the
+# thread player calls run on and the two players driven through it (MPD, Audacious).
+threaded=(utlThreadedFile_test utlReplaceFile_test utlStrFifo_test utlIFifo_test SongFolders_test SongSelect_test Maintenance_test PlayerThread_test iTunesAPI_test WinampAPIObj_test)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELLA_TSAN=ON -DORVELLA_BENCH=OFF >/dev/null
 cmake --build build-tsan --target "${threaded[@]}"
+# die_after_fork=0: the players are started as children that only exec.
 for t in "${threaded[@]}"; do
-  QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="suppressions=$sup/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+  QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="suppressions=$sup/tsan.supp halt_on_error=1 second_deadlock_stack=1 die_after_fork=0" \
     "build-tsan/tests/$t" --gtest_brief=1
 done

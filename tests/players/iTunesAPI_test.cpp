@@ -65,6 +65,7 @@ protected:
   void TearDown() override {
     MpdClient c(mpd->socket());
     c.Check(mpd_run_stop(c.get()));
+    c.Check(mpd_run_clear(c.get()));  // the next test finds an empty queue
     for (const std::string& name : c.Playlists()) c.Check(mpd_run_rm(c.get(), name.c_str()));
   }
   static PrivateMpd* mpd;
