@@ -52,7 +52,8 @@ std::vector<std::string> TCommonTasks::SavedSelectionNames() const {
 
 bool TCommonTasks::ChangeSelections(const std::function<bool(TSavedSelections&, std::string&)>& change) {
   std::string error;
-  if (ChangeSavedSelections(SelectionsFile(), change, error)) return true;
+  if (ChangeSavedSelections(SelectionsFile(), change, error, [this](std::chrono::milliseconds ms) { FUI.Pause(ms); }))
+    return true;
   if (!error.empty()) FUI.ShowError(error);
   return false;
 }

@@ -41,35 +41,42 @@ bool NothingCanBeWritten(int e) {
 }
 }  // namespace
 
-TLibraryLock::TLibraryLock(std::string lockPath, std::chrono::milliseconds wait) : FPath(std::move(lockPath)) {
-  std::lock_guard<std::mutex> guard(HeldMutex);
-  THeldLock& held = HeldLocks[FPath];
-  if (held.Holders > 0) {
-    ++held.Holders;
-    FHeld = true;
-    return;
-  }
+TLibraryLock::TLibraryLock(std::string lockPath, std::chrono::milliseconds wait, const TPause& pause)
+    : FPath(std::move(lockPath)) {
+  // Joins a holder in this process; the map's mutex is not kept while waiting, so that the
+  // pause may run the window's events.
+  const auto join = [this] {
+    std::lock_guard<std::mutex> guard(HeldMutex);
+    const auto it = HeldLocks.find(FPath);
+    if (it == HeldLocks.end() || it->second.Holders == 0) return false;
+    ++it->second.Holders;
+    return FHeld = true;
+  };
   // Polled rather than a blocking flock, so that the wait has a bound.
   const auto until = std::chrono::steady_clock::now() + wait;
-  std::chrono::milliseconds pause{1};
+  std::chrono::milliseconds step{1};
   int fd = -1, e;
-  while ((e = TryLock(FPath, fd)) == EWOULDBLOCK && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(20));
+  for (;;) {
+    if (join()) return;
+    e = TryLock(FPath, fd);
+    if (e != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) break;
+    if (pause) pause(step);
+    else std::this_thread::sleep_for(step);
+    step = std::min(step * 2, std::chrono::milliseconds(20));
   }
+  std::lock_guard<std::mutex> guard(HeldMutex);
   if (e != 0 && NothingCanBeWritten(e)) {
     // No file can be made beside the library: no save can be either, and the one to come
     // reports its own failure.
-    HeldLocks.erase(FPath);
     FHeld = true;
     return;
   }
   if (e != 0) {
-    HeldLocks.erase(FPath);
     FError = e == EWOULDBLOCK ? "The library is in use by another program; nothing was changed. Lock file: " + FPath
                               : "Unable to lock the library: " + FPath + ": " + std::strerror(e);
     return;
   }
+  THeldLock& held = HeldLocks[FPath];
   held.Fd = fd;
   held.Holders = 1;
   FHeld = true;

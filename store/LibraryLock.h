@@ -17,15 +17,18 @@
 // at once, and the lock is let go when the last one ends. Other processes wait for it, a
 // bounded time. The lock file is never removed (removing it would let two holders in).
 #include <chrono>
+#include <functional>
 #include <string>
 
 class TLibraryLock {
 public:
   static constexpr std::chrono::milliseconds DefaultWait{10000};
+  // How the wait between two tries is spent (a window keeps painting); empty: sleeping.
+  using TPause = std::function<void(std::chrono::milliseconds)>;
 
   // Takes the lock at lockPath, creating the file when needed; waits at most wait for
   // another process to let go of it.
-  explicit TLibraryLock(std::string lockPath, std::chrono::milliseconds wait = DefaultWait);
+  explicit TLibraryLock(std::string lockPath, std::chrono::milliseconds wait = DefaultWait, const TPause& pause = {});
   ~TLibraryLock();
   TLibraryLock(const TLibraryLock&) = delete;
   TLibraryLock& operator=(const TLibraryLock&) = delete;

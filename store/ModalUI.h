@@ -2,7 +2,9 @@
 // Everything modal the library and the commands need from the user goes through this
 // interface. The Qt layer implements it with real dialogs; tests use a scripted fake.
 // Nothing below the Qt layer opens a window itself.
+#include <chrono>
 #include <string>
+#include <thread>
 
 class TAttributeList;
 
@@ -40,6 +42,9 @@ public:
   }
   // Lets pending window events run during a long operation.
   virtual void ProcessEvents() = 0;
+  // Waits ms for something outside the program (another program's hold on the library):
+  // a window keeps painting meanwhile, keys and clicks wait.
+  virtual void Pause(std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); }
 };
 
 // Passes every prompt on to another user interface; a derived one changes only what it needs.
@@ -62,6 +67,7 @@ public:
     return FUI.AskText(caption, prompt, text);
   }
   void ProcessEvents() override { FUI.ProcessEvents(); }
+  void Pause(std::chrono::milliseconds ms) override { FUI.Pause(ms); }
 
 protected:
   IModalUI& FUI;

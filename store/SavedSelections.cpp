@@ -225,9 +225,9 @@ std::string SelectionsFilePath(const TSongs& songs) {
 
 bool ChangeSavedSelections(const std::string& path,
                            const std::function<bool(TSavedSelections&, std::string& error)>& change,
-                           std::string& error) {
+                           std::string& error, const TLibraryLock::TPause& pause) {
   // The library's lock: the file lies beside the song list, whose lock file is in that folder.
-  const TLibraryLock lock(TLibraryLock::PathFor(path));
+  const TLibraryLock lock(TLibraryLock::PathFor(path), TLibraryLock::DefaultWait, pause);
   if (!lock) {
     error = lock.Error();
     return false;

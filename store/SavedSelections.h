@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "store/LibraryLock.h"
+
 class TSongs;
 
 inline constexpr const char* SelectionsFileName = "Selections.txt";
@@ -93,7 +95,8 @@ std::string SelectionsFilePath(const TSongs& songs);
 // (change returns false, with the reason in error, to leave it as it was) and replaces the
 // file in one step. Every write of the file goes through here. change must not wait for
 // the user: ask before. False with the reason in
-// error when the file could not be read or written; the file is then as it was.
+// error when the file could not be read or written; the file is then as it was. pause
+// spends the wait for another program's lock (as TLibraryLock's).
 bool ChangeSavedSelections(const std::string& path,
                            const std::function<bool(TSavedSelections&, std::string& error)>& change,
-                           std::string& error);
+                           std::string& error, const TLibraryLock::TPause& pause = {});

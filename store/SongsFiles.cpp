@@ -108,7 +108,8 @@ class TSongs::TTransaction {
 public:
   explicit TTransaction(TSongs& songs) : S(songs) {
     if (S.FTransactionDepth == 0) {
-      FLock = std::make_unique<TLibraryLock>(S.LockPath());
+      FLock = std::make_unique<TLibraryLock>(S.LockPath(), TLibraryLock::DefaultWait,
+                                             [this](std::chrono::milliseconds ms) { S.FUI.Pause(ms); });
       if (!*FLock) {
         S.FUI.ShowMessage(FLock->Error());
         return;

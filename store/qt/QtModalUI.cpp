@@ -1,6 +1,8 @@
 #include "store/qt/QtModalUI.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -84,3 +86,9 @@ bool TQtModalUI::AskText(const std::string& caption, const std::string& prompt, 
 }
 
 void TQtModalUI::ProcessEvents() { QCoreApplication::processEvents(); }
+
+void TQtModalUI::Pause(std::chrono::milliseconds ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+}

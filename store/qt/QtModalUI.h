@@ -25,6 +25,9 @@ public:
                     std::string& path) override;
   bool AskText(const std::string& caption, const std::string& prompt, std::string& text) override;
   void ProcessEvents() override;
+  // The window's events run while waiting, keys and clicks excepted (no command starts
+  // inside the one that waits).
+  void Pause(std::chrono::milliseconds ms) override;
 
 private:
   QPointer<QWidget> FParent;

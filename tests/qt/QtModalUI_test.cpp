@@ -5,12 +5,20 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "store/LibraryLock.h"
 #include "store/Songs.h"
 #include "store/qt/FSongSearch.h"
 #include "support/QtTestApp.h"
 #include "util/qt/utlAppTitle.h"
+#include "support/EventLoopGap.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -138,6 +146,39 @@ TEST_F(QtModalUITest, ProcessEventsRunsPendingEvents) {
   QMetaObject::invokeMethod(&owner, [&] { ran = true; }, Qt::QueuedConnection);
   ui.ProcessEvents();
   EXPECT_TRUE(ran);
+}
+
+// Another program holds the library while this one saves: the window's events go on (keys
+// and clicks wait), and the save is made once the other program lets go.
+TEST_F(QtModalUITest, AWaitForAnotherProgramsLockKeepsTheWindowRunning) {
+  TempDir dir;
+  const std::string root = dir.file("Music");
+  ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+  TSongs songs(root, ui);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  std::fflush(nullptr);
+  const pid_t other = ::fork();
+  if (other == 0) {
+    const int fd = ::open(TLibraryLock::PathFor(songs.SongListPath()).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], "y", 1) != 1) ::_exit(1);
+    ::usleep(800 * 1000);
+    ::_exit(0);  // lets go of the lock
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  QElapsedTimer took;
+  took.start();
+  EventLoopGap gap;
+  songs.StoreSong("Artist", "Album", "song.mp3", root + "/Artist/Album/song.mp3", "");
+  EXPECT_TRUE(songs.SaveSongs());
+  EXPECT_GE(took.elapsed(), 500);  // it did wait for the other program
+  EXPECT_LT(gap.LongestMs(), 100) << took.elapsed();
+  int status = -1;
+  ::waitpid(other, &status, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(QtModalUITest, ParentMayBeSetLaterAndMayGoAway) {

@@ -196,6 +196,43 @@ TEST_F(LibraryLockTest, AnotherProgramsLockIsWaitedForABoundedTime) {
   EXPECT_TRUE(LockIsFree(path));
 }
 
+// The wait runs the window's events, and one of them may want the library too: it waits
+// alongside, never deadlocks, and both end up holding the one lock in turn or together.
+TEST_F(LibraryLockTest, ALockAskedForFromInsideTheWaitIsServedToo) {
+  const std::string path = dir.file("Music/.SongList.lock");
+  int held[2];
+  ASSERT_EQ(::pipe(held), 0);
+  std::fflush(nullptr);
+  const pid_t other = ::fork();
+  if (other == 0) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(held[1], "y", 1) != 1) ::_exit(1);
+    ::usleep(200 * 1000);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(held[0], &c, 1), 1);
+  int pauses = 0;
+  bool innerHeld = false;
+  {
+    TLibraryLock outer(path, 5000ms, [&](std::chrono::milliseconds ms) {
+      if (++pauses == 1) {
+        TLibraryLock inner(path, 5000ms);
+        innerHeld = inner.Held();
+      }
+      std::this_thread::sleep_for(ms);
+    });
+    EXPECT_TRUE(outer.Held());
+    EXPECT_TRUE(innerHeld);
+    EXPECT_GE(pauses, 1);
+    EXPECT_FALSE(LockIsFree(path));
+  }
+  EXPECT_TRUE(LockIsFree(path));
+  ::waitpid(other, nullptr, 0);
+  ::close(held[0]);
+  ::close(held[1]);
+}
+
 TEST_F(LibraryLockTest, ALibraryWhoseFolderTakesNoFileReportsTheSaveItself) {
   // The settings folder is a file: neither the lock nor the list can be made there.
   TSongs& s = Open();

@@ -19,13 +19,12 @@ class EventLoopGap {
 public:
   EventLoopGap() {
     FTimer.setInterval(5);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      if (FSince.isValid()) FLongest = std::max(FLongest, FSince.restart());
-      else FSince.start();
-    });
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { FLongest = std::max(FLongest, FSince.restart()); });
+    FSince.start();  // a call that blocks before the first tick counts too
     FTimer.start();
   }
-  qint64 LongestMs() const { return FLongest; }
+  // The time since the last tick counts too: the loop may be held right now.
+  qint64 LongestMs() const { return std::max(FLongest, FSince.elapsed()); }
 
 private:
   QTimer FTimer;
