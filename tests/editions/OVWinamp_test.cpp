@@ -216,6 +216,8 @@ TEST_F(OVWinampTest, AStoppedAudaciousNeverHoldsTheWindow) {
   const qint64 pid = session.Bus().interface()->servicePid(TWinampAPIObj::Service).value();
   ASSERT_GT(pid, 0);
 
+  QTest::qWait(200);  // the window's first paint is done before the gap is measured
+
   StoppedProcess stopped(static_cast<pid_t>(pid));  // the session's Audacious
   EventLoopGap gap;
   EXPECT_TRUE(QTest::qWaitFor([&] { return form->ButtonNowPlaying->text() == "Unknown: Audacious does not answer"; },
