@@ -16,7 +16,7 @@ if tail -n +2 <<<"$description" | sed 's/^ //' | grep -qiF "$summary"; then
   echo "the package description repeats its summary: $summary" >&2
   exit 1
 fi
-dpkg-deb --contents "$deb" | grep -q ' \./usr/share/doc/orvella/copyright$' || {
+dpkg-deb --contents "$deb" | grep ' \./usr/share/doc/orvella/copyright$' >/dev/null || {  # grep reads it all: no broken pipe under pipefail
   echo "no /usr/share/doc/orvella/copyright in $deb" >&2
   exit 1
 }
