@@ -28,9 +28,50 @@ void TFormSetTags::Start(TCommonTasks& tasks, TiTunesAPI* library) {
   FJournal = std::make_unique<TTagJournal>(TTagJournal::DefaultPath());
   FJournalProblem = FJournal->Start();
   ButtonUndo->hide();
-  FWritten = 0;
+  FWritten = FAlreadyRight = FPassedOver = 0;
+  FListed.clear();
   TiTunesStepWindow::Start(tasks, library);
-  if (!FJournalProblem.empty()) tasks.UI().ShowMessage("Match Tags cannot keep its journal: " + FJournalProblem);
+  if (!FJournalProblem.empty()) {
+    // Nothing is written without a journal to undo it by: the run ends at once, not complete.
+    FIncomplete = true;
+    AddLog("Not started, Match Tags cannot keep its journal: " + FJournalProblem);
+    tasks.UI().ShowMessage("Match Tags cannot keep its journal: " + FJournalProblem);
+  } else if (!FIncomplete && (!library || !library->Connected())) {
+    FIncomplete = true;
+    const std::string why = library && !library->MpdError().empty() ? library->MpdError() : "no connection to MPD";
+    AddLog("Not started, MPD cannot be reached: " + why);
+    tasks.UI().ShowMessage("MPD cannot be reached: " + why);
+  }
+}
+
+bool TFormSetTags::NextTrack(std::string& artist, std::string& album, std::string& name, std::string& location) {
+  if (!FLibrary || FIncomplete) return false;
+  std::string attributes;
+  for (;; ++FTrackIndex) {
+    if (FLibrary->GetTrackInfo(FTrackIndex, artist, album, name, location, attributes)) return true;
+    if (!FLibrary->TrackUnreadable(FTrackIndex, location)) return false;
+    FListed.insert(location);
+    if (FTasks->Songs().FindSongByPath(location) > 0) ++FPassedOver;
+    AddLog("Passed over, MPD cannot give its tags: " + location);
+  }
+}
+
+void TFormSetTags::LogSummary() {
+  if (!FStopped && !FIncomplete) {
+    const TSongs& songs = FTasks->Songs();
+    std::vector<std::string> unlisted;
+    for (int32_t i = 1; i <= songs.SongCount; ++i) {
+      const std::string path = songs.ExpandSongPath(songs.Song(i).FileName);
+      if (!FListed.count(path)) unlisted.push_back(path);
+    }
+    if (!unlisted.empty()) {
+      AddLog(std::to_string(unlisted.size()) + " songs are not in MPD's database, MPD cannot read them: ");
+      for (const std::string& path : unlisted) AddLog("  " + path);
+      FPassedOver += static_cast<int32_t>(unlisted.size());
+    }
+  }
+  AddLog(std::to_string(FWritten) + " written, " + std::to_string(FAlreadyRight) + " already right, " +
+         std::to_string(FPassedOver) + " passed over");
 }
 
 bool TFormSetTags::Step() {
@@ -41,9 +82,11 @@ bool TFormSetTags::Step() {
     FinishWrite();
     return true;
   }
-  std::string artist, album, name, location, attributes;
-  if (FStopped || FTracksDone || !FJournalProblem.empty() || !ReadTrack(artist, album, name, location, attributes)) {
+  std::string artist, album, name, location;
+  if (FStopped || FTracksDone || FIncomplete || !NextTrack(artist, album, name, location)) {
     if (ButtonCancel->text() != "Exit") {
+      MpdLost();
+      LogSummary();
       ButtonCancel->setText("Exit");
       ShowDone("Verification Complete", "Verification Not Complete");
       ButtonUndo->setVisible(FWritten > 0);
@@ -58,22 +101,32 @@ bool TFormSetTags::Step() {
 
 void TFormSetTags::MatchTrack(const std::string& artist, const std::string& album, const std::string& name,
                               const std::string& location) {
+  FListed.insert(location);
   if (FTasks->Songs().FindSongByPath(location) < 1) return;
   RemoveTagWriteLeftover(location);  // a copy a killed run left beside the song
   std::string myArtist, myAlbum;
   switch (FolderArtistAlbum(location, FTasks->RootMusicFolder(), myArtist, myAlbum)) {
     case TFolderNames::Found: break;
-    case TFolderNames::InRoot: AddLog("Passed over, it lies directly in the root music folder: " + location); return;
-    case TFolderNames::None: return;
+    case TFolderNames::InRoot:
+      ++FPassedOver;
+      AddLog("Passed over, it lies directly in the root music folder: " + location);
+      return;
+    case TFolderNames::None:
+      ++FPassedOver;
+      AddLog("Passed over, it lies in no artist folder: " + location);
+      return;
   }
   // Compared as MPD will report what is written, so that a second run writes nothing.
   myArtist = AsMpdReports(myArtist);
   myAlbum = AsMpdReports(myAlbum);
   const bool differ = (!SameNameView(artist, myArtist) && !SameNameView(myArtist, "Unknown")) ||
                       (!SameNameView(album, myAlbum) && !SameNameView(myAlbum, "Unknown"));
-  if (!differ) return;
-  AddLog("Artist=" + artist + ", MyArtist=" + myArtist + ", Album=" + album + ", MyAlbum=" + myAlbum +
-         ", Name=" + name);
+  if (!differ) {
+    ++FAlreadyRight;
+    return;
+  }
+  FWriteLine = "Artist=" + artist + ", MyArtist=" + myArtist + ", Album=" + album + ", MyAlbum=" + myAlbum +
+               ", Name=" + name;
   FWriteIndex = FTrackIndex;
   FWriteArtist = myArtist;
   FWriteAlbum = myAlbum;
@@ -84,12 +137,26 @@ void TFormSetTags::MatchTrack(const std::string& artist, const std::string& albu
 }
 
 void TFormSetTags::FinishWrite() {
-  const std::string problem = FWrite.get();
-  if (problem.empty()) {
-    ++FWritten;
-    FLibrary->TrackTagsWritten(FWriteIndex, FWriteArtist, FWriteAlbum);
-  } else {
-    AddLog("Not written, " + problem + ": " + FWriteLocation);
+  const TTagWriteOutcome done = FWrite.get();
+  switch (done.Result) {
+    case TTagWrite::Written:
+      ++FWritten;
+      AddLog(FWriteLine);
+      // In place, so written, even when its folder could not be made durable.
+      if (!done.Why.empty()) AddLog("Written, but " + done.Why + ": " + FWriteLocation);
+      FLibrary->TrackTagsWritten(FWriteIndex, FWriteArtist, FWriteAlbum);
+      break;
+    case TTagWrite::AlreadyRight:
+      // MPD reports other values than the file holds (it read the file with another decoder,
+      // or not yet again): nothing is written, so a second run writes nothing either.
+      ++FAlreadyRight;
+      AddLog("Already right in its file: " + FWriteLocation);
+      break;
+    case TTagWrite::NotWritten:
+      ++FPassedOver;
+      AddLog(FWriteLine);
+      AddLog("Not written, " + done.Why + ": " + FWriteLocation);
+      break;
   }
   MpdLost();
 }

@@ -1,15 +1,16 @@
 #pragma once
 // "Match Tags to Directory Structure": for every track of the media library whose file
 // the library holds, the artist and album its folders imply are written into the track
-// where the track's own differ.
+// where the track's own differ. Every library song is accounted for at the end: written,
+// already right, or passed over (with the reason, including the songs MPD did not list).
 #include <future>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "itunes/iTunesStepWindow.h"
 
-class TTagJournal;
-struct TTagChange;
+#include "players/itunes/TagWriter.h"
 
 class TFormSetTags : public TiTunesStepWindow {
   Q_OBJECT
@@ -36,6 +37,10 @@ protected:
 private:
   void MatchTrack(const std::string& artist, const std::string& album, const std::string& name,
                   const std::string& location);
+  // The next track MPD gives; tracks it cannot give are logged and passed over.
+  bool NextTrack(std::string& artist, std::string& album, std::string& name, std::string& location);
+  // Names the library songs MPD did not list, then the counts.
+  void LogSummary();
   bool FStopped = false;
   void FinishWrite();
   void UndoReported(const TTagChange& change, const std::string& problem);
@@ -43,10 +48,11 @@ private:
   bool Undoing() const;
   std::unique_ptr<TTagJournal> FJournal;
   // The song being written on a thread of its own, and what it gets.
-  std::future<std::string> FWrite;
+  std::future<TTagWriteOutcome> FWrite;
   int32_t FWriteIndex = 0;
-  std::string FWriteArtist, FWriteAlbum, FWriteLocation;
+  std::string FWriteArtist, FWriteAlbum, FWriteLocation, FWriteLine;
   std::string FJournalProblem;
-  int32_t FWritten = 0;
+  int32_t FWritten = 0, FAlreadyRight = 0, FPassedOver = 0;
+  std::unordered_set<std::string> FListed;  // every location MPD gave in this run
   std::future<void> FUndo;
 };

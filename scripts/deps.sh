@@ -8,6 +8,8 @@ PKGS=(
   libvlc-dev vlc-plugin-base vlc-bin
   mpd libmpdclient-dev libtag1-dev
   xvfb xauth sox libsox-fmt-base opus-tools fonts-dejavu-core adwaita-icon-theme
+  # real encoders for the songs of every kind the tag tests write
+  ffmpeg lame flac vorbis-tools
   # packaging: the .deb (dpkg-shlibdeps, file), its validators, the installed-program check
   dpkg-dev file appstream desktop-file-utils xdotool x11-utils librsvg2-bin
   # fuzzing and the sanitizer builds

@@ -66,8 +66,14 @@ void TFormMain::ImportfromiTunes1Click() {
 }
 
 void TFormMain::VerifyTags1Click() {
+  if (FMatchTags) {  // the menu item brings the open window forward
+    FMatchTags->raise();
+    FMatchTags->activateWindow();
+    return;
+  }
   if (!RootMusicFolderSet()) return;
   TFormSetTags window(this);
+  FMatchTags = &window;
   window.Start(Tasks(), iTunes());
   window.Run();
 }

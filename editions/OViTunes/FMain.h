@@ -1,6 +1,8 @@
 #pragma once
 // The iTunes edition's main window: the shared main window driving MPD as its media
 // library and player.
+#include <QPointer>
+
 #include "controller/FMainCommon.h"
 #include "players/itunes/iTunesAPI.h"
 
@@ -22,4 +24,6 @@ public:
 private:
   // The iTunes tools need the root music folder; without it the Properties dialog opens.
   bool RootMusicFolderSet();
+  // The open Match Tags window: one run at a time, its journal its own.
+  QPointer<QWidget> FMatchTags;
 };

@@ -8,17 +8,39 @@
 #include <string>
 #include <vector>
 
-// Artist and album as the song's file holds them (UTF-8); false when TagLib cannot read it.
+// Artist and album as the song's file holds them (UTF-8), read by the TagLib class its
+// content calls for; false when TagLib cannot read it.
 bool ReadArtistAlbum(const std::string& path, std::string& artist, std::string& album);
 
-// Writes artist and album into the song at path; empty on success, otherwise why nothing
-// was written. The file keeps its permissions (and owner where allowed). A song with more
-// than one name (hard links) is refused: a new file would take only one of them. A
-// symbolic link has its target written. beforeCommit, when given, learns the values the
-// file held just before the new file replaces it; false from it leaves the song as it was.
-using TBeforeTagCommit = std::function<bool(const std::string& oldArtist, const std::string& oldAlbum)>;
-std::string WriteArtistAlbum(const std::string& path, const std::string& artist, const std::string& album,
-                             const TBeforeTagCommit& beforeCommit = {});
+// The kind of song a file's first bytes show ("MP3", "FLAC", "Ogg Vorbis", "MP4", ...), and
+// whether TagLib can write its tags; why not in kind otherwise ("a RealMedia file").
+struct TSongKind {
+  std::string Name;
+  bool Writable = false;
+};
+TSongKind SniffSongKind(const std::string& path);
+
+enum class TTagWrite { Written, AlreadyRight, NotWritten };
+struct TTagWriteOutcome {
+  TTagWrite Result = TTagWrite::NotWritten;
+  // NotWritten: why. Written: what went wrong once the song was in place (its folder could
+  // not be synced), else empty.
+  std::string Why;
+};
+
+// Writes artist and album into the song at path, through the TagLib class of what its
+// content is (its extension is not trusted). A song whose own tags already hold them is
+// not touched. Only the tag kinds the song has are kept up to date (ID3v2 is added to an
+// MPEG file that has none); the audio is not touched. The copy has its room allocated
+// before it is written, every write is checked, and the copy is read back (same kind,
+// the new tags, the same length, sample rate and channels) before it replaces the song.
+// The file keeps its permissions (and owner where allowed). A song with more than one
+// name (hard links) is refused: a new file would take only one of them. A symbolic link
+// has its target written. beforeCommit, when given, learns the values the file held just
+// before the new file replaces it; a text from it (why not) leaves the song as it was.
+using TBeforeTagCommit = std::function<std::string(const std::string& oldArtist, const std::string& oldAlbum)>;
+TTagWriteOutcome WriteArtistAlbum(const std::string& path, const std::string& artist, const std::string& album,
+                                  const TBeforeTagCommit& beforeCommit = {});
 
 // Removes the copy that a write killed half way left beside path (if no process writes it).
 void RemoveTagWriteLeftover(const std::string& path);
@@ -41,13 +63,13 @@ public:
 
   // Starts a new run: the journal is emptied. Empty on success, else why not.
   std::string Start();
-  // Writes the new tags into the song, journaled. Empty on success, else why not.
-  std::string Write(const std::string& path, const std::string& artist, const std::string& album);
+  // Writes the new tags into the song, journaled.
+  TTagWriteOutcome Write(const std::string& path, const std::string& artist, const std::string& album);
   // The changes of the journal, in the order they were made.
   std::vector<TTagChange> Read() const;
 
   // Writes the old tags back, last change first, into each song that still holds the tags
-  // the run wrote; report gets each change with an empty text when it was undone, else why
+  // the run wrote (checked again just before each song is replaced); report gets each change with an empty text when it was undone, else why
   // not. The journal is emptied once every change was undone.
   void Undo(const std::function<void(const TTagChange&, const std::string& problem)>& report);
 

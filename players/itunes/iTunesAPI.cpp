@@ -538,9 +538,9 @@ bool TiTunesAPI::SetTrackArtistAlbum(int32_t index, const std::string& artist, c
   if (index < 1 || static_cast<size_t>(index) > FTracks.size()) return false;
   const TTrackInfo& t = FTracks[static_cast<size_t>(index) - 1];
   const std::string path = PathOf(t.Uri);
-  const std::string why = journal ? journal->Write(path, artist, album) : WriteArtistAlbum(path, artist, album);
-  if (!why.empty()) {
-    if (problem) *problem = why;
+  const TTagWriteOutcome done = journal ? journal->Write(path, artist, album) : WriteArtistAlbum(path, artist, album);
+  if (done.Result == TTagWrite::NotWritten) {
+    if (problem) *problem = done.Why;
     return false;
   }
   TrackTagsWritten(index, artist, album);

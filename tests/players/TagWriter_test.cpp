@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <thread>
 
+#include "support/EncodedSongs.h"
+#include "support/FaultEnv.h"
 #include "support/PrivateMpd.h"
 #include "support/TempDir.h"
 #include "util/utlReplaceFile.h"
@@ -40,6 +43,12 @@ std::string AudioBytes(const std::string& path) {
   return b;
 }
 
+// Empty for a song written (and its folder synced), else what happened.
+std::string Problem(const TTagWriteOutcome& o) {
+  if (o.Result == TTagWrite::AlreadyRight) return "<already right>";
+  return o.Why;
+}
+
 std::pair<std::string, std::string> Tags(const std::string& path) {
   std::pair<std::string, std::string> r{"<unreadable>", ""};
   ReadArtistAlbum(path, r.first, r.second);
@@ -55,7 +64,7 @@ TEST(TagWriter, WritesACopyThatKeepsPermissionsAndAudio) {
   struct stat before;
   ::stat(song.c_str(), &before);
 
-  EXPECT_EQ(WriteArtistAlbum(song, "New Band with a much longer name to make the tag grow", "Björk"), "");
+  EXPECT_EQ(Problem(WriteArtistAlbum(song, "New Band with a much longer name to make the tag grow", "Björk")), "");
   EXPECT_EQ(Tags(song), std::make_pair(std::string("New Band with a much longer name to make the tag grow"),
                                        std::string("Björk")));
   EXPECT_EQ(AudioBytes(song), audio);
@@ -72,17 +81,20 @@ TEST(TagWriter, RefusedWritesLeaveTheSongAsItWas) {
   WriteTaggedMp3(song, {"S", "A", "B", "", ""});
   const std::string bytes = Bytes(song);
   fs::create_hard_link(song, dir.file("other name.mp3"));
-  const std::string why = WriteArtistAlbum(song, "X", "Y");
+  const std::string why = Problem(WriteArtistAlbum(song, "X", "Y"));
   EXPECT_NE(why.find("2 names (hard links)"), std::string::npos) << why;
   EXPECT_EQ(Bytes(song), bytes);
 
   dir.write("not a song.xyz", "plain text, no audio");
-  EXPECT_EQ(WriteArtistAlbum(dir.file("not a song.xyz"), "X", "Y"), "TagLib cannot read its tags");
+  EXPECT_EQ(Problem(WriteArtistAlbum(dir.file("not a song.xyz"), "X", "Y")),
+            "it is a file of a kind TagLib does not know, whose tags TagLib cannot write");
   EXPECT_EQ(Bytes(dir.file("not a song.xyz")), "plain text, no audio");
-  EXPECT_NE(WriteArtistAlbum(dir.file("missing.mp3"), "X", "Y"), "");
+  EXPECT_NE(Problem(WriteArtistAlbum(dir.file("missing.mp3"), "X", "Y")), "");
   // A journal that cannot be written: the song keeps its tags.
   fs::remove(dir.file("other name.mp3"));
-  EXPECT_EQ(WriteArtistAlbum(song, "X", "Y", [](const std::string&, const std::string&) { return false; }),
+  EXPECT_EQ(Problem(WriteArtistAlbum(song, "X", "Y", [](const std::string&, const std::string&) {
+              return std::string("the journal cannot be written");
+            })),
             "the journal cannot be written");
   EXPECT_EQ(Bytes(song), bytes);
   EXPECT_EQ(FolderEntries(dir.str()), (std::vector<std::string>{"not a song.xyz", "s.mp3"}));
@@ -94,7 +106,7 @@ TEST(TagWriter, ASymbolicLinkHasItsTargetWritten) {
   WriteTaggedMp3(target, {"S", "A", "B", "", ""});
   fs::create_directories(dir.file("links"));
   fs::create_symlink(target, dir.file("links/s.mp3"));
-  EXPECT_EQ(WriteArtistAlbum(dir.file("links/s.mp3"), "X", "Y"), "");
+  EXPECT_EQ(Problem(WriteArtistAlbum(dir.file("links/s.mp3"), "X", "Y")), "");
   EXPECT_TRUE(fs::is_symlink(dir.file("links/s.mp3")));
   EXPECT_EQ(Tags(target), std::make_pair(std::string("X"), std::string("Y")));
 }
@@ -111,39 +123,130 @@ TEST(TagWriter, ALeftoverCopyIsRemoved) {
 }
 
 // A writer killed at random moments never changes a song's audio, and each song holds
-// either its old tags or the new ones.
+// either its old tags or the new ones of one of the runs, whatever its kind.
 TEST(TagWriter, AKilledWriterNeverDamagesASong) {
   TempDir dir;
-  constexpr int kSongs = 6;
   std::vector<std::string> songs, audio;
-  for (int i = 0; i < kSongs; ++i) {
+  for (int i = 0; i < 6; ++i) {
     songs.push_back(dir.file("Band/Album/" + std::to_string(i) + ".mp3"));
     WriteTaggedMp3(songs.back(), {}, 60.0);  // untagged, about 1 MB: the tag grows on write
     audio.push_back(AudioBytes(songs.back()));
   }
+  const size_t mp3s = songs.size();
+  if (EncodersInstalled()) {
+    // One song of each TagLib class, and misnamed ones.
+    const std::vector<std::string> names{"aac.m4a", "flac.flac", "vorbis.ogg", "oggflac.oga", "opus.opus", "pcm.wav",
+                                         "pcm.aif", "wmav2.wma", "mp2.mpa", "mp4 named.mp3", "wav named.mp3"};
+    for (const EncodedSong& kind : EncodedSongKinds())
+      if (std::find(names.begin(), names.end(), kind.name) != names.end()) {
+        songs.push_back(dir.file(std::string("Band/Album/") + kind.name));
+        ASSERT_TRUE(MakeEncodedSong(kind, songs.back(), 5.0)) << kind.name;
+        audio.push_back(DecodedAudioMd5(songs.back()));
+        ASSERT_NE(audio.back(), "") << kind.name;
+      }
+  } else {
+    ADD_FAILURE() << "the encoders of scripts/deps.sh are missing: only MP3 songs were killed over";
+  }
+  std::vector<std::pair<std::string, std::string>> allowed;  // the old tags, then each run's
+  for (const std::string& s : songs) allowed.push_back(Tags(s));
   std::mt19937 random(std::random_device{}());
+  std::vector<std::string> artists;
   int killedMidway = 0;
   for (int round = 0; round < 12; ++round) {
-    const std::string artist = "Artist of round " + std::to_string(round);
+    artists.push_back("Artist of round " + std::to_string(round));
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       TTagJournal journal(dir.file("journal.txt"));
-      for (const std::string& s : songs) journal.Write(s, artist, "Album");
+      for (const std::string& s : songs) journal.Write(s, artists.back(), "Album");
       ::_exit(0);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 150000));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     if (WIFSIGNALED(status)) ++killedMidway;
-    for (int i = 0; i < kSongs; ++i) {
-      EXPECT_EQ(AudioBytes(songs[i]), audio[i]) << "round " << round << " song " << i;
+    for (size_t i = 0; i < songs.size(); ++i) {
+      SCOPED_TRACE("round " + std::to_string(round) + " " + songs[i]);
+      if (i < mp3s) EXPECT_EQ(AudioBytes(songs[i]), audio[i]);
+      const auto tags = Tags(songs[i]);
+      const bool old = tags == allowed[i];
+      const bool anyNew = tags.second == "Album" && std::find(artists.begin(), artists.end(), tags.first) != artists.end();
+      EXPECT_TRUE(old || anyNew) << tags.first << " / " << tags.second;
       RemoveTagWriteLeftover(songs[i]);
     }
-    EXPECT_EQ(FolderEntries(dir.file("Band/Album")).size(), size_t(kSongs));
+    EXPECT_EQ(FolderEntries(dir.file("Band/Album")).size(), songs.size());
   }
   EXPECT_GT(killedMidway, 0);
+  // Decoded once at the end (a damaged song stays damaged: later writes touch only its tags).
+  for (size_t i = mp3s; i < songs.size(); ++i) EXPECT_EQ(DecodedAudioMd5(songs[i]), audio[i]) << songs[i];
+}
+
+// Every kind of song the iTunes edition lists, and some named as another kind: written
+// through the TagLib class of what it is, read back by ffmpeg, its audio unchanged; a
+// second write replaces nothing. A kind TagLib cannot tag is left byte for byte.
+TEST(TagWriter, EverySongKindGetsItsTagsByWhatItIs) {
+  if (!EncodersInstalled()) GTEST_SKIP() << "sox, lame, flac, oggenc, opusenc and ffmpeg (scripts/deps.sh) are needed";
+  TempDir dir;
+  for (const EncodedSong& kind : EncodedSongKinds()) {
+    SCOPED_TRACE(kind.name);
+    const std::string song = dir.file(std::string("Band/Album/") + kind.name);
+    ASSERT_TRUE(MakeEncodedSong(kind, song));
+    const std::string audio = DecodedAudioMd5(song), bytes = Bytes(song);
+    ASSERT_NE(audio, "");
+    const bool hadId3v1 = bytes.size() > 128 && bytes.compare(bytes.size() - 128, 3, "TAG") == 0;
+    const TTagWriteOutcome first = WriteArtistAlbum(song, "Bj\xc3\xb6rk & Band", "New Album");
+    if (!kind.writable) {
+      EXPECT_EQ(first.Result, TTagWrite::NotWritten);
+      EXPECT_NE(first.Why.find("whose tags TagLib cannot write"), std::string::npos) << first.Why;
+      EXPECT_EQ(Bytes(song), bytes);
+      continue;
+    }
+    EXPECT_EQ(Problem(first), "");
+    EXPECT_EQ(FfprobeArtistAlbum(song), std::make_pair(std::string("Bj\xc3\xb6rk & Band"), std::string("New Album")));
+    EXPECT_EQ(DecodedAudioMd5(song), audio);
+    // The tag kinds it had, no others: an ID3v1 tag only where there was one, kept up to date.
+    const std::string after = Bytes(song);
+    const bool hasId3v1 = after.size() > 128 && after.compare(after.size() - 128, 3, "TAG") == 0;
+    EXPECT_EQ(hasId3v1, hadId3v1);
+    if (hadId3v1) EXPECT_EQ(after.compare(after.size() - 128 + 63, 9, "New Album"), 0);
+    // No tag of another kind put in front of it.
+    if (SniffSongKind(song).Name != "MPEG audio") {
+      EXPECT_EQ(after.compare(0, 3, "ID3"), bytes.compare(0, 3, "ID3"));
+    }
+
+    struct stat before, again;
+    ::stat(song.c_str(), &before);
+    EXPECT_EQ(WriteArtistAlbum(song, "Bj\xc3\xb6rk & Band", "New Album").Result, TTagWrite::AlreadyRight);
+    ::stat(song.c_str(), &again);
+    EXPECT_EQ(again.st_ino, before.st_ino);
+    EXPECT_EQ(again.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(again.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  }
+  EXPECT_EQ(FolderEntries(dir.file("Band/Album")).size(), EncodedSongKinds().size());
+}
+
+// A disk with room for less than one copy: the song stays byte for byte and the reason is told.
+TEST(TagWriter, AFullDiskLeavesTheSongAsItWas) {
+  if (!EncodersInstalled()) GTEST_SKIP() << "the encoders of scripts/deps.sh are needed";
+  TempDir dir;
+  const std::string disk = dir.file("disk");
+  std::filesystem::create_directories(disk);
+  InChild([&] {
+    const std::string song = disk + "/Band/Album/song.wav";
+    const std::string made = MakeDiskFull(disk, 64 * 1024, [&] {
+      ASSERT_TRUE(MakeEncodedSong({"song.wav", "cp \"$WAV\" \"$OUT\"", true}, song, 3.0));
+      std::filesystem::remove(song + ".source.wav");
+    });
+    const std::string bytes = Bytes(song);
+    ASSERT_GT(bytes.size(), 128u * 1024) << made;
+    const TTagWriteOutcome o = WriteArtistAlbum(song, "New", "Album");
+    EXPECT_EQ(o.Result, TTagWrite::NotWritten) << made;
+    const std::string expected = made == "tmpfs" ? std::strerror(ENOSPC) : std::strerror(EFBIG);
+    EXPECT_NE(o.Why.find(expected), std::string::npos) << made << ": " << o.Why;
+    EXPECT_EQ(Bytes(song), bytes);
+    EXPECT_EQ(FolderEntries(disk + "/Band/Album"), std::vector<std::string>{"song.wav"});
+  });
 }
 
 TEST(TagJournal, UndoRestoresTheOldTagsOfUnchangedSongs) {
@@ -155,9 +258,9 @@ TEST(TagJournal, UndoRestoresTheOldTagsOfUnchangedSongs) {
   const std::string audioB = AudioBytes(b);
   TTagJournal journal(dir.file("journal.txt"));
   EXPECT_EQ(journal.Start(), "");
-  EXPECT_EQ(journal.Write(a, "New", "Album\\with backslash"), "");
-  EXPECT_EQ(journal.Write(b, "New", "Album"), "");
-  EXPECT_EQ(journal.Write(c, "New\tTab", "Line\nbreak"), "");
+  EXPECT_EQ(Problem(journal.Write(a, "New", "Album\\with backslash")), "");
+  EXPECT_EQ(Problem(journal.Write(b, "New", "Album")), "");
+  EXPECT_EQ(Problem(journal.Write(c, "New\tTab", "Line\nbreak")), "");
   const std::vector<TTagChange> changes = journal.Read();
   ASSERT_EQ(changes.size(), 3u);
   EXPECT_EQ(changes[2].OldArtist, "Tab\tin");
