@@ -15,6 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <map>
+
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
 
@@ -23,6 +26,8 @@
 #include "itunes/FImportiTunes.h"
 #include "itunes/FPickDelimeters.h"
 #include "itunes/FSetTags.h"
+#include "players/itunes/TagWriter.h"
+#include "support/EncodedSongs.h"
 #include "support/FakeModalUI.h"
 #include "support/PrivateMpd.h"
 #include "support/QtTestApp.h"
@@ -275,6 +280,7 @@ TEST_F(ITunesToolsTest, MatchTagsWritesTheFolderNamesWhereTheyDiffer) {
                      "Artist=, MyArtist=Known Band, Album=, MyAlbum=First, Name=03 No Tags Known",
                      "Artist=, MyArtist=New Band, Album=, MyAlbum=Unknown, Name=Loose",
                      "Artist=Tag Artist, MyArtist=New Band, Album=Tag Album, MyAlbum=Second, Name=Tagged",
+                     "3 written, 2 already right, 0 passed over",
                  }));
   EXPECT_EQ(client.ArtistAlbum("New Band/Second/01 Tagged.mp3"), std::make_pair(std::string("New Band"), std::string("Second")));
   EXPECT_EQ(client.ArtistAlbum("New Band/Loose.mp3"), std::make_pair(std::string("New Band"), std::string("Unknown")));
@@ -420,7 +426,8 @@ TEST_F(ITunesCollectionTest, FolderNamesOfEveryKindAndASecondRunWritesNothing) {
     inodes.push_back(st.st_ino);
   }
   const TRun second = MatchTags();
-  EXPECT_EQ(second.log, QStringList{L("Passed over, it lies directly in the root music folder: " + mpd.file("01 At The Root.mp3"))});
+  EXPECT_EQ(second.log, QStringList({L("Passed over, it lies directly in the root music folder: " + mpd.file("01 At The Root.mp3")),
+                                     "0 written, 3 already right, 1 passed over"}));
   EXPECT_FALSE(second.undoShown);
   for (size_t i = 0; i < written.size(); ++i) {
     struct stat st;
@@ -457,6 +464,117 @@ TEST_F(ITunesCollectionTest, UndoWritesTheOldTagsBack) {
   EXPECT_TRUE(QTest::qWaitFor([&] {
     return MpdClient(mpd.socket()).ArtistAlbum("Right Band/Right Album/01 a.mp3") == Tags("Bj\xc3\xb6rk", "Old \"Album\"");
   }, 5000));
+}
+
+// Songs of every kind the edition lists, some misnamed, made by real encoders: the first run
+// writes the folder names into each one TagLib can write (read back by ffmpeg, the decoded
+// audio unchanged), every song is accounted for; the second run replaces no file.
+TEST_F(ITunesCollectionTest, EverySongKindTwiceThroughMatchTags) {
+  if (!EncodersInstalled()) GTEST_SKIP() << "sox, lame, flac, oggenc, opusenc and ffmpeg (scripts/deps.sh) are needed";
+  std::map<std::string, std::string> audio;
+  for (const EncodedSong& kind : EncodedSongKinds()) {
+    const std::string rel = std::string("Folder Band/Folder Album/") + kind.name;
+    ASSERT_TRUE(MakeEncodedSong(kind, mpd.file(rel))) << kind.name;
+    audio[rel] = DecodedAudioMd5(mpd.file(rel));
+    written.push_back(rel);
+  }
+  Write("Folder Band/Folder Album/not audio.mp3", {});
+  {
+    std::ofstream(mpd.file("Folder Band/Folder Album/not audio.mp3"), std::ios::trunc) << "no song at all";
+  }
+  Begin();
+  const auto counts = [](const QStringList& log) {
+    const QRegularExpressionMatch m =
+        QRegularExpression("^(\\d+) written, (\\d+) already right, (\\d+) passed over$").match(log.value(log.size() - 1));
+    return m.hasMatch() ? std::vector<int>{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()}
+                        : std::vector<int>{};
+  };
+  const TRun first = MatchTags();
+  const std::string log = first.log.join("\n").toStdString();
+  EXPECT_EQ(first.label, "Verification Complete");
+  const std::vector<int> c1 = counts(first.log);
+  ASSERT_EQ(c1.size(), 3u) << log;
+  EXPECT_EQ(c1[0] + c1[1] + c1[2], static_cast<int>(written.size())) << log;
+  int writable = 0;
+  for (const EncodedSong& kind : EncodedSongKinds()) {
+    const std::string rel = std::string("Folder Band/Folder Album/") + kind.name;
+    SCOPED_TRACE(rel);
+    const std::string stem = std::filesystem::path(kind.name).stem().string();
+    EXPECT_TRUE(log.find(mpd.file(rel)) != std::string::npos || log.find("Name=" + stem + "\n") != std::string::npos) << log;
+    EXPECT_EQ(DecodedAudioMd5(mpd.file(rel)), audio[rel]);
+    // A song MPD did not list (no decoder of its own for .mpa, .m4p) is named, not written.
+    const bool unlisted = first.log.contains(L("  " + mpd.file(rel)));
+    if (kind.writable && !unlisted) {
+      ++writable;
+      EXPECT_EQ(FfprobeArtistAlbum(mpd.file(rel)), Tags("Folder Band", "Folder Album"));
+    }
+  }
+  EXPECT_EQ(c1[0], writable) << log;
+  EXPECT_NE(log.find(mpd.file("Folder Band/Folder Album/not audio.mp3")), std::string::npos) << log;
+
+  std::vector<struct stat> before;
+  for (const std::string& rel : written) {
+    struct stat st{};
+    ::stat(mpd.file(rel).c_str(), &st);
+    before.push_back(st);
+  }
+  const TRun second = MatchTags();
+  const std::vector<int> c2 = counts(second.log);
+  ASSERT_EQ(c2.size(), 3u) << second.log.join("\n").toStdString();
+  EXPECT_EQ(c2[0], 0) << second.log.join("\n").toStdString();
+  EXPECT_EQ(c2[1], c1[1] + c1[0]);
+  EXPECT_FALSE(second.undoShown);
+  for (size_t i = 0; i < written.size(); ++i) {
+    struct stat st{};
+    ::stat(mpd.file(written[i]).c_str(), &st);
+    EXPECT_EQ(st.st_ino, before[i].st_ino) << written[i];
+    EXPECT_EQ(st.st_mtim.tv_sec, before[i].st_mtim.tv_sec) << written[i];
+    EXPECT_EQ(st.st_mtim.tv_nsec, before[i].st_mtim.tv_nsec) << written[i];
+  }
+}
+
+// One Match Tags at a time: the menu item brings the open window forward. Undo of a run
+// writes back that run's songs only, not an earlier run's.
+TEST_F(ITunesCollectionTest, OneWindowAtATimeAndUndoOfItsOwnRun) {
+  Write("Band/Album/01 a.mp3", {"a", "Old A", "Old", "", ""});
+  Write("Band/Album/02 b.mp3", {"b", "Old B", "Old", "", ""});
+  Begin(false);
+  TSongs& songs = form->Tasks().Songs();
+  songs.StoreSong("Band", "Album", "01 a.mp3", mpd.file("Band/Album/01 a.mp3"), "");
+  int windows = 0;
+  const TRun first = MatchTags([&](TFormSetTags* w) {
+    form->VerifyTags1->trigger();  // returns at once: no second window, no run inside this one
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (qobject_cast<TFormSetTags*>(top) && top->isVisible()) ++windows;
+    EXPECT_FALSE(w->Finished());
+  });
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(FileTags("Band/Album/01 a.mp3"), Tags("Band", "Album"));
+
+  songs.StoreSong("Band", "Album", "02 b.mp3", mpd.file("Band/Album/02 b.mp3"), "");
+  QStringList undoLog;
+  MatchTags([&](TFormSetTags* w) {
+    ASSERT_TRUE(w->ButtonUndo->isVisible());
+    w->ButtonUndo->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->ButtonCancel->isEnabled(); }, 10000));
+    undoLog = w->MemoAction->toPlainText().split('\n');
+  });
+  EXPECT_TRUE(undoLog.contains(L("Undone: " + mpd.file("Band/Album/02 b.mp3")))) << undoLog.join("\n").toStdString();
+  EXPECT_FALSE(undoLog.contains(L("Undone: " + mpd.file("Band/Album/01 a.mp3"))));
+  EXPECT_EQ(FileTags("Band/Album/02 b.mp3"), Tags("Old B", "Old"));
+  EXPECT_EQ(FileTags("Band/Album/01 a.mp3"), Tags("Band", "Album"));
+}
+
+// A run that cannot keep its journal writes nothing and does not end "Complete".
+TEST_F(ITunesCollectionTest, ARunWithoutAJournalEndsNotComplete) {
+  Write("Band/Album/01 a.mp3", {"a", "Old", "Old", "", ""});
+  Begin();
+  std::filesystem::create_directories(TTagJournal::DefaultPath() + "/in the way");  // a folder where the journal goes
+  const TRun run = MatchTags();
+  EXPECT_EQ(run.label, "Verification Not Complete");
+  EXPECT_EQ(FileTags("Band/Album/01 a.mp3"), Tags("Old", "Old"));
+  EXPECT_FALSE(run.undoShown);
+  std::filesystem::remove_all(TTagJournal::DefaultPath());
 }
 
 TEST_F(ITunesCollectionTest, ATrackMpdCannotGiveIsPassedOver) {
@@ -550,7 +668,7 @@ TEST_F(ITunesCollectionTest, OverTcpTheRootMusicFolderStandsInForMpds) {
   EXPECT_GT(songs.FindSongByPath(root + "/Band/Album/01 a.mp3"), 0);
 
   const TRun tags = MatchTags();
-  EXPECT_EQ(tags.log, QStringList{"Artist=, MyArtist=Band, Album=, MyAlbum=Album, Name=a"});
+  EXPECT_EQ(tags.log, QStringList({"Artist=, MyArtist=Band, Album=, MyAlbum=Album, Name=a", "1 written, 1 already right, 0 passed over"}));
   EXPECT_EQ(MpdClient(socket).ArtistAlbum("Band/Album/01 a.mp3"), Tags("Band", "Album"));
 
   // Select For Player, now playing and its song.
