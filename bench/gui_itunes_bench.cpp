@@ -205,7 +205,8 @@ void BM_MatchTagsInMpd(benchmark::State& state) {
     TFormSetTags w(&f.form);
     w.Start(f.form.Tasks(), f.api);
     RunTool(state, w, [&] {
-      const int rewritten = w.MemoAction->document()->blockCount();
+      // One line a song rewritten, then the counts.
+      const int rewritten = w.MemoAction->document()->blockCount() - 1;
       state.counters["rewritten"] = rewritten;
       if (rewritten != kTracks / 100) state.SkipWithError("not the untagged tracks alone were rewritten");
     });

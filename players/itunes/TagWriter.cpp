@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 
 #include "util/utlReplaceFile.h"
 #include "util/utlSettingsFolder.h"
@@ -409,9 +410,13 @@ TTagWriteOutcome WriteArtistAlbum(const std::string& path, const std::string& ar
   if (::fstat(in.get(), &now) != 0 || ::stat(target.c_str(), &named) != 0 || !Unchanged(before, now) ||
       !Unchanged(before, named))
     return notWritten("it changed while its tags were written");
-  if (beforeCommit)
-    if (std::string why = beforeCommit(old.Artist, old.Album); !why.empty()) return notWritten(why);
-  if (!out.Sync()) return notWritten("its copy cannot be synced: " + Errno());
+  // The copy is synced while the caller records the change (its journal syncs too): the
+  // two waits for the disk overlap, and both are done before the copy takes the song's place.
+  std::future<int> synced = std::async(std::launch::async, [&out] { return out.Sync() ? 0 : errno; });
+  const std::string refused = beforeCommit ? beforeCommit(old.Artist, old.Album) : "";
+  const int syncError = synced.get();
+  if (!refused.empty()) return notWritten(refused);
+  if (syncError != 0) return notWritten(std::string("its copy cannot be synced: ") + std::strerror(syncError));
   if (!out.Place(false)) return notWritten("the new file cannot take its place: " + Errno());
   if (!TutlReplacingFile::SyncFolderOf(target)) return {TTagWrite::Written, "its folder cannot be synced: " + Errno()};
   return {TTagWrite::Written, ""};
