@@ -76,6 +76,8 @@ public:
 
   TagLib::FileName name() const override { return FName.c_str(); }
   TagLib::ByteVector readBlock(unsigned long length) override {
+    // A malformed file may claim any size: never more than what is left of it.
+    length = std::min<unsigned long>(length, static_cast<unsigned long>(std::max(0L, this->length() - FPos)));
     TagLib::ByteVector data(static_cast<unsigned int>(length), '\0');
     const long got = ReadAt(FPos, data.data(), length);
     data.resize(static_cast<unsigned int>(std::max(0L, got)));

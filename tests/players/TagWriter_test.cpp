@@ -224,6 +224,15 @@ TEST(TagWriter, EverySongKindGetsItsTagsByWhatItIs) {
     EXPECT_EQ(again.st_mtim.tv_sec, before.st_mtim.tv_sec);
   }
   EXPECT_EQ(FolderEntries(dir.file("Band/Album")).size(), EncodedSongKinds().size());
+
+  // Cut short (a broken download): no crash, and a song that is not written keeps its bytes.
+  for (const EncodedSong& kind : EncodedSongKinds()) {
+    SCOPED_TRACE(std::string("cut ") + kind.name);
+    const std::string whole = Bytes(dir.file(std::string("Band/Album/") + kind.name));
+    const std::string cut = dir.write(std::string("Cut/Album/") + kind.name, whole.substr(0, 300));
+    if (WriteArtistAlbum(cut, "Other", "Other").Result == TTagWrite::NotWritten) EXPECT_EQ(Bytes(cut), whole.substr(0, 300));
+  }
+  EXPECT_EQ(FolderEntries(dir.file("Cut/Album")).size(), EncodedSongKinds().size());
 }
 
 // A disk with room for less than one copy: the song stays byte for byte and the reason is told.
