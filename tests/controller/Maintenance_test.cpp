@@ -243,11 +243,15 @@ TEST_F(MaintenanceTest, ExportCopiesTheChosenSongsUnderTheSameFolders) {
   EXPECT_EQ(ReadFileBytes(e3), "bytes of 3.mp3");
   EXPECT_FALSE(fs::exists(rootExport + "/Queen/Jazz/missing.mp3"));
   EXPECT_FALSE(fs::exists(rootExport + "/Far"));
+  // Once the copies are done the report ends with the total.
+  maintenance->ReportExports();
+  EXPECT_EQ(progress.Memo()->toPlainText().split('\n').last(), "3 copied, 2 skipped");
 
-  // A second export finds every target in place and queues nothing.
+  // A second export finds every target in place and queues nothing; its total says so.
   const size_t lines = SortedLines(progress).size();
   Export();
-  EXPECT_EQ(SortedLines(progress).size(), lines);
+  EXPECT_EQ(SortedLines(progress).size(), lines + 1);
+  EXPECT_EQ(progress.Memo()->toPlainText().split('\n').last(), "0 copied, 5 skipped");
   EXPECT_EQ(worker->PendingCount(), 0);
   QTest::mouseClick(progress.CancelButton(), Qt::LeftButton);
 
