@@ -184,13 +184,14 @@ TSongScope ScopeOf(const QCommandLineParser& parser, TSongs& songs) {
 struct TAskedSelection {
   TSongScope Scope;
   TDesiredMatch Match;
+  std::string SavedName;  // of the saved selection run, if one was
 };
 TAskedSelection AskedSelection(const QCommandLineParser& parser, TLibrary& lib) {
   TSongs& songs = *lib.Songs;
   if (!parser.isSet(OptSaved)) {
     lib.UI.Desired = AttributeText(parser.values(OptWant));
     lib.UI.Unwanted = AttributeText(parser.values(OptNot));
-    return {ScopeOf(parser, songs), parser.isSet(OptAny) ? TDesiredMatch::Any : TDesiredMatch::All};
+    return {ScopeOf(parser, songs), parser.isSet(OptAny) ? TDesiredMatch::Any : TDesiredMatch::All, {}};
   }
   for (const QCommandLineOption* o : {&OptWant, &OptNot, &OptAny, &OptArtist, &OptAlbum})
     if (parser.isSet(*o)) Fail(ExitUsage, "--saved takes the place of --" + o->names().first().toStdString() + ": give one of them");
@@ -199,7 +200,7 @@ TAskedSelection AskedSelection(const QCommandLineParser& parser, TLibrary& lib) 
   if (all.Unreadable()) Fail(ExitLibrary, all.ReadError());
   const TSavedSelection* saved = all.Find(name);
   if (!saved) Fail(ExitUsage, "no saved selection " + Quoted(name) + " (orvella saved lists them)");
-  TAskedSelection asked{{}, saved->MatchAny ? TDesiredMatch::Any : TDesiredMatch::All};
+  TAskedSelection asked{{}, saved->MatchAny ? TDesiredMatch::Any : TDesiredMatch::All, saved->Name};
   std::string why;
   if (!ResolveSavedSelection(songs, *saved, asked.Scope, lib.UI.Desired, lib.UI.Unwanted, why))
     Fail(ExitUsage, SavedSelectionNotRunText(saved->Name, why));
@@ -338,7 +339,11 @@ int ExportSongs(const QStringList& args) {
                     "into the export folder, each to the same place below it as below the root music\n"
                     "folder, as Select for Export does; files already there are kept. Prints a line per\n"
                     "copy, waits until the copies are done and ends with how many files were copied and\n"
-                    "skipped (already in the export folder, missing, or outside the root music folder).",
+                    "skipped (already in the export folder, missing, or outside the root music folder),\n"
+                    "and how many failed (each says why) or were not copied (the copying stopped). Names\n"
+                    "a FAT or exFAT device refuses are mapped to names it takes. A play list of the\n"
+                    "selection, in its order, goes into the export folder (\"Orvella Export.m3u8\", or the\n"
+                    "saved selection's name) unless Properties turns it off.",
                     {.Scope = true, .Selection = true}))
     return ExitDone;
   TLibrary lib;
@@ -358,13 +363,14 @@ int ExportSongs(const QStringList& args) {
   TConsoleProgress::CatchInterrupts();
   TMaintenance maintenance(songs, worker, progress, lib.UI, lib.Roots.Music, lib.Roots.Export,
                            ArtistFolderMusicExtensions());
+  maintenance.SetWriteExportPlayList(SavedExportPlayList());
+  maintenance.SetExportListName(asked.SavedName);
   bool noExportFolder = false;
   std::mt19937 rng = ClockSeeded();
-  int32_t chosen = 0;
   maintenance.ExportSongs(
       scope.Artist, scope.Album, scope.Song,
       [&](const std::function<void(const TSong&)>& exportSong, int32_t a, int32_t b, int32_t s) {
-        chosen = RunExportSelection(songs, lib.UI, progress, TSongScope{a, b, s}, exportSong, rng, asked.Match);
+        RunExportSelection(songs, lib.UI, progress, TSongScope{a, b, s}, exportSong, rng, asked.Match);
       },
       [&] { noExportFolder = true; });
   if (noExportFolder) Fail(ExitLibrary, "set it with Properties... in an Orvella program");
@@ -378,23 +384,21 @@ int ExportSongs(const QStringList& args) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   line.Clear();
-  pending = worker.PendingCount();
   worker.Stop();  // finishes the copy in hand; a stop drops the rest
   Finished(ExitDone);
   std::lock_guard<std::mutex> g(failedLock);
   for (const std::string& f : failed) std::fprintf(stderr, "orvella: %s\n", f.c_str());
-  // The copy in hand at a stop is finished; the rest of the queue is dropped.
-  const int32_t notMade = pending > 0 ? pending - 1 : 0;
-  const int32_t queued = maintenance.CopiesQueued();
-  const int32_t copied = queued - notMade - static_cast<int32_t>(failed.size());
-  std::string summary = std::to_string(copied) + " copied, " + std::to_string(chosen - queued) + " skipped";
-  if (!failed.empty()) summary += ", " + std::to_string(failed.size()) + " failed";
-  std::fprintf(stderr, "orvella: %s\n", summary.c_str());
+  // What is in place counts as copied; what a stop dropped as not copied.
+  const TExportRun& run = maintenance.LastExport();
+  const TutlThreadedFile::TCopyTally tally = worker.Tally(run.Tag);
+  std::fprintf(stderr, "orvella: %s\n", ExportTotal(run, tally).c_str());
+  const int32_t notMade = ExportNotCopied(tally);
   if (TConsoleProgress::Interrupted()) {
     std::fprintf(stderr, "orvella: interrupted, %d copies not made\n", notMade);
     return ExitInterrupted;
   }
-  return failed.empty() ? ExitDone : ExitWriteFailed;
+  const bool whole = tally.Failed + run.Refused == 0 && notMade == 0 && !tally.WriteFailed;
+  return whole ? ExitDone : ExitWriteFailed;
 }
 
 // "Show New Songs" and "Show Missing Songs": their lines, to the standard output.

@@ -137,12 +137,14 @@ void TCommonTasks::EditProperties() {
   const std::string previous = FRootMusicFolder;
   TProperties props{FRootMusicFolder, FRootExportFolder, {}};
   if (ShowMpdMusicFolder) props.MpdMusicFolder = SavedMpdMusicFolder();
+  props.ExportPlayList = SavedExportPlayList();
   TFormProperties dialog(FForm.DialogParent());
   if (dialog.Execute(props) != 1) return;
   FRootMusicFolder = props.RootMusicFolder;
   FRootExportFolder = props.RootExportFolder;
   SaveSettings();
   if (props.MpdMusicFolder) SaveMpdMusicFolder(*props.MpdMusicFolder);
+  SaveExportPlayList(props.ExportPlayList);
   if (AfterPropertiesSaved) AfterPropertiesSaved();
   if (FRootMusicFolder != previous) {
     FSongs->LoadSongs(FRootMusicFolder);
@@ -160,6 +162,7 @@ void TCommonTasks::FindMissingSongs() { FMaintenance->FindMissingSongs(); }
 void TCommonTasks::CopyMissingSongs() { FMaintenance->CopyMissingSongs(); }
 
 void TCommonTasks::ExportSongs(int32_t artist, int32_t album, int32_t song) {
+  FMaintenance->SetWriteExportPlayList(SavedExportPlayList());
   FMaintenance->ExportSongs(
       artist, album, song,
       [this](const std::function<void(const TSong&)>& exportSong, int32_t a, int32_t b, int32_t s) {
@@ -169,5 +172,7 @@ void TCommonTasks::ExportSongs(int32_t artist, int32_t album, int32_t song) {
       },
       [this] { EditProperties(); });
 }
+
+void TCommonTasks::ReportExports() { FMaintenance->ReportExports(); }
 
 int32_t TCommonTasks::PendingFileCount() const { return FFileWorker ? FFileWorker->PendingCount() : 0; }

@@ -102,6 +102,10 @@ public:
   void ExportSongs(int32_t artist, int32_t album, int32_t song);
   // Copies waiting for the file worker (the one in hand included).
   int32_t PendingFileCount() const;
+  // The failures and totals of the exports whose copies are under way, into their report.
+  void ReportExports();
+  // The export and copy-missing logic (for tests and the saved selections).
+  TMaintenance& Maintenance() { return *FMaintenance; }
 
   // The library tree.
   void ShowByArtist(QTreeWidget* tree);

@@ -3,6 +3,7 @@
 #include <QListWidget>
 
 #include "controller/CommonTasks.h"
+#include "controller/MaintenanceCore.h"
 #include "controller/FSavedSelections.h"
 #include "controller/SongSelect.h"
 #include "store/FieldScan.h"
@@ -97,8 +98,10 @@ void TCommonTasks::RunSavedSelection(const std::string& name, bool toExport, QLi
   }
   FPreset = TPresetChoices{desired, unwanted, saved->MatchAny};
   try {
-    if (toExport)
+    if (toExport) {
+      FMaintenance->SetExportListName(saved->Name);  // its play list is named after it
       ExportSongs(scope.Artist, scope.Album, scope.Song);
+    }
     else
       SelectSongs(false, pane,
                   [this](const TSong& s, QPlainTextEdit* memo, QListWidget* p) { AddSongToPlayer(s, memo, p); },

@@ -598,6 +598,7 @@ void TFormMainCommon::Timer1Timer() {
   // A copy that stopped the copying (full or read-only disk) says why, once.
   const std::string stopped = FTasks->FileWorker().TakeStopMessage();
   if (!stopped.empty()) FUI.ShowError(stopped);
+  FTasks->ReportExports();
 }
 
 void TFormMainCommon::ShowFilesLabel(bool visible) {

@@ -1,5 +1,6 @@
 #include "controller/FProperties.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,11 @@ TFormProperties::TFormProperties(QWidget* parent) : QDialog(parent) {
   FButtonSelectExportFolder->setObjectName(QStringLiteral("ButtonSelectExportFolder"));
   FButtonSelectExportFolder->setGeometry(344, 72, 33, 25);
 
+  FCheckExportPlayList = new QCheckBox(QStringLiteral("Write a play list into the export folder"), this);
+  FCheckExportPlayList->setObjectName(QStringLiteral("CheckExportPlayList"));
+  FCheckExportPlayList->move(128, 98);
+  FCheckExportPlayList->adjustSize();
+
   FButtonOk = new QPushButton(QStringLiteral("&Ok"), this);
   FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
   FButtonOk->setGeometry(128, 128, 75, 25);
@@ -62,7 +68,8 @@ TFormProperties::TFormProperties(QWidget* parent) : QDialog(parent) {
   }
 
   setTabOrder(FEditRootMusic, FEditRootExport);
-  setTabOrder(FEditRootExport, FButtonOk);
+  setTabOrder(FEditRootExport, FCheckExportPlayList);
+  setTabOrder(FCheckExportPlayList, FButtonOk);
   setTabOrder(FButtonOk, FButtonCancel);
   setTabOrder(FButtonCancel, FButtonSelectRootMusicFolder);
   setTabOrder(FButtonSelectRootMusicFolder, FButtonSelectExportFolder);
@@ -100,11 +107,12 @@ void TFormProperties::AddMpdMusicRow() {
   FLabel3->adjustSize();
   FLabel3->move(std::max(0, FEditMpdMusic->x() - 6 - FLabel3->width()),
                 FEditMpdMusic->y() + (FEditMpdMusic->height() - FLabel3->height()) / 2);
+  FCheckExportPlayList->move(FCheckExportPlayList->x(), 140);
   FButtonOk->move(FButtonOk->x(), 168);
   FButtonCancel->move(FButtonCancel->x(), 168);
   setFixedSize(441, 208);
   setTabOrder(FEditRootExport, FEditMpdMusic);
-  setTabOrder(FEditMpdMusic, FButtonOk);
+  setTabOrder(FEditMpdMusic, FCheckExportPlayList);
   setTabOrder(FButtonSelectExportFolder, FButtonSelectMpdMusicFolder);
 }
 
@@ -127,12 +135,14 @@ void TFormProperties::ShowValues() {
   FEditRootMusic->setText(QString::fromStdString(FProps.RootMusicFolder));
   FEditRootExport->setText(QString::fromStdString(FProps.RootExportFolder));
   if (FProps.MpdMusicFolder) FEditMpdMusic->setText(QString::fromStdString(*FProps.MpdMusicFolder));
+  FCheckExportPlayList->setChecked(FProps.ExportPlayList);
 }
 
 void TFormProperties::ReadValues() {
   FProps.RootMusicFolder = WithoutTrailingSeparator(FEditRootMusic->text().toStdString());
   FProps.RootExportFolder = WithoutTrailingSeparator(FEditRootExport->text().toStdString());
   if (FProps.MpdMusicFolder) FProps.MpdMusicFolder = WithoutTrailingSeparator(FEditMpdMusic->text().trimmed().toStdString());
+  FProps.ExportPlayList = FCheckExportPlayList->isChecked();
 }
 
 void TFormProperties::ButtonSelectRootMusicFolderClick() {

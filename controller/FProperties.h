@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +20,8 @@ struct TProperties {
   std::string RootExportFolder;
   // The iTunes edition's "MPD music folder" (a third row only when set).
   std::optional<std::string> MpdMusicFolder{};
+  // Whether an export writes its play list into the export folder.
+  bool ExportPlayList = true;
 };
 
 // A folder as typed, without one trailing "/" (the root folder "/" itself stays).
@@ -39,6 +42,7 @@ public:
   QPushButton* ButtonSelectExportFolder() const { return FButtonSelectExportFolder; }
   // Null until Execute was given an MPD music folder.
   QLineEdit* EditMpdMusic() const { return FEditMpdMusic; }
+  QCheckBox* CheckExportPlayList() const { return FCheckExportPlayList; }
   QPushButton* ButtonOk() const { return FButtonOk; }
   QPushButton* ButtonCancel() const { return FButtonCancel; }
 
@@ -57,6 +61,7 @@ private:
   QLabel* FLabel2;
   QLineEdit* FEditRootExport;
   QPushButton* FButtonSelectExportFolder;
+  QCheckBox* FCheckExportPlayList;
   QLabel* FLabel3 = nullptr;
   QLineEdit* FEditMpdMusic = nullptr;
   QPushButton* FButtonSelectMpdMusicFolder = nullptr;

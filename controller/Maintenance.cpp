@@ -1,6 +1,10 @@
 #include "controller/MaintenanceCore.h"
 
+#include <algorithm>
 #include <chrono>
+
+#include <sys/stat.h>
+#include <set>
 
 namespace {
 
@@ -22,6 +26,18 @@ bool ExportFolderUsable(const std::string& folder) {
 }
 
 }  // namespace
+
+int32_t ExportNotCopied(const TutlThreadedFile::TCopyTally& tally) {
+  return tally.NotCopied + std::max(0, tally.Left());  // a stop of the worker drops its lines
+}
+
+std::string ExportTotal(const TExportRun& run, const TutlThreadedFile::TCopyTally& tally) {
+  std::string text = std::to_string(tally.Copied) + " copied, " + std::to_string(run.Skipped) + " skipped";
+  const int32_t failed = tally.Failed + run.Refused;
+  if (failed > 0) text += ", " + std::to_string(failed) + " failed";
+  if (const int32_t notCopied = ExportNotCopied(tally)) text += ", " + std::to_string(notCopied) + " not copied";
+  return text;
+}
 
 std::string FilesToCopyText(int32_t pending) {
   return pending > 0 ? std::to_string(pending) + " Files to Copy" : std::string();
@@ -139,6 +155,7 @@ void TMaintenance::CopyMissingFrom(const std::string& sourceRoot) {
 void TMaintenance::ExportSongs(int32_t artist, int32_t album, int32_t song,
                                const TExportSelection& select,
                                const std::function<void()>& editProperties) {
+  const std::string listName = std::exchange(FExportListName, {});
   if (!ExportFolderUsable(FRootExportFolder)) {
     FUI.ShowMessage(MsgSetExportFolder);
     if (editProperties) editProperties();
@@ -146,34 +163,130 @@ void TMaintenance::ExportSongs(int32_t artist, int32_t album, int32_t song,
     return;
   }
   FLastEvents = 0;
+  FRun = TExportRun{};
+  FRun.Tag = TutlThreadedFile::NewTag();
+  FNames = DeviceNamesOf(FRootExportFolder);
+  struct stat st;
+  FRootDevice = ::stat(FRootExportFolder.c_str(), &st) == 0 ? st.st_dev : 0;
+  FClaimed.clear();
+  FListEntries.clear();
   {
-    TutlThreadedFile::TQueuingRun run(FWorker);  // a full disk stops the copies of this run
+    // A full disk or a device pulled out stops the copies of this run.
+    TutlThreadedFile::TQueuingRun run(FWorker, FRootExportFolder);
     if (select) select([this](const TSong& s) { ExportSong(s); }, artist, album, song);
+    if (FWritePlayList && !FListEntries.empty()) QueueExportPlayList(listName);
+  }
+  FClaimed.clear();
+  FListEntries.clear();
+  FRun.Report = FProgress.CurrentReport();
+  FLastExport = FRun;
+  const TutlThreadedFile::TCopyTally tally = FWorker.Tally(FRun.Tag);
+  if (tally.Queued == 0 && tally.Texts == 0) {
+    if (FRun.Chosen > 0) FProgress.AddNote(ExportTotal(FRun, tally));  // nothing to wait for
+    FWorker.ForgetTally(FRun.Tag);
+  } else {
+    FRuns.push_back(FRun);
   }
   FProgress.FinishProgressWindow();
 }
 
-void TMaintenance::ExportSong(const TSong& song) {
-  if (!FileExists(song.FileName)) return;
-  const TSongPlacement to = PlaceSong(song.FileName, FRootMusicFolder, FRootExportFolder);
-  if (to.Kind == TSongPlacement::Outside) return;
-  if (to.Kind == TSongPlacement::ClimbsOut) {
-    FProgress.AddLine(ClimbLine(song.FileName, FRootMusicFolder));
-    return;
-  }
-  FProgress.SetTitle("Checking " + song.FileName);
-  if (!FileExists(to.Path)) QueueSongCopy(song.FileName, to.Path);
+void TMaintenance::QueueExportPlayList(const std::string& listName) {
+  std::string name = listName.empty() ? std::string(ExportPlayListName) : listName + ".m3u8";
+  for (char& c : name)
+    if (c == '/') c = '_';
+  name = DeviceName(name, FNames);
+  const std::string& root = FRootExportFolder;
+  const std::string path = root + (root.back() == '/' ? "" : "/") + name;
+  // Only the songs that are in the folder when the list is written: not those whose copy failed.
+  FWorker.QueueTextFile(
+      path,
+      [entries = std::move(FListEntries)](const std::set<std::string>& lost) {
+        std::vector<TPlayListEntry> kept;
+        kept.reserve(entries.size());
+        for (const auto& [entry, target] : entries)
+          if (!lost.count(target)) kept.push_back(entry);
+        return PlayListText(kept);
+      },
+      FRun.Tag);
 }
 
-void TMaintenance::QueueSongCopy(const std::string& source, const std::string& target) {
-  if (!TutlThreadedFile::PathFitsLine(source) || !TutlThreadedFile::PathFitsLine(target)) {
-    FProgress.AddLine(BarLine(TutlThreadedFile::PathFitsLine(source) ? target : source));
+void TMaintenance::ReportExports() {
+  for (auto it = FRuns.begin(); it != FRuns.end();) {
+    TExportRun& run = *it;
+    const TutlThreadedFile::TCopyTally tally = FWorker.Tally(run.Tag);
+    for (; run.FailuresShown < tally.Failures.size(); ++run.FailuresShown) {
+      const std::string& line = tally.Failures[run.FailuresShown];
+      if (!FProgress.AddLateLine(run.Report, line)) run.LateLines.push_back(line);
+    }
+    if (tally.Left() > 0 || tally.TextsDone < tally.Texts) {
+      ++it;
+      continue;
+    }
+    const std::string total = ExportTotal(run, tally);
+    if (!FProgress.AddLateLine(run.Report, total) && !run.LateLines.empty()) {
+      std::string text;
+      for (const std::string& line : run.LateLines) text += line + "\n";
+      FUI.ShowError(text + "Export: " + total);
+    }
+    FWorker.ForgetTally(run.Tag);
+    it = FRuns.erase(it);
+  }
+}
+
+void TMaintenance::ExportSong(const TSong& song) {
+  ++FRun.Chosen;
+  if (!FileExists(song.FileName)) {
+    ++FRun.Skipped;
     return;
   }
+  const TSongPlacement to = PlaceSong(song.FileName, FRootMusicFolder, FRootExportFolder);
+  if (to.Kind != TSongPlacement::Placed) {
+    if (to.Kind == TSongPlacement::ClimbsOut) FProgress.AddLine(ClimbLine(song.FileName, FRootMusicFolder));
+    ++FRun.Skipped;
+    return;
+  }
+  // The part below the export folder, each of its names as the device takes it.
+  const std::string& root = FRootExportFolder;
+  size_t from = root.size();
+  while (from < to.Path.size() && to.Path[from] == '/') ++from;
+  const std::string relative = DevicePath(std::string_view(to.Path).substr(from), FNames);
+  const std::string target = FNames.Restricted ? root + (root.back() == '/' ? "" : "/") + relative : to.Path;
+  FProgress.SetTitle("Checking " + song.FileName);
+  const auto [claim, fresh] = FClaimed.try_emplace(DeviceNameKey(target, FNames), song.FileName);
+  if (!fresh && claim->second != song.FileName) {
+    FProgress.AddLine("Not copied, on the export device its name is that of " + claim->second + ": " + song.FileName);
+    ++FRun.Refused;
+    return;
+  }
+  if (fresh) FListEntries.push_back({{relative, ArtistName(song) + " - " + song.Name}, target});
+  if (FileExists(target)) {
+    ++FRun.Skipped;
+  } else if (FWorker.CopyQueued(song.FileName, target)) {
+    // An earlier export queued this copy: its line again, the copy made once.
+    FProgress.AddLine(CopyLine(song.FileName, target));
+    ++FRun.Skipped;
+  } else if (!QueueSongCopy(song.FileName, target, FRun.Tag)) {
+    ++FRun.Refused;
+  }
+}
+
+std::string TMaintenance::ArtistName(const TSong& song) const {
+  return song.Artist >= 1 && song.Artist <= FSongs.ArtistCount ? FSongs.Artist(song.Artist).Name : std::string();
+}
+
+bool TMaintenance::QueueSongCopy(const std::string& source, const std::string& target, int32_t tag) {
+  if (!TutlThreadedFile::PathFitsLine(source) || !TutlThreadedFile::PathFitsLine(target)) {
+    FProgress.AddLine(BarLine(TutlThreadedFile::PathFitsLine(source) ? target : source));
+    return false;
+  }
   FProgress.AddLine(CopyLine(source, target));
-  MakeFolderPart(target);
-  FWorker.QueueCopy(source, target, false, nullptr, 0);
+  // Not where a device pulled out during the export was mounted: the worker finds it gone.
+  struct stat st;
+  if (tag == 0 || FRootDevice == 0 || (::stat(FRootExportFolder.c_str(), &st) == 0 && st.st_dev == FRootDevice))
+    MakeFolderPart(target);
+  FWorker.QueueCopy(source, target, false, nullptr, tag);
   ++FCopiesQueued;
+  return true;
 }
 
 int32_t RunExportSelection(TSongs& songs, IModalUI& ui, IProgressSink& progress, const TSongScope& scope,

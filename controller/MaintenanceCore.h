@@ -13,6 +13,7 @@
 //   void TCommonTasks::FindNewSongs() { FMaintenance->FindNewSongs(); }
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@
 #include "store/ModalUI.h"
 #include "store/ProgressSink.h"
 #include "store/SongFolders.h"
+#include "store/PlayList.h"
 #include "store/Songs.h"
+#include "util/utlDeviceNames.h"
 #include "util/utlThreadedFile.h"
 
 // Progress window names, which are also their geometry sections.
@@ -36,6 +39,24 @@ inline constexpr const char* MsgSetExportFolder = "Please set the export folder"
 inline constexpr const char* NoteNoNewSongs = "No new songs";
 inline constexpr const char* NoteNoMissingSongs = "No missing songs";
 inline constexpr const char* CaptionSourceRoot = "Select Source Root Folder";
+// The play list an export writes into the export folder when no saved selection was run.
+inline constexpr const char* ExportPlayListName = "Orvella Export.m3u8";
+
+// One export: what its selection handed over and what became of it.
+struct TExportRun {
+  int32_t Tag = 0;      // of its copies in the file worker
+  int32_t Chosen = 0;   // songs the selection handed over
+  int32_t Skipped = 0;  // already in the export folder, missing, or outside the root music folder
+  int32_t Refused = 0;  // not queued, a line says why (a name another song has on the device, "|")
+  long long Report = 0; // the progress report it wrote into
+  size_t FailuresShown = 0;
+  std::vector<std::string> LateLines;  // failures its report was no longer there to show
+};
+// "N copied, M skipped", then ", F failed" and ", K not copied" when there are any: copied are
+// the files in place, failed those that failed on their own (each said why), not copied
+// those dropped when the copying stopped.
+std::string ExportTotal(const TExportRun& run, const TutlThreadedFile::TCopyTally& tally);
+int32_t ExportNotCopied(const TutlThreadedFile::TCopyTally& tally);
 
 // The text of the tool-bar label for n pending copies ("3 Files to Copy"); empty for 0,
 // when the label is hidden.
@@ -84,8 +105,21 @@ public:
   void ExportSongs(int32_t artist, int32_t album, int32_t song, const TExportSelection& select,
                    const std::function<void()>& editProperties);
   // The per-song action of the export selection: queues the copy of a song of the root
-  // music folder to the same place below the export folder, unless the target exists.
+  // music folder to the same place below the export folder, unless the target exists. Names
+  // the export folder's file system refuses are mapped (DeviceName); a song whose mapped
+  // name another song of the export has already is not copied, and a line says so.
   void ExportSong(const TSong& song);
+
+  // Whether an export writes its play list into the export folder, and its name (a saved
+  // selection's name; empty: ExportPlayListName) for the next export only.
+  void SetWriteExportPlayList(bool write) { FWritePlayList = write; }
+  void SetExportListName(const std::string& name) { FExportListName = name; }
+  // The last export (its tally is the worker's, under its tag).
+  const TExportRun& LastExport() const { return FLastExport; }
+  // For a window: adds the failures of the exports still copying to their report as they
+  // come, and each export's total once its copies are done (in a message when its report is
+  // gone and copies failed). Called by the window's timer.
+  void ReportExports();
 
   // Copies handed to the file worker since this object was made.
   int32_t CopiesQueued() const { return FCopiesQueued; }
@@ -96,7 +130,10 @@ public:
 
 private:
   // Queues one copy, writing its line first; false (and a line) when it cannot be queued.
-  void QueueSongCopy(const std::string& source, const std::string& target);
+  bool QueueSongCopy(const std::string& source, const std::string& target, int32_t tag = 0);
+  std::string ArtistName(const TSong& song) const;
+  // Queues the export's play list behind its copies.
+  void QueueExportPlayList(const std::string& listName);
   // Lets pending events run, at most every few milliseconds.
   void LetEventsRun();
 
@@ -109,4 +146,14 @@ private:
   std::vector<std::string> FMusicExtensions;
   int64_t FLastEvents = 0;
   int32_t FCopiesQueued = 0;
+  bool FWritePlayList = false;  // the programs set it from params.ini
+  std::string FExportListName;
+  // The export in hand.
+  TExportRun FRun;
+  TDeviceNames FNames;
+  unsigned long long FRootDevice = 0;  // of the export folder when the export began; 0: not known
+  std::map<std::string, std::string> FClaimed;  // name key on the device -> the song's file
+  std::vector<std::pair<TPlayListEntry, std::string>> FListEntries;  // entry, absolute target
+  TExportRun FLastExport;
+  std::vector<TExportRun> FRuns;  // exports still copying, for ReportExports
 };

@@ -16,3 +16,10 @@ TRootFolders SavedRootFolders() {
   return {ini.ReadString("System", "RootMusicFolder", Unassigned),
           ini.ReadString("System", "RootExportFolder", Unassigned)};
 }
+
+bool SavedExportPlayList() { return ParamsFile().ReadInteger("System", "ExportPlayList", 1) != 0; }
+
+void SaveExportPlayList(bool write) {
+  TutlIniFile ini = ParamsFile();
+  ini.WriteInteger("System", "ExportPlayList", write ? 1 : 0);
+}

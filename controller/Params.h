@@ -19,3 +19,6 @@ TRootFolders SavedRootFolders();
 // machine when MPD runs elsewhere; empty when not set.
 std::string SavedMpdMusicFolder();
 void SaveMpdMusicFolder(const std::string& folder);
+// Whether an export also writes its play list into the export folder (on unless turned off).
+bool SavedExportPlayList();
+void SaveExportPlayList(bool write);

@@ -54,6 +54,7 @@ TProgressWindow::~TProgressWindow() {
 
 QPlainTextEdit* TProgressWindow::OpenProgressWindow(const std::string& name) {
   FCancelled = false;
+  ++FReport;
   if (!FMemoForm) {
     auto* form = new TProgressForm(*this);
     form->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -117,6 +118,13 @@ void TProgressWindow::AddLine(const std::string& line) {
   if (FHasPending) FPendingLines += QLatin1Char('\n');
   FPendingLines += QString::fromStdString(line);
   FHasPending = true;
+}
+
+bool TProgressWindow::AddLateLine(long long report, const std::string& line) {
+  if (!FMemoForm || !FMemo || report != FReport) return false;
+  AddLine(line);
+  FlushLines();
+  return true;
 }
 
 void TProgressWindow::FlushLines() {

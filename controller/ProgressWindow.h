@@ -50,6 +50,8 @@ public:
   // Adds one line to the text box (nothing when no window exists). Lines reach the text
   // box in batches, each time events run and when the operation finishes.
   void AddLine(const std::string& line) override;
+  long long CurrentReport() const override { return FMemoForm ? FReport : 0; }
+  bool AddLateLine(long long report, const std::string& line) override;
   // Puts the lines added since the last batch into the text box.
   void FlushLines();
   // The window's title (nothing when no window exists).
@@ -87,4 +89,5 @@ private:
   std::chrono::steady_clock::time_point FLastPump{};
   QString FPendingLines;  // joined by line feeds
   bool FHasPending = false;
+  long long FReport = 0;  // counts the operations that opened the window
 };

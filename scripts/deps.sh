@@ -16,6 +16,8 @@ PKGS=(
   clang libclang-rt-14-dev
   # the Winamp edition drives Audacious over the session bus
   audacious dbus dbus-bin
+  # exports onto real FAT and exFAT images, mounted through FUSE (exfat-fuse over a loop device)
+  fusefat exfat-fuse dosfstools exfatprogs fuse util-linux procps
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -18,11 +18,13 @@ std::string OneLine(std::string text) {
 
 // Players read each line as a URI reference (VLC does), where '#' starts a fragment, '?' a
 // query and '%' an escape: a path holding one of them goes as its percent-encoded file://
-// address, any other as the plain path.
+// address, any other as the plain path. A relative path (a list that travels with its songs)
+// goes as a percent-encoded relative reference, which such players resolve against the list's
+// own place.
 std::string Location(const std::string& path) {
   if (path.find_first_of("#?%") == std::string::npos) return path;
   static const char* const Hex = "0123456789ABCDEF";
-  std::string uri = "file://";
+  std::string uri = path.front() == '/' ? "file://" : "";
   for (const unsigned char c : path) {
     const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                        c == '-' || c == '.' || c == '_' || c == '~' || c == '/';

@@ -10,7 +10,7 @@
 class TSongs;
 
 struct TPlayListEntry {
-  std::string Path;   // absolute
+  std::string Path;   // absolute, or relative to the list's folder
   std::string Title;  // "artist - name"
   int Seconds = -1;   // -1: length not known
 };

@@ -21,6 +21,17 @@ public:
   // The operation has returned; the stop flag is set afterwards.
   virtual void FinishProgressWindow() = 0;
 
+  // The number of the report now on screen (0: none). Each operation that opens the sink
+  // starts a new one.
+  virtual long long CurrentReport() const { return 0; }
+  // Adds a line that comes after its operation has returned (a copy that failed meanwhile)
+  // to report number report, while it is still on screen; false when it is not.
+  virtual bool AddLateLine(long long report, const std::string& line) {
+    (void)report;
+    (void)line;
+    return false;
+  }
+
   // The name the operations call; the window's own OpenProgressWindow also hands back its text box.
   void OpenProgressWindow(const std::string& name) { OpenProgress(name); }
 };

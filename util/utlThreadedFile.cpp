@@ -105,6 +105,7 @@ struct TNewCopy {
   std::unique_ptr<TutlReplacingFile> File;
   TMadeFolders Folders;
   int Error = 0;  // errno of the failure; 0 when every byte is there
+  bool SourceSide = false;  // the source could not be opened
 };
 
 TNewCopy MakeCopy(const std::string& source, const std::string& target, bool failIfExists) {
@@ -113,6 +114,7 @@ TNewCopy MakeCopy(const std::string& source, const std::string& target, bool fai
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) {
     c.Error = errno;
+    c.SourceSide = true;
     return c;
   }
   struct stat st;
@@ -120,6 +122,7 @@ TNewCopy MakeCopy(const std::string& source, const std::string& target, bool fai
   const bool regular = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
   if (!regular || (failIfExists && Exists(target))) {
     c.Error = regular ? EEXIST : EINVAL;
+    c.SourceSide = !regular;
     ::close(in);
     return c;
   }
@@ -189,20 +192,143 @@ bool TutlThreadedFile::QueueCopy(const std::string& source, const std::string& t
   if (!PathFitsLine(source) || !PathFitsLine(target)) return false;
   const std::string line = "CopyFile|" + source + "|" + target + "|" + (failIfExists ? "1" : "0") +
                            "|" + std::to_string(tag);
+  bool stopped;
   {
     std::lock_guard<std::mutex> g(FStageLock);
-    if (FStopped) {  // the run this copy belongs to was stopped: it counts as not copied
-      ++FNotCopied;
-      return true;
+    stopped = FStopped;
+    if (stopped) ++FNotCopied;  // the run this copy belongs to was stopped: it counts as not copied
+  }
+  const bool push = !stopped && FActions.Find(line) < 0;
+  if (tag != 0 && (stopped || push)) {
+    std::lock_guard<std::mutex> g(FHookLock);
+    TCopyTally& t = FTallies[tag];
+    ++t.Queued;
+    if (stopped) {
+      ++t.NotCopied;
+      FLostTargets[tag].insert(target);
     }
   }
-  if (FActions.Find(line) < 0) QueueLine(line);
+  if (push) QueueLine(line);
   return true;
 }
 
-void TutlThreadedFile::BeginQueuing() {
+void TutlThreadedFile::BeginQueuing(const std::string& targetRoot) {
+  struct stat st;
+  const bool guard = !targetRoot.empty() && ::stat(targetRoot.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   std::lock_guard<std::mutex> g(FStageLock);
   ++FProducers;
+  if (!guard) return;
+  const std::string root = targetRoot.back() == '/' ? targetRoot : targetRoot + "/";
+  const auto same = std::find_if(FRoots.begin(), FRoots.end(), [&](const auto& r) { return r.first == root; });
+  if (same != FRoots.end())
+    same->second = st.st_dev;  // a device plugged in again is another device
+  else
+    FRoots.emplace_back(root, st.st_dev);
+}
+
+void TutlThreadedFile::QueueTextFile(const std::string& target, TTextMaker makeText, int32_t tag) {
+  if (!PathFitsLine(target)) return;
+  int64_t number;
+  {
+    std::lock_guard<std::mutex> g(FHookLock);
+    number = FNextTextMaker++;
+    FTextMakers[number] = std::move(makeText);
+    if (tag != 0) ++FTallies[tag].Texts;
+  }
+  QueueLine("WriteText|" + target + "|" + std::to_string(number) + "||" + std::to_string(tag));
+}
+
+int32_t TutlThreadedFile::NewTag() {
+  static std::atomic<int32_t> last{0};
+  return ++last;
+}
+
+TutlThreadedFile::TCopyTally TutlThreadedFile::Tally(int32_t tag) const {
+  std::lock_guard<std::mutex> g(FHookLock);
+  const auto it = FTallies.find(tag);
+  return it == FTallies.end() ? TCopyTally{} : it->second;
+}
+
+void TutlThreadedFile::ForgetTally(int32_t tag) {
+  std::lock_guard<std::mutex> g(FHookLock);
+  FTallies.erase(tag);
+  FLostTargets.erase(tag);
+}
+
+int32_t TutlThreadedFile::TagOf(const std::string& line) {
+  const std::string text = LineField(line, 5);
+  int32_t tag = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), tag);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size() ? tag : 0;
+}
+
+void TutlThreadedFile::Failed(const std::string& source, const std::string& target, int error,
+                              const std::string& tagText) {
+  const std::string message = "ERROR! Copy " + source + " failed: " + std::strerror(error) + ".";
+  const int32_t tag = TagOf("||||" + tagText);
+  if (tag != 0) {
+    std::lock_guard<std::mutex> g(FHookLock);
+    TCopyTally& t = FTallies[tag];
+    ++t.Failed;
+    t.Failures.push_back(message);
+    FLostTargets[tag].insert(target);
+  }
+  Report(message);
+}
+
+int TutlThreadedFile::CheckDevice(const std::string& target, int fd) {
+  dev_t expected = 0;
+  size_t longest = 0;  // the innermost root holding target
+  {
+    std::lock_guard<std::mutex> g(FStageLock);
+    for (const auto& [root, device] : FRoots)
+      if (root.size() > longest && target.compare(0, root.size(), root) == 0) {
+        expected = device;
+        longest = root.size();
+      }
+  }
+  const bool guarded = longest > 0;
+  if (!guarded) return 0;
+  struct stat st;
+  // Without a file: whether the root is still on its device.
+  const bool known = fd >= 0 ? ::fstat(fd, &st) == 0 : ::stat(target.substr(0, longest).c_str(), &st) == 0;
+  return known && st.st_dev == expected ? 0 : ENODEV;
+}
+
+void TutlThreadedFile::WriteText(const std::string& line) {
+  const std::string target = LineField(line, 2);
+  const int32_t tag = TagOf(line);
+  TTextMaker make;
+  std::set<std::string> lost;
+  {
+    std::lock_guard<std::mutex> g(FHookLock);
+    const auto it = FTextMakers.find(std::stoll(LineField(line, 3)));
+    if (it == FTextMakers.end()) {
+      if (tag != 0) ++FTallies[tag].TextsDone;
+      return;
+    }
+    make = std::move(it->second);
+    FTextMakers.erase(it);
+    const auto l = FLostTargets.find(tag);
+    if (l != FLostTargets.end()) lost = l->second;
+  }
+  TutlReplacingFile file(target);
+  errno = 0;
+  bool ok = file.Open();
+  int error = ok ? CheckDevice(target, file.Fd()) : 0;  // not onto the folder a pulled device left
+  ok = ok && error == 0 && file.Write(make(lost)) && file.Commit();
+  if (!ok && error == 0) error = errno ? errno : EIO;
+  const std::string message = ok ? std::string() : "ERROR! Write " + target + " failed: " + std::strerror(error) + ".";
+  bool said = false;  // the message that stopped the copies of its run says it already
+  if (tag != 0) {
+    std::lock_guard<std::mutex> g(FHookLock);
+    TCopyTally& t = FTallies[tag];
+    ++t.TextsDone;
+    said = !ok && t.NotCopied > 0 && StopsCopying(error, false);
+    if (!ok) t.WriteFailed = true;
+    if (!ok && !said) t.Failures.push_back(message);
+  }
+  if (!ok && !said) Report(message);
 }
 
 void TutlThreadedFile::EndQueuing() {
@@ -296,8 +422,10 @@ bool TutlThreadedFile::CopyWholeFile(const std::string& source, const std::strin
   return ok;
 }
 
-bool TutlThreadedFile::StopsCopying(int error) {
-  return error == ENOSPC || error == EDQUOT || error == EROFS;
+bool TutlThreadedFile::StopsCopying(int error, bool sourceSide) {
+  if (error == ENOSPC || error == EDQUOT || error == EROFS) return true;
+  // The device is gone: every copy after this one would fail too.
+  return !sourceSide && (error == EIO || error == ENODEV || error == ENOTCONN || error == ENXIO);
 }
 
 void TutlThreadedFile::Execute() {
@@ -372,6 +500,8 @@ void TutlThreadedFile::StageCopy(const std::string& line, uint64_t generation) {
   staged->FailIfExists = LineField(line, 4) != "0";
   staged->TagText = LineField(line, 5);
   staged->Copy = MakeCopy(staged->Source, staged->Target, staged->FailIfExists);
+  if (staged->Copy.Error == 0) staged->Copy.Error = CheckDevice(staged->Target, staged->Copy.File->Fd());
+  if (staged->Copy.Error != 0 && staged->Copy.File) staged->Copy.File->Discard();
   std::lock_guard<std::mutex> g(FStageLock);
   // Folders made for a copy that failed go once nothing is in flight in them.
   if (staged->Copy.Error != 0) FEmptyFolders.push_back(staged->Copy.Folders.Take());
@@ -402,6 +532,8 @@ bool TutlThreadedFile::Carry(const std::string& line, double startTime) {
     if (!ok && errno == EXDEV && CopyWholeFile(from, to, true)) ok = ::unlink(from.c_str()) == 0;
     if (ok) TutlReplacingFile::SyncFolderOf(to);
     else Report("ERROR! Rename " + from + " failed!");
+  } else if (command == "WriteText") {
+    WriteText(line);
   } else if (command == "FileTimeStamp") {
     const std::string source = LineField(line, 2), target = LineField(line, 3);
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -432,6 +564,7 @@ void TutlThreadedFile::DoCopy(const std::string& line, bool safe) {
   const bool failIfExists = !safe && field4 != "0";
   TMadeFolders folders;
   int error = 0;
+  bool sourceSide = false;
   if (copyTo.empty())
     error = EINVAL;
   else if (safe && !folders.Make(target))
@@ -439,6 +572,8 @@ void TutlThreadedFile::DoCopy(const std::string& line, bool safe) {
   if (error == 0) {
     TNewCopy c = MakeCopy(source, copyTo, failIfExists);
     error = c.Error;
+    sourceSide = c.SourceSide;
+    if (error == 0) error = CheckDevice(target, c.File->Fd());
     if (error == 0 && !c.File->Commit(failIfExists)) error = errno ? errno : EIO;
     if (error != 0) {
       if (c.File) c.File->Discard();  // gone before its folder is
@@ -451,12 +586,14 @@ void TutlThreadedFile::DoCopy(const std::string& line, bool safe) {
   }
   if (error != 0) folders.RemoveEmpty();
   else if (safe) ClearReadOnly(target);
+  // A copy that failed while its device is gone failed because of that.
+  if (error != 0 && !sourceSide && !StopsCopying(error, false) && CheckDevice(target, -1) != 0) error = ENODEV;
   if (error == 0)
     Copied(target, source, LineField(line, 5));
-  else if (StopsCopying(error))
+  else if (StopsCopying(error, sourceSide))
     FLineStop = {source, error};  // the caller drops the copies behind it
   else
-    Report("ERROR! Copy " + source + " failed!");
+    Failed(source, target, error, LineField(line, 5));
 }
 
 void TutlThreadedFile::Copied(const std::string& target, const std::string& source,
@@ -466,11 +603,14 @@ void TutlThreadedFile::Copied(const std::string& target, const std::string& sour
     std::lock_guard<std::mutex> g(FHookLock);
     hook = FOnCopied;
   }
-  if (!hook) return;
   int32_t tag = 0;
   const auto r = std::from_chars(tagText.data(), tagText.data() + tagText.size(), tag);
   if (r.ec != std::errc() || r.ptr != tagText.data() + tagText.size()) tag = 0;
-  hook(target, FolderPart(source), tag);
+  if (tag != 0) {
+    std::lock_guard<std::mutex> g(FHookLock);
+    ++FTallies[tag].Copied;
+  }
+  if (hook) hook(target, FolderPart(source), tag);
 }
 
 void TutlThreadedFile::Report(const std::string& message) {
@@ -562,15 +702,18 @@ void TutlThreadedFile::CommitBatch(std::vector<TStagedPtr>& batch) {
       std::lock_guard<std::mutex> g(FStageLock);
       FEmptyFolders.push_back(s.Copy.Folders.Take());
     }
+    if (s.Copy.Error != 0 && !s.Copy.SourceSide && !StopsCopying(s.Copy.Error, false) &&
+        CheckDevice(s.Target, -1) != 0)
+      s.Copy.Error = ENODEV;  // failed because its device is gone
     if (s.Copy.Error == 0) {
       const std::string folder = FolderPart(s.Target);
       if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
       Copied(s.Target, s.Source, s.TagText);
-    } else if (StopsCopying(s.Copy.Error)) {
+    } else if (StopsCopying(s.Copy.Error, s.Copy.SourceSide)) {
       stopped = static_cast<int32_t>(finished);
       break;
     } else {
-      Report("ERROR! Copy " + s.Source + " failed!");
+      Failed(s.Source, s.Target, s.Copy.Error, s.TagText);
     }
     if (FTerminated) FInHandDone = true;
   }
@@ -593,8 +736,18 @@ void TutlThreadedFile::StopCopying(const std::string& source, int error) {
   }
   // The copies counted are those queued when the failure came (this one among them).
   int32_t lines = FActions.Count();
-  for (int32_t k = 1; k <= lines; ++k)
-    if (IsCopyLine(FActions.Peek(k))) ++FNotCopied;
+  {
+    std::lock_guard<std::mutex> g(FHookLock);
+    for (int32_t k = 1; k <= lines; ++k) {
+      const std::string line = FActions.Peek(k);
+      if (!IsCopyLine(line)) continue;
+      ++FNotCopied;
+      if (const int32_t tag = TagOf(line)) {
+        ++FTallies[tag].NotCopied;
+        FLostTargets[tag].insert(LineField(line, 3));
+      }
+    }
+  }
   // With no run of copies being queued, the message goes out at once, before the count
   // drops, so that whoever waits for the count to reach 0 has it then.
   if (FProducers == 0) PublishStop(lock);

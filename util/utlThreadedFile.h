@@ -9,6 +9,7 @@
 //   DeleteFile|path|not-before time (day number, may be empty)
 //   RenameFile|old path|new path
 //   FileTimeStamp|source|target
+//   WriteText|target|number of the text's maker|unused|tag   (QueueTextFile)
 // Time values are day numbers: days since 30 December 1899, local time, the fraction being
 // the time of day.
 //
@@ -20,14 +21,22 @@
 // leaves no partial file under a target's name. The other commands wait until the copies
 // before them are done. A stop finishes the oldest line only; copies made ahead of it go.
 //
-// A copy that fails because the target's disk is full or read-only stops the copying: the
-// copy lines still queued are dropped and one message says why and how many were not copied.
+// A copy that fails because the target's disk is full or read-only, or because the device is
+// gone (pulled out, its FUSE server ended, lazily unmounted), stops the copying: the copy lines
+// still queued are dropped and one message says why and how many were not copied. Any other
+// failed copy says why, once per copy: "ERROR! Copy <source> failed: <reason>.".
+//
+// A run of copies (an export) queues them under a tag of its own (NewTag) and reads what became
+// of them with Tally: copied (in place), failed (each with its message), not copied (dropped by a
+// stop). Tag 0 is not counted.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <set>
+#include <sys/types.h>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -46,6 +55,21 @@ public:
 
   // Creates the queue "Actions"; the thread runs at once unless createSuspended.
   explicit TutlThreadedFile(bool createSuspended);
+
+  // What became of the copies queued under one tag.
+  struct TCopyTally {
+    int32_t Queued = 0;     // copy lines queued (a line queued already is not counted again)
+    int32_t Copied = 0;     // in their target's place
+    int32_t Failed = 0;     // failed on their own; each has its message in Failures
+    int32_t NotCopied = 0;  // dropped when the copying stopped
+    std::vector<std::string> Failures;  // the messages of failed copies and text files, in order
+    bool WriteFailed = false;           // a text file of the tag could not be written
+    int32_t Texts = 0, TextsDone = 0;   // text files queued, and written or failed
+    int32_t Left() const { return Queued - Copied - Failed - NotCopied; }
+  };
+  // Makes the text of a file from the targets of its tag that are not in place (failed or
+  // not copied); called on the worker's thread when the file's line comes up.
+  using TTextMaker = std::function<std::string(const std::set<std::string>& lostTargets)>;
   // Finishes the line in hand, leaves the loop and drops every line still queued.
   ~TutlThreadedFile();
   TutlThreadedFile(const TutlThreadedFile&) = delete;
@@ -66,20 +90,37 @@ public:
   // Around a run of QueueCopy calls (an export): a failure that stops the copying while the
   // run is queued also turns away the copies queued after it, and its one message, which
   // counts them among those not copied, goes out when the run ends. Runs may overlap.
-  void BeginQueuing();
+  // targetRoot: the folder the run copies into; a copy that would land on another device than
+  // the one it is on now (the device was pulled out and its folder is an empty mount point
+  // again) fails with "No such device" and stops the copying.
+  void BeginQueuing(const std::string& targetRoot = {});
   void EndQueuing();
   // A run of copies for the life of the object.
   class TQueuingRun {
   public:
-    explicit TQueuingRun(TutlThreadedFile& worker) : FWorker(worker) { FWorker.BeginQueuing(); }
+    explicit TQueuingRun(TutlThreadedFile& worker, const std::string& targetRoot = {}) : FWorker(worker) {
+      FWorker.BeginQueuing(targetRoot);
+    }
     ~TQueuingRun() { FWorker.EndQueuing(); }
     TQueuingRun(const TQueuingRun&) = delete;
     TQueuingRun& operator=(const TQueuingRun&) = delete;
   private:
     TutlThreadedFile& FWorker;
   };
+  // Whether a copy of source to target (overwriting) is queued already, under any tag.
+  bool CopyQueued(const std::string& source, const std::string& target) const {
+    return FActions.FindPrefix("CopyFile|" + source + "|" + target + "|0|") >= 0;
+  }
   // Pushes any command line as it is, for the commands other than CopyFile.
   void QueueLine(const std::string& line);
+  // Queues the writing of a text file at target, replaced in one step, once the copies queued
+  // before it are done; makeText gives its text then. A failure is one of the tag's Failures.
+  void QueueTextFile(const std::string& target, TTextMaker makeText, int32_t tag);
+  // A tag no other run of this process has.
+  static int32_t NewTag();
+  // The tally of tag so far (all zero for an unknown tag), and forgetting it.
+  TCopyTally Tally(int32_t tag) const;
+  void ForgetTally(int32_t tag);
   // Lines waiting plus the one being carried out.
   int32_t PendingCount() const;
   // True once a stop has been asked (the hooks may look at it during a long copy).
@@ -128,12 +169,19 @@ private:
   // TakeStopMessage) with the reason and the number of copies not made, then the copy lines
   // queued up to then are removed, with what the copying thread holds of them.
   void StopCopying(const std::string& source, int error);
+  static int32_t TagOf(const std::string& line);
   static bool IsCopyLine(const std::string& line);
   // Hands the stop's message out and leaves the stopped state; unlocks lock meanwhile.
   void PublishStop(std::unique_lock<std::mutex>& lock);
   // Whether a failure with this errno stops the copying: the target's disk is full or
   // read-only, so every copy after it would fail too.
-  static bool StopsCopying(int error);
+  // sourceSide: the failure came from reading the source, which says nothing of the target.
+  static bool StopsCopying(int error, bool sourceSide);
+  // The message of a failed copy, handed out and counted for the tag of its line.
+  void Failed(const std::string& source, const std::string& target, int error, const std::string& tagText);
+  // Fails a new copy that landed on another device than its target root is on.
+  int CheckDevice(const std::string& target, int fd);
+  void WriteText(const std::string& line);
   // Removes the empty folders that failed copies made, when no copy is in flight.
   void RemoveEmptyFolders();
   // Carries out one line; false when the line was put back because it is not due yet.
@@ -152,6 +200,11 @@ private:
   std::condition_variable FWake;
   bool FWoken = false;
   std::string FStopMessage;      // guarded by FHookLock
+  std::map<int32_t, TCopyTally> FTallies;                  // guarded by FHookLock
+  std::map<int32_t, std::set<std::string>> FLostTargets;   // guarded by FHookLock
+  std::map<int64_t, TTextMaker> FTextMakers;               // guarded by FHookLock
+  int64_t FNextTextMaker = 1;
+  std::vector<std::pair<std::string, dev_t>> FRoots;      // guarded by FStageLock: target roots and their device
   std::pair<std::string, int> FLineStop;  // copying thread: source and errno of a stopping failure
 
   // The pipeline between the two threads, guarded by FStageLock (taken before the queue's

@@ -269,7 +269,7 @@ TEST_F(OrvellaTest, ExportCopiesTheSelectionAndWaitsForTheCopies) {
   WriteParams(root, blocked);
   const TRun failed = Run({"export", "--want", "Jazz"});
   EXPECT_EQ(failed.code, 4);
-  EXPECT_NE(failed.err.find("ERROR! Copy " + Song("Miles Davis/Kind of Blue/So What.mp3") + " failed!"),
+  EXPECT_NE(failed.err.find("ERROR! Copy " + Song("Miles Davis/Kind of Blue/So What.mp3") + " failed: Not a directory."),
             std::string::npos) << failed.err;
   EXPECT_NE(failed.err.find("orvella: 0 copied, 0 skipped, 2 failed\n"), std::string::npos) << failed.err;
   EXPECT_EQ(ReadFileBytes(blocked), "a file");
@@ -323,12 +323,10 @@ TEST_F(OrvellaTest, AnExportOntoAFullOrReadOnlyDiskStopsWithTheReason) {
       {"full disk", [&] { return MakeDiskFull(exportRoot, 4 * Size, [] {}) == "tmpfs"; }, "No space left on device"},
       {"read-only file system", [&] { return MakeReadOnlyDisk(exportRoot, [] {}); }, "Read-only file system"},
   };
+  if (!CanMountPrivateTmpfs()) GTEST_SKIP() << "no tmpfs can be mounted here (no mount namespace)";
   for (const Case& c : cases) {
     InChild([&] {
-      if (!c.make()) {
-        std::printf("%s: no file system can be mounted here, case left out\n", c.name);
-        return;
-      }
+      ASSERT_TRUE(c.make()) << c.name;
       // The program runs in this child's mount namespace, where the export folder is the disk.
       ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
       posix_spawn_file_actions_t files;
@@ -358,6 +356,11 @@ TEST_F(OrvellaTest, AnExportOntoAFullOrReadOnlyDiskStopsWithTheReason) {
         EXPECT_EQ(ReadFileBytes(target), std::string(Size, char('a' + i))) << target;
       }
       EXPECT_EQ(copied + notCopied, Songs) << err;
+      // The total counts what is on the disk: copied are the files there, not copied the rest.
+      EXPECT_NE(err.find("orvella: " + std::to_string(copied) + " copied, 0 skipped, " + std::to_string(Songs - copied) +
+                         " not copied\n"),
+                std::string::npos)
+          << err;
     });
   }
 }

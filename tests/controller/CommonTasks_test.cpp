@@ -670,6 +670,17 @@ TEST_F(LibraryFlowTest, SelectForExportCopiesTheChosenSongs) {
   EXPECT_TRUE(std::filesystem::exists(a));
   EXPECT_TRUE(std::filesystem::exists(b));
   EXPECT_FALSE(std::filesystem::exists(exportRoot.str() + "/Solo"));
+  // Once the copies are done the "Completed" report ends with the total, as the command line's.
+  for (int i = 0; i < 500 && form->Tasks().PendingFileCount() > 0; ++i) QTest::qWait(10);
+  form->Tasks().ReportExports();
+  TProgressWindow& report = form->Tasks().ProgressWindow();
+  ASSERT_NE(report.Form(), nullptr);
+  EXPECT_EQ(report.Form()->windowTitle(), "Completed");
+  EXPECT_EQ(report.Memo()->toPlainText().split('\n').last(), "2 copied, 0 skipped");
+  // The play list travels with the songs, by their paths below the export folder.
+  const std::string list = ReadFileBytes(exportRoot.str() + "/Orvella Export.m3u8");
+  EXPECT_NE(list.find("\nBand/Live/a.mp3\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("\nBand/Live/b.mp3\n"), std::string::npos) << list;
   form->Tasks().ProgressWindow().FinishProgressWindow();
 }
 

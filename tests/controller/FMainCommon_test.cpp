@@ -195,7 +195,11 @@ TEST_F(MainWindowTest, CopyingStoppedByAReadOnlyDiskIsReportedOnceWithTheReason)
   Open();
   TutlThreadedFile& worker = form->Tasks().FileWorker();
   const std::string song = music.write("Band/Album/a.mp3", "song");
-  for (int i = 0; i < 3; ++i) worker.QueueCopy(song, disk.str() + "/Band/Album/" + std::to_string(i) + ".mp3", false, nullptr, 0);
+  {
+    // Queued as an export queues them: a stop while they are queued counts them all.
+    TutlThreadedFile::TQueuingRun run(worker);
+    for (int i = 0; i < 3; ++i) worker.QueueCopy(song, disk.str() + "/Band/Album/" + std::to_string(i) + ".mp3", false, nullptr, 0);
+  }
   for (int i = 0; i < 5000 && worker.PendingCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   form->Timer1Timer();
   form->Timer1Timer();

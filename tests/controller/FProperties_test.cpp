@@ -1,5 +1,6 @@
 #include "controller/FProperties.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -40,18 +41,23 @@ protected:
 TEST_F(Properties, OkStoresTheEditedFolders) {
   TProperties props{"/old/music", "unassigned"};
   QString shownMusic, shownExport;
+  bool shownPlayList = false;
   int r = Run(props, [&](TFormProperties* f) {
     shownMusic = f->EditRootMusic()->text();
     shownExport = f->EditRootExport()->text();
+    shownPlayList = f->CheckExportPlayList()->isChecked();
     Retype(f->EditRootMusic(), "/new/music/");
     f->EditRootExport()->clear();
+    QTest::mouseClick(f->CheckExportPlayList(), Qt::LeftButton, {}, QPoint(5, f->CheckExportPlayList()->height() / 2));
     QTest::mouseClick(f->ButtonOk(), Qt::LeftButton);
   });
   EXPECT_EQ(r, 1);
   EXPECT_EQ(shownMusic, "/old/music");
   EXPECT_EQ(shownExport, "unassigned");
+  EXPECT_TRUE(shownPlayList);  // an export writes its play list unless turned off
   EXPECT_EQ(props.RootMusicFolder, "/new/music");
   EXPECT_EQ(props.RootExportFolder, "");  // empty, not "unassigned"
+  EXPECT_FALSE(props.ExportPlayList);
 }
 
 TEST_F(Properties, EnterInAnEditAccepts) {
@@ -162,7 +168,7 @@ TEST_F(Properties, FixedLayoutAndTabOrder) {
     if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
     w = w->nextInFocusChain();
   } while (w != f.EditRootMusic() && order.size() < 20);
-  EXPECT_EQ(order, (std::vector<QWidget*>{f.EditRootMusic(), f.EditRootExport(), f.ButtonOk(),
+  EXPECT_EQ(order, (std::vector<QWidget*>{f.EditRootMusic(), f.EditRootExport(), f.CheckExportPlayList(), f.ButtonOk(),
                                           f.ButtonCancel(), f.ButtonSelectRootMusicFolder(),
                                           f.ButtonSelectExportFolder()}));
 }

@@ -243,11 +243,15 @@ TEST_F(MaintenanceTest, ExportCopiesTheChosenSongsUnderTheSameFolders) {
   EXPECT_EQ(ReadFileBytes(e3), "bytes of 3.mp3");
   EXPECT_FALSE(fs::exists(rootExport + "/Queen/Jazz/missing.mp3"));
   EXPECT_FALSE(fs::exists(rootExport + "/Far"));
+  // Once the copies are done the report ends with the total.
+  maintenance->ReportExports();
+  EXPECT_EQ(progress.Memo()->toPlainText().split('\n').last(), "3 copied, 2 skipped");
 
-  // A second export finds every target in place and queues nothing.
+  // A second export finds every target in place and queues nothing; its total says so.
   const size_t lines = SortedLines(progress).size();
   Export();
-  EXPECT_EQ(SortedLines(progress).size(), lines);
+  EXPECT_EQ(SortedLines(progress).size(), lines + 1);
+  EXPECT_EQ(progress.Memo()->toPlainText().split('\n').last(), "0 copied, 5 skipped");
   EXPECT_EQ(worker->PendingCount(), 0);
   QTest::mouseClick(progress.CancelButton(), Qt::LeftButton);
 
@@ -270,8 +274,10 @@ TEST_F(MaintenanceTest, ExportOfSongsStillWaitingQueuesNothingNew) {
   EXPECT_EQ(worker->PendingCount(), 2);
   EXPECT_EQ(FilesToCopyText(worker->PendingCount()), "2 Files to Copy");
   Export();
-  EXPECT_EQ(SortedLines(progress).size(), 4u);  // the lines are written again
+  EXPECT_EQ(SortedLines(progress).size(), 5u);  // the lines are written again
   EXPECT_EQ(worker->PendingCount(), 2);         // but nothing more is queued
+  // The songs an earlier export is copying count as skipped: nothing to wait for.
+  EXPECT_EQ(progress.Memo()->toPlainText().split('\n').last(), "0 copied, 2 skipped");
   worker->Start();
   ASSERT_TRUE(WaitForIdle(*worker));
   EXPECT_EQ(FilesToCopyText(worker->PendingCount()), "");
@@ -311,8 +317,8 @@ TEST_F(MaintenanceTest, CopiesNeverLeaveTheirTargetFolder) {
   const std::string barred = AddSong("Bar", "A|B", "y.mp3");
   Export();
   ASSERT_TRUE(WaitForIdle(*worker));
-  EXPECT_EQ(SortedLines(progress),
-            Sorted({TMaintenance::ClimbLine(climbing, rootMusic), TMaintenance::BarLine(barred)}));
+  EXPECT_EQ(SortedLines(progress), Sorted({TMaintenance::ClimbLine(climbing, rootMusic), TMaintenance::BarLine(barred),
+                                          "0 copied, 1 skipped, 1 failed"}));
   EXPECT_FALSE(fs::exists(dir.str() + "/out/songs"));
   EXPECT_FALSE(fs::exists(rootExport + "/Bar"));
   QTest::mouseClick(progress.CancelButton(), Qt::LeftButton);

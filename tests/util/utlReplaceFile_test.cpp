@@ -141,7 +141,7 @@ TEST(WorkerFaults, AFailedCopyLeavesTheTargetAndTheFoldersAsTheyWere) {
   const std::string source = dir.write("in/a.mp3", std::string(64 * 1024, 'a'));
   const std::string target = dir.write("out/a.mp3", "old");
   const std::string made = dir.file("out/new/deeper/a.mp3");
-  const std::string failed = "ERROR! Copy " + source + " failed!";
+  const std::string failed = "ERROR! Copy " + source + " failed: Permission denied.";
   // A full disk stops the copying with one message that says why; a folder that cannot be
   // written fails each copy on its own.
   std::string madeBy;
@@ -283,8 +283,8 @@ TEST(WorkerFaults, EveryFailedLineReachesTheErrorHook) {
   worker.Stop();
   EXPECT_EQ(errors, (std::vector<std::string>{"ERROR! Rename " + from + " failed!",
                                               "ERROR! Rename " + dir.file("missing.mp3") + " failed!",
-                                              "ERROR! Copy " + dir.file("missing.mp3") + " failed!",
-                                              "ERROR! Copy " + dir.file("missing.mp3") + " failed!"}));
+                                              "ERROR! Copy " + dir.file("missing.mp3") + " failed: No such file or directory.",
+                                              "ERROR! Copy " + dir.file("missing.mp3") + " failed: No such file or directory."}));
   EXPECT_FALSE(fs::exists(dir.file("new")));
   struct stat st;
   ASSERT_EQ(::stat(target.c_str(), &st), 0);

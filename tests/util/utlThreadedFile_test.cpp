@@ -104,11 +104,12 @@ TEST_F(ThreadedFileTest, CopyCases) {
     bool failIfExists;
     bool sourceMissing;
     bool copies;
+    const char* reason;  // of a failure, as the message gives it
   } cases[] = {
-      {"new target in a folder chain that does not exist", false, false, false, false, true},
-      {"read-only target is overwritten", true, true, false, false, true},
-      {"fail-if-exists keeps the existing target", true, false, true, false, false},
-      {"missing source leaves nothing behind", false, false, false, true, false},
+      {"new target in a folder chain that does not exist", false, false, false, false, true, ""},
+      {"read-only target is overwritten", true, true, false, false, true, ""},
+      {"fail-if-exists keeps the existing target", true, false, true, false, false, "File exists"},
+      {"missing source leaves nothing behind", false, false, false, true, false, "No such file or directory"},
   };
   TutlThreadedFile worker(false);
   worker.SetOnError(log.ErrorHook());
@@ -135,7 +136,7 @@ TEST_F(ThreadedFileTest, CopyCases) {
       EXPECT_EQ(log.copied.back().tag, 40 + i);
     } else {
       ASSERT_FALSE(log.errors.empty());
-      EXPECT_EQ(log.errors.back(), "ERROR! Copy " + src + " failed!");
+      EXPECT_EQ(log.errors.back(), "ERROR! Copy " + src + " failed: " + c.reason + ".");
       EXPECT_EQ(fs::exists(tgt), c.targetExists);
       if (c.targetExists) {
         EXPECT_EQ(ReadFileBytes(tgt), "old");
