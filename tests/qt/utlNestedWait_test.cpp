@@ -89,6 +89,26 @@ TEST(utlNestedWait, ADialogOpenedDuringTheWaitTakesItsInput) {
   EXPECT_TRUE(answered);
 }
 
+// A command that waits and then goes on letting the window's events run (a long
+// operation): the click held during its wait comes only once the command is over.
+TEST(utlNestedWait, InputHeldDuringACommandsWaitComesAfterTheCommand) {
+  TestApp();
+  QPushButton button("Go");
+  button.show();
+  int clicks = 0;
+  QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+  {
+    utlNestedWait::TCommandScope command;
+    WaitWith(100, 10, [&] { QTest::mouseClick(&button, Qt::LeftButton); });
+    for (int i = 0; i < 5; ++i) {
+      QCoreApplication::processEvents();
+      QTest::qSleep(10);
+    }
+    EXPECT_EQ(clicks, 0);
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 2000));
+}
+
 TEST(utlNestedWait, CommandsAreCountedAndMarked) {
   TestApp();
   const long before = utlNestedWait::CommandsStarted();

@@ -74,32 +74,42 @@ private:
   std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> FHeld;
 };
 
+QPointer<THoldInput> TheHolder;
+
 // One per application object, which owns it.
 THoldInput* Holder() {
-  static QPointer<THoldInput> holder;
-  if (!holder) {
-    holder = new THoldInput;
-    holder->setParent(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(holder);
+  if (!TheHolder) {
+    TheHolder = new THoldInput;
+    TheHolder->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(TheHolder);
   }
-  return holder;
+  return TheHolder;
+}
+
+// What was held goes out once no wait runs and no command is under way: delivered inside
+// the command that waited, a click could still start a command inside it.
+void DeliverWhenIdle() {
+  if (WaitDepth == 0 && CommandDepth == 0 && TheHolder) TheHolder->Deliver();
 }
 
 }  // namespace
 
 void Run(QEventLoop& loop) {
   THoldInput* holder = Holder();
-  QPointer<QWidget> outerModal = holder->ModalAtStart;
+  const QPointer<QWidget> outerModal = holder->ModalAtStart;
   if (WaitDepth == 0 && qobject_cast<QApplication*>(QCoreApplication::instance()))
     holder->ModalAtStart = QApplication::activeModalWidget();
-  ++WaitDepth;
+  struct TDepth {
+    THoldInput* Holder;
+    QPointer<QWidget> OuterModal;
+    TDepth(THoldInput* h, QPointer<QWidget> m) : Holder(h), OuterModal(std::move(m)) { ++WaitDepth; }
+    ~TDepth() {
+      --WaitDepth;
+      Holder->ModalAtStart = WaitDepth == 0 ? nullptr : OuterModal;
+      DeliverWhenIdle();
+    }
+  } depth(holder, outerModal);
   loop.exec(QEventLoop::ExcludeUserInputEvents);
-  if (--WaitDepth == 0) {
-    holder->ModalAtStart = nullptr;
-    holder->Deliver();
-  } else {
-    holder->ModalAtStart = outerModal;
-  }
 }
 
 void Pause(int ms) {
@@ -119,6 +129,9 @@ TCommandScope::TCommandScope() {
   ++Started;
 }
 
-TCommandScope::~TCommandScope() { --CommandDepth; }
+TCommandScope::~TCommandScope() {
+  --CommandDepth;
+  DeliverWhenIdle();
+}
 
 }  // namespace utlNestedWait

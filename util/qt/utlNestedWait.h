@@ -2,9 +2,9 @@
 // Every wait of the window's thread for something outside it (a player's answer, another
 // program's hold on the library) runs its event loop through this one helper, which alone
 // decides what may run meanwhile: painting, and timers and replies that only show. Keys,
-// clicks, wheel turns and menu shortcuts are held back and delivered, in order, once the
-// outermost wait is over, so that no command starts inside another. A dialog that opens
-// during the wait still takes its own input.
+// clicks, wheel turns and menu shortcuts are held back and delivered, in order, once no wait
+// runs and the command that waited is over, so that no command starts inside another. A
+// dialog that opens during the wait still takes its own input.
 //
 //   QEventLoop loop;
 //   ... connect the answer to loop.quit ...
