@@ -34,6 +34,7 @@
 #include "controller/FAbout.h"
 #include "store/utlTextFileRdr.h"
 #include "util/qt/utlFormSave.h"
+#include "util/qt/utlNestedWait.h"
 #include "util/utlThreadedFile.h"
 
 namespace {
@@ -186,6 +187,7 @@ TFormMainCommon::~TFormMainCommon() {
 }
 
 void TFormMainCommon::Guarded(const std::function<void()>& command) {
+  const utlNestedWait::TCommandScope underWay;  // the timers' work waits for it
   try {
     command();
   } catch (const std::exception& e) {
@@ -576,6 +578,9 @@ bool TFormMainCommon::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TFormMainCommon::Timer1Timer() {
+  // Inside a command (one that waits for a player or for the library, or lets the window
+  // run between its steps) the poll skips its turn: it would start work inside it.
+  if (utlNestedWait::CommandUnderWay()) return;
   QString caption;
   try {
     caption = QString::fromStdString(FTasks->NowPlaying());

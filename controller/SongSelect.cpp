@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "store/FieldScan.h"
+#include "store/SongFolders.h"
 #include "util/utlIFifo.h"
 
 void DrawInRandomOrder(const std::vector<int32_t>& indices, std::mt19937& rng,
@@ -217,6 +218,7 @@ void LookUpFolder(const std::vector<std::string_view>& paths, std::string_view f
   size_t unfound = members.size();
   auto found = [&](size_t k, const dirent64* e) {
     --unfound;
+    if (!PathFits(paths[members[k]])) return;  // as a look at the path itself would say
     if (e->d_type == DT_REG) {
       result[members[k]] = 1;
     } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {

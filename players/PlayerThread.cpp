@@ -1,5 +1,7 @@
 #include "players/PlayerThread.h"
 
+#include "util/qt/utlNestedWait.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
@@ -65,7 +67,7 @@ struct TWait {
 };
 }  // namespace
 
-bool TPlayerThread::Run(std::function<void()> job, int timeoutMs, bool userInput) {
+bool TPlayerThread::Run(std::function<void()> job, int timeoutMs) {
   if (OnThread()) {
     job();
     return true;
@@ -111,7 +113,7 @@ bool TPlayerThread::Run(std::function<void()> job, int timeoutMs, bool userInput
       std::lock_guard<std::mutex> lock(wait->Lock);
       done = wait->Done;
     }
-    if (!done) loop.exec(userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    if (!done) utlNestedWait::Run(loop);
     wait->Loop = nullptr;
     // What the jobs before this one sent back arrives before Run returns.
     QCoreApplication::sendPostedEvents(FOwnerContext.get(), QEvent::MetaCall);
@@ -157,7 +159,7 @@ std::string TNowPlayingPoll::Get(int waitMs) {
     });
   }
   // Waiting for a job that only marks the time: it runs once the poll ahead of it is done.
-  if (!FUnderWay->Done.load()) FThread.Run([] {}, waitMs, true);
+  if (!FUnderWay->Done.load()) FThread.Run([] {}, waitMs);
   if (FUnderWay->Done.load()) collect();
   if (FLastFailed) throw std::runtime_error(FLast);
   return FLast;

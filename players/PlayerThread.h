@@ -8,8 +8,8 @@
 //   worker.ToOwner([this] { ShowWhatHappened(); });   // back on the window's thread
 //
 // While Run waits, the window repaints and its timers run; keys and clicks wait until the
-// job is done (so no command starts inside another). Without a Q(Core)Application, Run
-// simply blocks.
+// job is done, so that no command starts inside another (utlNestedWait decides). Without a
+// Q(Core)Application, Run simply blocks.
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -35,8 +35,8 @@ public:
   // Runs job after the queued ones and waits for it at most timeoutMs (negative: until it
   // has run), rethrowing what it threw. False when the wait ended first: the job still runs
   // later, so it must then own everything it touches. Called on the thread itself, the job
-  // runs at once. userInput: let keys and clicks through while waiting.
-  bool Run(std::function<void()> job, int timeoutMs = -1, bool userInput = false);
+  // runs at once.
+  bool Run(std::function<void()> job, int timeoutMs = -1);
   // Has fn called on the thread that made this object, once its events run; dropped when
   // this object is gone by then. Callable from any thread.
   void ToOwner(std::function<void()> fn);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,10 +21,24 @@ struct THeldLock {
 std::mutex HeldMutex;
 std::map<std::string, THeldLock> HeldLocks;
 
+// Opens the lock file, making it when there is none. The lock is a flock, which any open
+// file takes, so reading is all it needs: a lock file another user made (say with mode
+// 0600 under a strict umask) is opened read-only, and one made here is readable by all.
+// -1 with errno set when it cannot be opened.
+int OpenLockFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    ::fchmod(fd, 0644);  // whatever the umask
+    return fd;
+  }
+  if (errno != EEXIST) return -1;
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
 // One attempt at the flock of path: 0 when taken, else the errno (EWOULDBLOCK: another
 // process holds it).
 int TryLock(const std::string& path, int& fd) {
-  fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  fd = OpenLockFile(path);
   if (fd < 0) return errno;
   int r;
   do r = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -34,10 +49,13 @@ int TryLock(const std::string& path, int& fd) {
   fd = -1;
   return e;
 }
-// Whether the failure to make a file in the library's folder means no file can be written
-// there at all.
-bool NothingCanBeWritten(int e) {
-  return e == EACCES || e == EPERM || e == EROFS || e == ENOENT || e == ENOTDIR || e == ENOSPC || e == EDQUOT;
+// Whether the failure to make the lock file means that no file can be made in the
+// library's folder at all: no save can be made there either.
+bool NothingCanBeWritten(const std::string& path, int e) {
+  if (!(e == EACCES || e == EPERM || e == EROFS || e == ENOENT || e == ENOTDIR || e == ENOSPC || e == EDQUOT))
+    return false;
+  struct stat st;
+  return ::lstat(path.c_str(), &st) != 0;  // a lock file that is there but cannot be opened is no such case
 }
 }  // namespace
 
@@ -65,15 +83,18 @@ TLibraryLock::TLibraryLock(std::string lockPath, std::chrono::milliseconds wait,
     step = std::min(step * 2, std::chrono::milliseconds(20));
   }
   std::lock_guard<std::mutex> guard(HeldMutex);
-  if (e != 0 && NothingCanBeWritten(e)) {
+  if (e != 0 && NothingCanBeWritten(FPath, e)) {
     // No file can be made beside the library: no save can be either, and the one to come
     // reports its own failure.
     FHeld = true;
     return;
   }
   if (e != 0) {
+    // Without the lock another program could write at the same time: the library is
+    // only read here.
     FError = e == EWOULDBLOCK ? "The library is in use by another program; nothing was changed. Lock file: " + FPath
-                              : "Unable to lock the library: " + FPath + ": " + std::strerror(e);
+                              : "The library can only be read here; nothing was changed. Its lock file " + FPath +
+                                    " cannot be opened: " + std::strerror(e);
     return;
   }
   THeldLock& held = HeldLocks[FPath];

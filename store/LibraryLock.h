@@ -13,6 +13,9 @@
 //
 // For the library itself, TSongs::Change does all of it (see Songs.h).
 //
+// The lock file is opened for reading only (flock needs no more) and made readable by all,
+// so that users sharing a library folder share its lock.
+//
 // Holders in one process share the lock: a nested TLibraryLock of the same path succeeds
 // at once, and the lock is let go when the last one ends. Other processes wait for it, a
 // bounded time. The lock file is never removed (removing it would let two holders in).
@@ -38,7 +41,9 @@ public:
   // that follows reports its own failure.
   bool Held() const { return FHeld; }
   explicit operator bool() const { return FHeld; }
-  // Why the lock is not held, naming the lock file; empty while it is held.
+  // Why the lock is not held, naming the lock file: another process holds it, or the lock
+  // file is there but cannot be opened even for reading (the library is then only read
+  // here). Empty while it is held.
   const std::string& Error() const { return FError; }
   const std::string& Path() const { return FPath; }
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <filesystem>
 #include <system_error>
 
@@ -157,7 +158,10 @@ bool MakeFolderPart(const std::string& filePath) {
   return !ec;
 }
 
+bool PathFits(std::string_view path) { return path.size() < PATH_MAX; }
+
 bool FileExists(const std::string& path) {
+  if (!PathFits(path)) return false;
   struct stat st;
   // A folder, pipe or device is no song file, for Show Missing as for a selection; the
   // system would read a name only up to a NUL byte.

@@ -26,7 +26,59 @@ bool HasControlCharacter(std::string_view s) {
     if (static_cast<unsigned char>(c) < ' ') return true;
   return false;
 }
+
+// The names of an attribute text, each once.
+std::vector<std::string> NamesOf(std::string_view text) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  std::string_view f;
+  const std::string loaded = AttributesAsLoaded(text);
+  while (NextFieldView(loaded, start, ",", f)) names.emplace_back(f);
+  return names;
+}
+
+bool Holds(const std::vector<std::string>& names, const std::string& name) {
+  for (const std::string& n : names)
+    if (SameName(n, name)) return true;
+  return false;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string r;
+  for (const std::string& n : names) r += (r.empty() ? "" : ",") + n;
+  return r;
+}
 }  // namespace
+
+// What the user changed in an attribute prompt, kept while it was open: applied to the
+// library as it is on disk when the change is saved, so that what another program saved
+// meanwhile stays.
+struct TSongs::TAttributeEdit {
+  std::vector<std::string> Shown, Chosen;  // the names the prompt showed checked, and those checked on OK
+  std::vector<std::string> Listed;         // the names offered (AttributeNames as the prompt opened)
+
+  TAttributeEdit(const std::string& shown, const std::string& chosen) : Shown(NamesOf(shown)), Chosen(NamesOf(chosen)) {
+    for (int32_t i = 1; i < AttributeNames.Count(); ++i) Listed.push_back(AttributeNames[i]);
+  }
+  // A name the user checked that was offered and is no longer a name of the library:
+  // another program deleted it. Empty when there is none.
+  std::string Deleted() const {
+    for (const std::string& n : Chosen)
+      if (!Holds(Shown, n) && Holds(Listed, n) && AttributeNames.IndexOf(n) < 0) return n;
+    return {};
+  }
+  // The attributes of a song that holds current now: the checked names in their order, but
+  // those another program took away since the prompt opened, then those it added.
+  std::string AppliedTo(const std::string& current) const {
+    const std::vector<std::string> now = NamesOf(current);
+    std::vector<std::string> r;
+    for (const std::string& n : Chosen)
+      if (!(Holds(Shown, n) && !Holds(now, n))) r.push_back(n);
+    for (const std::string& n : now)
+      if (!Holds(Shown, n) && !Holds(r, n)) r.push_back(n);
+    return Joined(r);
+  }
+};
 
 void TSongs::EditSongAttributes(const std::string& artist, const std::string& album, const std::string& name) {
   const int32_t s = FindSongByNames(artist, album, name);
@@ -36,24 +88,47 @@ void TSongs::EditSongAttributes(const std::string& artist, const std::string& al
 void TSongs::EditSongAttributesAt(int32_t index, const std::string& artist, const std::string& album) {
   if (index < 1 || index > SongCount) return;
   std::string selection = d->Songs[index - 1].Attributes;
+  const std::string shown = selection;
   const std::string name = d->Songs[index - 1].Name;
   const std::string caption = artist + " " + album + " " + name + " Attributes";
   if (FUI.ChooseAttributes(caption, AttributeNames, selection, 2) != 1) return;
+  const TAttributeEdit edit(shown, selection);
   // The library may have changed meanwhile (the dialog runs an event loop, another program
-  // may have saved): the song is found again by its names.
-  Change([&](IModalUI&) {
+  // may have saved): the song is found again by its names, and gets the user's change.
+  Change([&](IModalUI& ui) {
     const int32_t s = FindSongByNames(artist, album, name);
-    if (s < 1) return SaveNothing;
-    d->Songs[s - 1].Attributes = selection;
+    if (s < 1) {
+      ui.ShowMessage(AttributesNotSaved("the song " + name + " of " + artist + " / " + album +
+                                        " was renamed or removed by another program"));
+      return SaveNothing;
+    }
+    if (!ReportDeletedName(ui, edit)) return SaveNothing;
+    std::string& attributes = d->Songs[s - 1].Attributes;
+    attributes = edit.AppliedTo(attributes);
     return SaveSongList;
   });
+}
+
+std::string TSongs::AttributesNotSaved(const std::string& why) { return "The attributes were not saved: " + why; }
+
+bool TSongs::ReportDeletedName(IModalUI& ui, const TAttributeEdit& edit) {
+  const std::string deleted = edit.Deleted();
+  if (deleted.empty()) return true;
+  ui.ShowMessage(AttributesNotSaved("the attribute " + deleted + " was deleted by another program"));
+  return false;
 }
 
 void TSongs::EditAlbumAttributes(const std::string& artist, const std::string& album) {
   std::string chosen;
   if (FUI.ChooseAttributes("Select Attributes of Album", AttributeNames, chosen, 0) != 1) return;
-  Change([&](IModalUI&) {
-    const int32_t a = d->FindArtist(artist), b = d->FindAlbum(a, album);
+  const TAttributeEdit edit({}, chosen);
+  Change([&](IModalUI& ui) {
+    const int32_t a = d->FindArtist(artist), b = a ? d->FindAlbum(a, album) : 0;
+    if (b < 1) {
+      ui.ShowMessage(AttributesNotSaved("the album " + album + " of " + artist + " is no longer in the library"));
+      return SaveNothing;
+    }
+    if (!ReportDeletedName(ui, edit)) return SaveNothing;
     std::vector<int32_t> list;
     for (int32_t i = 1; i <= SongCount; ++i)
       if (d->Songs[i - 1].Artist == a && d->Songs[i - 1].Album == b) list.push_back(i);
@@ -65,8 +140,14 @@ void TSongs::EditAlbumAttributes(const std::string& artist, const std::string& a
 void TSongs::EditArtistAttributes(const std::string& artist) {
   std::string chosen;
   if (FUI.ChooseAttributes("Select Attributes of Artist", AttributeNames, chosen, 0) != 1) return;
-  Change([&](IModalUI&) {
+  const TAttributeEdit edit({}, chosen);
+  Change([&](IModalUI& ui) {
     const int32_t a = d->FindArtist(artist);
+    if (a < 1) {
+      ui.ShowMessage(AttributesNotSaved("the artist " + artist + " is no longer in the library"));
+      return SaveNothing;
+    }
+    if (!ReportDeletedName(ui, edit)) return SaveNothing;
     std::vector<int32_t> list;
     for (int32_t i = 1; i <= SongCount; ++i)
       if (d->Songs[i - 1].Artist == a) list.push_back(i);

@@ -20,6 +20,7 @@
 #include "store/ModalUI.h"
 #include "store/SongFolders.h"
 #include "store/utlTextFileRdr.h"
+#include "util/qt/utlNestedWait.h"
 
 namespace {
 
@@ -624,6 +625,7 @@ void TiTunesAPI::SendRescans() {
     FRescanTimer = std::make_unique<QTimer>();
     FRescanTimer->setInterval(50);
     QObject::connect(FRescanTimer.get(), &QTimer::timeout, [this] {
+      if (utlNestedWait::Waiting()) return;  // not inside a wait: its next turn sends them
       try {
         SendRescans();
       } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <algorithm>
 
+#include "store/FieldScan.h"
 #include "store/Songs.h"
 #include "util/qt/utlDialogButtons.h"
 #include "util/qt/utlFormSave.h"
@@ -68,13 +69,16 @@ int TFormFieldName::Execute(TSongs& songs, TAttributeList& names) {
   FSongs = &songs;
   FNames = &names;
   FRows = RowCount(names.Count() - 1);
+  FShown = std::make_unique<TAttributeList>(names);
   FormResize();
   FillGrid();
   int result = exec();
   if (result != kOk) return kCancel;
-  // On the names as the file holds them now: another program may have added some.
-  FSongs->Change([this](IModalUI&) {
-    CollectNames();
+  // The names typed, added to the names as the file holds them now: another program may
+  // have added some, or deleted one this dialog showed, which stays deleted.
+  const std::string typed = CollectNames();
+  FSongs->Change([&typed](IModalUI&) {
+    RegisterAttributeNames(typed);
     return TSongs::SaveAttribFile;
   });
   return kOk;
@@ -93,12 +97,21 @@ void TFormFieldName::FillGrid() {
   if (FRows > 0) FGrid->setCurrentCell(0, 0);
 }
 
-void TFormFieldName::CollectNames() {
+std::string TFormFieldName::CollectNames() const {
+  // Every name of every row in row order, but those the dialog showed.
+  std::string typed;
   for (int r = 0; r < FGrid->rowCount(); ++r) {
     QTableWidgetItem* item = FGrid->item(r, 0);
     if (!item) continue;
-    RegisterAttributeNames(item->text().trimmed().toStdString());
+    const std::string text = item->text().trimmed().toStdString();
+    size_t start = 0;
+    std::string_view field;
+    while (NextFieldView(text, start, ",", field)) {
+      if (field.empty() || FShown->IndexOf(std::string(field)) >= 0) continue;
+      typed += (typed.empty() ? "" : ",") + std::string(field);
+    }
   }
+  return typed;
 }
 
 void TFormFieldName::CommitEditor() {

@@ -6,6 +6,7 @@
 //   form.Execute(songs, AttributeNames);  // 1 OK, 2 Cancel
 #include <QDialog>
 #include <memory>
+#include <string>
 
 class QPushButton;
 class QTableWidget;
@@ -37,7 +38,8 @@ protected:
 private:
   void FormResize();
   void FillGrid();
-  void CollectNames();
+  // The names typed into the grid that it did not show, joined by ",".
+  std::string CollectNames() const;
   void CommitEditor();
 
   QTableWidget* FGrid;
@@ -46,5 +48,6 @@ private:
   std::unique_ptr<TutlFormSave> FFormSave;
   TSongs* FSongs = nullptr;
   TAttributeList* FNames = nullptr;
+  std::unique_ptr<TAttributeList> FShown;  // the names as the dialog opened
   int FRows = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "store/qt/FSongSearch.h"
 #include "util/qt/utlAppTitle.h"
+#include "util/qt/utlNestedWait.h"
 #include "util/qt/utlSelectFolder.h"
 
 namespace {
@@ -87,8 +88,4 @@ bool TQtModalUI::AskText(const std::string& caption, const std::string& prompt, 
 
 void TQtModalUI::ProcessEvents() { QCoreApplication::processEvents(); }
 
-void TQtModalUI::Pause(std::chrono::milliseconds ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
+void TQtModalUI::Pause(std::chrono::milliseconds ms) { utlNestedWait::Pause(static_cast<int>(ms.count())); }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -315,6 +316,7 @@ TEST_F(OrvellaTest, AnExportOntoAFullOrReadOnlyDiskStopsWithTheReason) {
   }
   dir.write("Music/SongList.txt", list);
   fs::create_directories(exportRoot);  // the mount point
+  if (!CanMountPrivateTmpfs()) GTEST_SKIP() << "no tmpfs can be mounted here: the full and read-only disks are left out";
   struct Case {
     const char* name;
     std::function<bool()> make;
@@ -326,7 +328,7 @@ TEST_F(OrvellaTest, AnExportOntoAFullOrReadOnlyDiskStopsWithTheReason) {
   if (!CanMountPrivateTmpfs()) GTEST_SKIP() << "no tmpfs can be mounted here (no mount namespace)";
   for (const Case& c : cases) {
     InChild([&] {
-      ASSERT_TRUE(c.make()) << c.name;
+      ASSERT_TRUE(c.make()) << c.name << ": no file system could be mounted";
       // The program runs in this child's mount namespace, where the export folder is the disk.
       ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
       posix_spawn_file_actions_t files;
@@ -397,6 +399,53 @@ TEST_F(OrvellaTest, NewAndMissingPrintTheReports) {
     EXPECT_EQ(none.out, "") << command;
     EXPECT_EQ(none.err, std::string("orvella: ") + note + "\n") << command;
   }
+}
+
+// Songs whose full path is just under or just over the longest the system takes, 1, 2, 3
+// and 5 to a folder (a folder of several is listed rather than asked file by file): the
+// selection and the missing report give one answer for each file.
+TEST_F(OrvellaTest, SelectAndMissingAgreeOnPathsAroundTheSystemLimit) {
+  constexpr size_t NameLength = 100;
+  std::string list;
+  std::vector<std::string> present, gone;
+  for (const bool over : {false, true})
+    for (const int count : {1, 2, 3, 5}) {
+      const std::string tag = std::to_string(count) + (over ? "o" : "u");
+      // A folder whose files' full paths are PATH_MAX - 1 bytes long, or PATH_MAX.
+      const size_t folderLength = PATH_MAX - 1 - 1 - NameLength + (over ? 1 : 0);
+      std::string folder = root + "/" + tag;
+      while (folder.size() < folderLength) {
+        const size_t left = folderLength - folder.size() - 1;  // after the "/"
+        const size_t part = left > 250 ? (left - 250 < 2 ? 200 : 250) : left;
+        folder += "/" + std::string(part, 'd');
+      }
+      ASSERT_EQ(folder.size(), folderLength);
+      fs::create_directories(folder);
+      const int at = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_GE(at, 0);
+      for (int i = 0; i < count; ++i) {
+        std::string name = "s" + std::to_string(i) + ".mp3";
+        name.insert(2, NameLength - name.size(), 'x');
+        const std::string path = folder + "/" + name;
+        ASSERT_EQ(path.size(), over ? size_t(PATH_MAX) : size_t(PATH_MAX - 1));
+        const int fd = ::openat(at, name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        std::string stored = path.substr(root.size());
+        std::replace(stored.begin(), stored.end(), '/', '\\');
+        list += "A" + tag + ", Album, " + name + ", " + stored + "\r\n";
+        (over ? gone : present).push_back(path);
+      }
+      ::close(at);
+    }
+  dir.write("Music/SongList.txt", list);
+
+  const TRun selected = Run({"select"});
+  ASSERT_EQ(selected.code, 0) << selected.err;
+  EXPECT_EQ(Bag(Lines(selected.out)), Bag(present));
+  const TRun missing = Run({"missing", "--paths"});
+  ASSERT_EQ(missing.code, 0) << missing.err;
+  EXPECT_EQ(Bag(Lines(missing.out)), Bag(gone));
 }
 
 TEST_F(OrvellaTest, AttributesListsTheFileNamesThenThoseOnlySongsCarry) {

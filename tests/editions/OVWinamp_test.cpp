@@ -11,18 +11,21 @@
 #include <QSettings>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QFileInfo>
 #include <filesystem>
 
 #include "controller/EditionMain.h"
 #include "controller/FAbout.h"
+#include "controller/SongSelect.h"
 #include "controller/utlUniqueInstance.h"
 #include "support/AudaciousSession.h"
 #include "support/EventLoopGap.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "support/TestQtUI.h"
+#include "util/qt/utlNestedWait.h"
 
 namespace {
 
@@ -259,6 +262,57 @@ TEST_F(OVWinampTest, AStoppedAudaciousNeverHoldsTheWindow) {
   form->SelectForPlayer->trigger();
   EXPECT_EQ(form->SelectionPane->Lines(), QStringList{QString::fromStdString(song)});
   EXPECT_TRUE(ui.messages.empty());
+}
+
+// A command waits for a stopped Audacious: clicks and a menu shortcut given meanwhile start
+// nothing until it is over (then they run, in turn), the now-playing poll skips its turns,
+// and the window's events keep running.
+TEST_F(OVWinampTest, InputWhileACommandWaitsStartsNothingUntilItEnds) {
+  ASSERT_TRUE(session.StartAudacious());
+  Open();
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  Song("Band", "Live", "a.wav");
+  form->RefreshTree();
+  ASSERT_GT(form->TreeView1->topLevelItemCount(), 0);
+  QTreeWidgetItem* artist = form->TreeView1->topLevelItem(0);
+  form->TreeView1->setCurrentItem(artist);
+  const QPoint onArtist = form->TreeView1->visualItemRect(artist).center();
+  form->Timer1->setInterval(100);
+  form->Timer1->start();
+  const qint64 pid = session.Bus().interface()->servicePid(TWinampAPIObj::Service).value();
+  ASSERT_GT(pid, 0);
+  QTest::qWait(200);  // the window's first paint is done before the gap is measured
+
+  StoppedProcess stopped(static_cast<pid_t>(pid));
+  EventLoopGap gap;
+  ui.Clear();
+  ui.CancelChooser();  // the artist's attributes, from the double click
+  ui.CancelChooser();  // Select For Player, from the shortcut
+  const long before = utlNestedWait::CommandsStarted();
+  long startedWhileWaiting = -1;
+  QString captionWhileWaiting;
+  QTimer::singleShot(300, form.get(), [&] {
+    EXPECT_TRUE(utlNestedWait::Waiting());
+    captionWhileWaiting = form->ButtonNowPlaying->text();
+    QTest::mouseDClick(form->TreeView1->viewport(), Qt::LeftButton, {}, onArtist);
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    QTest::qWait(300);  // the poll's turns come and go
+    startedWhileWaiting = utlNestedWait::CommandsStarted();
+    EXPECT_EQ(form->ButtonNowPlaying->text(), captionWhileWaiting);
+  });
+  form->Stop1->trigger();  // waits for Audacious until it gives up on it
+  EXPECT_EQ(startedWhileWaiting, before + 1) << "a command started inside Stop";
+  EXPECT_TRUE(ui.chooserCalls.empty());
+  // Once Stop is over, the double click and the shortcut run, one after the other.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ui.chooserCalls.size() == 2; }, 10000)) << ui.chooserCalls.size();
+  EXPECT_EQ(utlNestedWait::CommandsStarted(), before + 3);
+  if (ui.chooserCalls.size() == 2) {
+    EXPECT_EQ(ui.chooserCalls[0].caption, "Select Attributes of Artist");
+    EXPECT_EQ(ui.chooserCalls[1].caption, CaptionDesired);
+  }
+  EXPECT_LT(gap.LongestMs(), 100);
 }
 
 // The user closed Audacious: the next selection starts it again, as at program start, and

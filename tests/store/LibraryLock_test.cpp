@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "StoreFixture.h"
+#include "support/FaultEnv.h"
 
 namespace {
 
@@ -240,6 +241,91 @@ TEST_F(LibraryLockTest, ALibraryWhoseFolderTakesNoFileReportsTheSaveItself) {
   settings.dir().write("Orvella", "a file where the folder should be");
   EXPECT_FALSE(s.Change([&](IModalUI&) { return TSongs::SaveSongList; }));
   EXPECT_EQ(ui.messages, Strings{"Unable to create database.  Backup file is: SongList.bak"});
+}
+
+// A lock file another user made that this one may only read (the library folder shared by
+// two users): the lock is still taken on it, and two programs never change the library at
+// once. One that cannot even be read leaves the library read-only, and says so.
+TEST_F(LibraryLockTest, ALockFileThatCanOnlyBeReadStillKeepsTwoProgramsApart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a lock file of another user";
+  WriteSongList("");
+  const std::string lockPath = RootFile(".SongList.lock");
+  for (const std::string& f : {dir.str(), settings.dir().str()}) {
+    ASSERT_EQ(::chown(f.c_str(), UnprivilegedId, UnprivilegedId), 0);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(f))
+      ASSERT_EQ(::lchown(e.path().c_str(), UnprivilegedId, UnprivilegedId), 0);
+  }
+  const std::string inside = dir.file("inside");  // made by whoever is changing the library
+  auto program = [&](int id, int changes) {
+    return [=, this] {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(UnprivilegedId) != 0 || ::setuid(UnprivilegedId) != 0) ::_exit(2);
+      FakeModalUI quiet;
+      TSongs mine(root, quiet);
+      for (int i = 0; i < changes; ++i) {
+        bool alone = true;
+        const bool saved = mine.Change([&](IModalUI&) {
+          const int fd = ::open(inside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+          alone = fd >= 0;
+          std::this_thread::sleep_for(std::chrono::microseconds(500));
+          const std::string name = std::to_string(id) + "-" + std::to_string(i) + ".mp3";
+          mine.StoreSong("P" + std::to_string(id), "Album", name, root + "/" + name, "");
+          if (fd >= 0) {
+            ::close(fd);
+            ::unlink(inside.c_str());
+          }
+          return TSongs::SaveSongList;
+        });
+        if (!alone) ::_exit(3);
+        if (!saved || !quiet.messages.empty()) ::_exit(4);
+      }
+      ::_exit(0);
+    };
+  };
+  struct Case {
+    const char* name;
+    mode_t mode;
+  } const cases[] = {{"readable", 0644}, {"read-only for its owner too", 0444}};
+  for (const Case& c : cases) {
+    WriteSongList("");
+    ::chown(RootFile("SongList.txt").c_str(), UnprivilegedId, UnprivilegedId);
+    std::filesystem::remove(lockPath);
+    {
+      const int fd = ::open(lockPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, c.mode);  // root's
+      ASSERT_GE(fd, 0);
+      ::fchmod(fd, c.mode);
+      ::close(fd);
+    }
+    std::fflush(nullptr);
+    pid_t pids[2];
+    for (int p = 0; p < 2; ++p) {
+      pids[p] = ::fork();
+      if (pids[p] == 0) program(p + 1, 40)();
+    }
+    for (pid_t pid : pids) {
+      int status = -1;
+      ::waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": status " << status;
+    }
+    FakeModalUI quiet;
+    TSongs after(root, quiet);
+    EXPECT_EQ(after.SongCount, 80) << c.name;  // no change written over another
+  }
+
+  // Not even readable: nothing is changed, and the message names the file and why.
+  ASSERT_EQ(::chmod(lockPath.c_str(), 0600), 0);
+  InChild([&] {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(UnprivilegedId) != 0 || ::setuid(UnprivilegedId) != 0) ::_exit(2);
+    FakeModalUI told;
+    TSongs mine(root, told);
+    const std::string before = ReadFileBytes(RootFile("SongList.txt"));
+    EXPECT_FALSE(mine.Change([&](IModalUI&) {
+      mine.StoreSong("P3", "Album", "x.mp3", root + "/x.mp3", "");
+      return TSongs::SaveSongList;
+    }));
+    EXPECT_EQ(told.messages, Strings{"The library can only be read here; nothing was changed. Its lock file " + lockPath +
+                                     " cannot be opened: Permission denied"});
+    EXPECT_EQ(ReadFileBytes(RootFile("SongList.txt")), before);
+  });
 }
 
 }  // namespace

@@ -63,6 +63,21 @@ inline bool MountPrivateTmpfs(const std::string& folder) {
          ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64m") == 0;
 }
 
+// Whether a child can mount a private tmpfs here (see MountPrivateTmpfs); a test whose
+// cases need one skips, saying why, where none can be mounted:
+//   if (!CanMountPrivateTmpfs()) GTEST_SKIP() << "no tmpfs can be mounted here";
+inline bool CanMountPrivateTmpfs() {
+  char folder[] = "/tmp/orvella-mount-XXXXXX";
+  if (!::mkdtemp(folder)) return false;
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(MountPrivateTmpfs(folder) ? 0 : 1);
+  int status = -1;
+  const bool can = pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  ::rmdir(folder);
+  return can;
+}
+
 // In a child: folder becomes a disk with room for about freeBytes more after setup() has
 // filled it: a private tmpfs (setup then writes into the empty tmpfs). Where mounting is not
 // allowed, files cannot grow beyond freeBytes instead (writes then fail with EFBIG rather

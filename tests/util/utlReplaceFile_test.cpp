@@ -200,6 +200,7 @@ TEST(WorkerFaults, AFullOrReadOnlyDiskStopsTheCopyingWithOneMessage) {
     targets.push_back(dir.file("out/Artist/Album " + std::to_string(i % 3) + "/" + std::to_string(i) + ".mp3"));
   }
   fs::create_directories(dir.file("out"));  // the mount point
+  if (!CanMountPrivateTmpfs()) GTEST_SKIP() << "no tmpfs can be mounted here: the full and read-only disks are left out";
   const auto setup = [&] { fs::create_directories(dir.file("out/Artist/Album 0")); };
   struct Case {
     const char* name;
@@ -211,10 +212,7 @@ TEST(WorkerFaults, AFullOrReadOnlyDiskStopsTheCopyingWithOneMessage) {
   };
   for (const Case& c : cases) {
     InChild([&] {
-      if (!c.make()) {
-        std::printf("%s: no file system can be mounted here, case left out\n", c.name);
-        return;
-      }
+      ASSERT_TRUE(c.make()) << c.name << ": no file system could be mounted";
       ErrorLog log;
       std::vector<std::string>& errors = log.errors;
       TutlThreadedFile worker(false);
