@@ -11,12 +11,13 @@
 #include <QSettings>
 #include <QElapsedTimer>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QFileInfo>
 #include <filesystem>
 
 #include "controller/EditionMain.h"
 #include "controller/FAbout.h"
+#include "controller/LibraryTreeModel.h"
 #include "controller/utlUniqueInstance.h"
 #include "support/AudaciousSession.h"
 #include "support/EventLoopGap.h"
@@ -155,15 +156,15 @@ TEST_F(OVWinampTest, SelectPlayNowPlayingAndControls) {
 
   // "Clear,Add,Play now" on the Live album, then the clear tool button.
   form->RefreshTree();
-  QTreeWidgetItem* band = nullptr;
-  for (int i = 0; i < form->TreeView1->topLevelItemCount(); ++i)
-    if (form->TreeView1->topLevelItem(i)->text(0) == "Band") band = form->TreeView1->topLevelItem(i);
-  ASSERT_NE(band, nullptr);
-  QTreeWidgetItem* live = nullptr;
-  for (int i = 0; i < band->childCount(); ++i)
-    if (band->child(i)->text(0) == "Live") live = band->child(i);
-  ASSERT_NE(live, nullptr);
-  form->TreeView1->setCurrentItem(live);
+  TLibraryTreeModel* tree = form->TreeModel1;
+  QModelIndex band, live;
+  for (int i = 0; i < tree->ChildCount({}); ++i)
+    if (tree->index(i, 0).data().toString() == "Band") band = tree->index(i, 0);
+  ASSERT_TRUE(band.isValid());
+  for (int i = 0; i < tree->ChildCount(band); ++i)
+    if (tree->index(i, 0, band).data().toString() == "Live") live = tree->index(i, 0, band);
+  ASSERT_TRUE(live.isValid());
+  form->TreeView1->setCurrentIndex(live);
   ui.Choose("");
   ui.Choose("");
   form->Playnow1->trigger();
