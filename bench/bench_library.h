@@ -37,3 +37,19 @@ inline void FillLibrary(TSongs& songs, const std::string& root, bool files) {
     }
   }
 }
+
+// The song list of a large library: artists of 25 albums of 20 songs (2,000 artists at a
+// million songs), every other song with attributes, names in no sorted order.
+inline std::string LargeSongList(int songs) {
+  std::string text;
+  text.reserve(static_cast<size_t>(songs) * 110);
+  for (int i = 0; i < songs; ++i) {
+    const int artist = i / 500, album = i / 20 % 25, track = i % 20 + 1;
+    const std::string song = (track < 10 ? "0" : "") + std::to_string(track) + " " + BenchName("song", i) + ".mp3";
+    text += BenchName("artist", artist) + ", " + BenchName("album", artist * 25 + album) + ", " + song + ", \\" +
+            std::to_string(artist) + "\\" + std::to_string(album) + "\\" + song;
+    if (i % 2 == 0) text += i % 4 == 0 ? ", Rock,Pop" : ", Jazz";
+    text += "\r\n";
+  }
+  return text;
+}

@@ -8,6 +8,9 @@
 // least disturbed by other work on the machine, and gives the processor time the program
 // used in that run beside it (on a busy machine the wall time is mostly waiting for a core).
 // Run: ./build/bench/cli_bench   (exit code 1 when a target is missed)
+// With --large: `orvella select --want Rock --not Jazz` over a generated song list of 999,999
+// songs (250,000 of them match) whose files are not on disk, so every match is looked up and
+// none is printed; target: < 400 ms of processor time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -56,8 +59,9 @@ struct Timing {
 };
 std::map<std::string, Timing> Fastest;
 
-// Runs orvella with args, waiting for it by its PID; wall = -1 when it failed.
-Timing RunOrvella(const std::vector<std::string>& args) {
+// Runs orvella with args, waiting for it by its PID; wall = -1 when it failed (ended with
+// another status than 0, or than 1 when noneFound is fine).
+Timing RunOrvella(const std::vector<std::string>& args, bool noneFound = false) {
   std::vector<std::string> all{ORVELLA_BIN};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -77,7 +81,8 @@ Timing RunOrvella(const std::vector<std::string>& args) {
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
   const double cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  return {WIFEXITED(status) && WEXITSTATUS(status) == 0 ? secs : -1, cpu};
+  const bool ok = WIFEXITED(status) && (WEXITSTATUS(status) == 0 || (noneFound && WEXITSTATUS(status) == 1));
+  return {ok ? secs : -1, cpu};
 }
 
 void Measure(benchmark::State& state, const std::string& name, const std::vector<std::string>& args) {
@@ -106,7 +111,30 @@ BENCHMARK(BM_List)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1
 
 }  // namespace
 
+int LargeSelect() {
+  TempSettings settings;
+  TempDir dir;
+  const std::string root = dir.str() + "/Music";
+  dir.write("Music/SongList.txt", LargeSongList(MaxSongs - 1));
+  std::filesystem::create_directories(settings.folder());
+  std::ofstream(settings.folder() + "params.ini") << "[System]\nRootMusicFolder=" << root << "\n";
+  Timing best{1e9, 1e9};
+  for (int i = 0; i < 5; ++i) {
+    const Timing t = RunOrvella({"select", "--want", "Rock", "--not", "Jazz"}, true);
+    if (t.wall < 0) {
+      std::printf("orvella select failed\n");
+      return 1;
+    }
+    if (t.cpu < best.cpu) best = t;
+  }
+  const bool ok = best.cpu * 1000 < 400;
+  std::printf("orvella select --want Rock --not Jazz, %d songs: processor %.0f ms (wall %.0f ms)  target < 400 ms: %s\n",
+              MaxSongs - 1, best.cpu * 1000, best.wall * 1000, ok ? "met" : "MISSED");
+  return ok ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--large") return LargeSelect();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 
 #include "FMain.h"

@@ -1,11 +1,14 @@
-// Speed and memory of the library store on a generated song list of 39,999 songs (the most
-// the store takes without raising "Max Songs Exceeded"):
-//   LoadSongs against merely reading and splitting the same file's lines (target: < 3x),
+// Speed and memory of the library store on a generated song list of 999,999 songs (the most
+// the store takes without raising "Max Songs Exceeded"; --songs N for another size):
+//   LoadSongs against merely reading and splitting the same file's lines (target: <= 2x),
 //     both for the program's store loading again and for a new store;
 //   SaveSongs against writing the same bytes to a file and flushing them to the disk, as the
-//     save does (target: < 3x); the ratio to an unflushed write is printed for reference;
-//   40,000 FindSongByPath calls and a full Reload (target: well under a second each);
-//   peak resident memory of a process holding the loaded songs (target: < 64 MiB).
+//     save does (target: <= 2x); the ratio to an unflushed write is printed for reference;
+//   40,000 FindSongByPath calls and a full Reload (target: well under a second, and a Reload
+//     of a million songs under 4 s);
+//   peak resident memory of a process holding the loaded songs (target: < 64 MiB per
+//     40,000 songs, so that a million songs fit in 1.6 GiB at the very most, and the OVVLC
+//     window's 350 MiB are measured in gui_tree_bench).
 // Each benchmark runs five times; the summary uses the fastest run of each, the one least
 // disturbed by other work on the machine.
 // Run: ./build/bench/store_bench   (prints a summary after the benchmark table; exit code 1
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -28,10 +32,10 @@
 
 namespace {
 
-constexpr int32_t LibrarySongs = MaxSongs - 1;
+int32_t LibrarySongs = MaxSongs - 1;
 
-// The generated library: 1,000 artists of 4 albums of 10 songs (the last album one short),
-// half the songs with attributes, some file names with commas.
+// The generated library: artists of 25 albums of 20 songs (2,000 artists at a million songs,
+// the last album one short), half the songs with attributes, some file names with commas.
 struct Library {
   TempSettings settings;  // nothing touches the user's own settings folder
   TempDir dir;
@@ -43,7 +47,7 @@ struct Library {
   Library() {
     const char* moods[] = {"Rock", "Jazz", "Pop", "Easy Listening", "Classical", "Late Night", "Road Trip", "Focus"};
     for (int i = 0; i < LibrarySongs; ++i) {
-      const int artist = i / 40, album = i / 10 % 4, track = i % 10 + 1;
+      const int artist = i / 500, album = i / 20 % 25, track = i % 20 + 1;
       const std::string a = "Artist " + std::to_string(artist) + " Nightfall Quartet";
       const std::string b = "Album " + std::to_string(album) + " Blue Harbour Sessions";
       const std::string s = (track < 10 ? "0" : "") + std::to_string(track) + (i % 50 == 0 ? " Intro  Reprise " : " Lanterns Over The Water ") + std::to_string(i) + ".mp3";
@@ -182,31 +186,49 @@ double OwnPeakRss() {
   return -1;
 }
 
-// The peak resident memory of a fresh process started from this program in the given mode.
-double ChildPeakRss(const char* mode) {
+// The peak resident memory of a fresh process started from this program in the given mode,
+// and with --hold-library the processor time of its one load (ms), as a program's start pays it.
+double ChildPeakRss(const char* mode, double* loadCpuMs = nullptr) {
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return -1;
   self[n] = 0;
-  const std::string command = std::string("'") + self + "' " + mode + " '" + Lib().root + "'";
+  const std::string command = std::string("'") + self + "' --songs " + std::to_string(LibrarySongs) + " " + mode +
+                              " '" + Lib().root + "'";
   FILE* child = popen(command.c_str(), "r");
   if (!child) return -1;
-  double mib = -1;
-  if (std::fscanf(child, "%lf", &mib) != 1) mib = -1;
+  double mib = -1, cpu = -1;
+  if (std::fscanf(child, "%lf %lf", &mib, &cpu) < 1) mib = -1;
+  if (loadCpuMs) *loadCpuMs = cpu;
   return pclose(child) == 0 ? mib : -1;
+}
+
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 int HoldLibrary(const std::string& root) {
   FakeModalUI ui;
+  const double t0 = CpuMs();
   TSongs songs(root, ui);
+  const double cpu = CpuMs() - t0;
   if (songs.SongCount != LibrarySongs || !ui.messages.empty()) return 3;
-  std::printf("%.2f\n", OwnPeakRss());
+  std::printf("%.2f %.1f\n", OwnPeakRss(), cpu);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i)  // --songs N, taken out before the benchmark's own options
+    if (std::string(argv[i]) == "--songs") {
+      LibrarySongs = std::clamp(std::atoi(argv[i + 1]), 1, MaxSongs - 1);
+      for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
+      argc -= 2;
+      break;
+    }
   if (argc == 3 && std::string(argv[1]) == "--hold-library") return HoldLibrary(argv[2]);
   if (argc == 3 && std::string(argv[1]) == "--hold-nothing") return std::printf("%.2f\n", OwnPeakRss()) < 0;
   benchmark::Initialize(&argc, argv);
@@ -221,13 +243,13 @@ int main(int argc, char** argv) {
   auto ratio = [&](const char* what, const char* a, const char* b) {
     if (time(a) < 0 || time(b) <= 0) return;
     const double r = time(a) / time(b);
-    met = met && r < 3.0;
-    std::printf("%-44s %6.2fx  (%.1f ms / %.1f ms; target < 3x)\n", what, r, time(a), time(b));
+    met = met && r <= 2.0;
+    std::printf("%-44s %6.2fx  (%.1f ms / %.1f ms; target <= 2x)\n", what, r, time(a), time(b));
   };
-  auto under = [&](const char* what, const char* name) {
+  auto under = [&](const char* what, const char* name, double ms) {
     if (time(name) < 0) return;
-    met = met && time(name) < 1000.0;
-    std::printf("%-44s %6.1f ms (target well under 1 s)\n", what, time(name));
+    met = met && time(name) < ms;
+    std::printf("%-44s %6.1f ms (target under %.0f ms)\n", what, time(name), ms);
   };
   std::printf("\nSummary (%d songs, SongList.txt of %.1f MiB)\n", LibrarySongs, Lib().bytes.size() / 1048576.0);
   ratio("LoadSongs / read and split the lines", "LoadSongs", "ReadAndSplitLines");
@@ -236,12 +258,16 @@ int main(int argc, char** argv) {
   if (time("SaveSongs") > 0 && time("WriteSameBytesUnflushed") > 0)
     std::printf("%-44s %6.2fx  (for reference: the save waits for the disk, the plain write does not)\n",
                 "SaveSongs / write the same bytes, no fsync", time("SaveSongs") / time("WriteSameBytesUnflushed"));
-  under("40,000 FindSongByPath calls", "FindSongByPath40000");
-  under("Reload (attribute file and song list)", "Reload");
-  const double held = ChildPeakRss("--hold-library"), empty = ChildPeakRss("--hold-nothing");
-  met = met && held > 0 && held < 64.0;
-  std::printf("%-44s %6.1f MiB (target < 64 MiB; this program doing nothing: %.1f MiB)\n",
-              "Peak RSS of a process holding the library", held, empty);
+  under("40,000 FindSongByPath calls", "FindSongByPath40000", 1000.0);
+  under("Reload (attribute file and song list)", "Reload", std::max(1000.0, 4000.0 * LibrarySongs / 1e6));
+  double firstLoad = -1;
+  const double held = ChildPeakRss("--hold-library", &firstLoad), empty = ChildPeakRss("--hold-nothing");
+  std::printf("%-44s %6.1f ms (%.0f ns a song; for reference: a program's start pays this)\n",
+              "A fresh process's load, processor time", firstLoad, firstLoad * 1e6 / LibrarySongs);
+  const double heldTarget = std::max(64.0, 64.0 * LibrarySongs / 40000);
+  met = met && held > 0 && held < heldTarget;
+  std::printf("%-44s %6.1f MiB (target < %.0f MiB; this program doing nothing: %.1f MiB)\n",
+              "Peak RSS of a process holding the library", held, heldTarget, empty);
   std::printf("%s\n", met ? "All targets met." : "A target was missed.");
   return met ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 #include "controller/CommonTasks.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
 #include <stdexcept>
 
 #include "controller/FProperties.h"

@@ -1,6 +1,7 @@
 #pragma once
 // The library controller: the one object through which the main window reaches the
 // library store, the media player, the background file worker and params.ini.
+#include <QModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -21,8 +22,8 @@
 class QListWidget;
 class QObject;
 class QPlainTextEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
+class TLibraryTreeModel;
 class QWidget;
 class TMaintenance;
 class TProgressWindow;
@@ -32,7 +33,7 @@ class TutlThreadedFile;
 class IMainFormLink {
 public:
   virtual ~IMainFormLink() = default;
-  virtual QTreeWidget* TreeView() = 0;
+  virtual QTreeView* TreeView() = 0;
   virtual bool ByArtistChecked() const = 0;
   virtual bool ByAlbumChecked() const = 0;
   virtual void SetViewChecks(bool byArtist, bool byAlbum) = 0;
@@ -108,8 +109,8 @@ public:
   TMaintenance& Maintenance() { return *FMaintenance; }
 
   // The library tree.
-  void ShowByArtist(QTreeWidget* tree);
-  void ShowByAlbum(QTreeWidget* tree);
+  void ShowByArtist(QTreeView* tree);
+  void ShowByAlbum(QTreeView* tree);
   bool GetSelectedSong(std::string& artist, std::string& album, std::string& song);
   bool GetSelectedAlbum(std::string& artist, std::string& album);
   bool GetSelectedArtist(std::string& artist);
@@ -118,9 +119,11 @@ public:
   // node is to show (the stored name, or oldName when the rename failed). Empty when
   // the node is not a song node. The edited node is named, not the selection, which may
   // have moved on by the time the edit is confirmed.
-  std::optional<std::string> RenameSongNode(const QTreeWidgetItem* node, const std::string& oldName,
+  std::optional<std::string> RenameSongNode(const QModelIndex& node, const std::string& oldName,
                                             const std::string& newName);
-  static int NodeLevel(const QTreeWidgetItem* node);
+  static int NodeLevel(const QModelIndex& node);
+  // The tree's model, given to the tree when it has none yet.
+  static TLibraryTreeModel* TreeModel(QTreeView* tree);
 
   // Adding songs by artist folder.
   void AddArtistFolder();
@@ -177,10 +180,10 @@ public:
   }
 
 private:
-  void FillTree(QTreeWidget* tree, bool byArtist);
-  QTreeWidgetItem* SelectedNode() const;
+  void FillTree(QTreeView* tree, bool byArtist);
+  QModelIndex SelectedNode() const;
   // Artist, album and song names of a song node (level 2), read in the view in force.
-  bool SongOfNode(const QTreeWidgetItem* node, std::string& artist, std::string& album, std::string& song) const;
+  bool SongOfNode(const QModelIndex& node, std::string& artist, std::string& album, std::string& song) const;
 
   IMainFormLink& FForm;
   IModalUI& FUI;

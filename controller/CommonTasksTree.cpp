@@ -1,168 +1,66 @@
 // The library tree: filling it in either view, reading the selected node back into
 // names, the attribute prompts of a node and the in-place rename of a song.
-#include <QCollator>
-#include <QLocale>
-#include <QTreeWidget>
-#include <algorithm>
-#include <numeric>
+#include <QItemSelectionModel>
+#include <QTreeView>
 
 #include "controller/CommonTasks.h"
+#include "controller/LibraryTreeModel.h"
 
-namespace {
-
-// Letters compare alphabetically; case decides only between otherwise equal captions.
-// The C locale would compare code points (all capitals first), so it falls back to
-// English collation.
-QCollator TreeCollator() {
-  QLocale loc = QLocale::system();
-  if (loc.language() == QLocale::C) loc = QLocale(QLocale::English, QLocale::UnitedStates);
-  QCollator c(loc);
-  c.setCaseSensitivity(Qt::CaseSensitive);
-  c.setNumericMode(false);
-  return c;
-}
-
-// Sort keys of a table of names, by 1-based index.
-template <typename NameOf>
-std::vector<QCollatorSortKey> SortKeys(const QCollator& c, int32_t count, NameOf nameOf) {
-  std::vector<QCollatorSortKey> keys;
-  keys.reserve(count);
-  for (int32_t i = 1; i <= count; ++i) keys.push_back(c.sortKey(QString::fromStdString(nameOf(i))));
-  return keys;
-}
-
-void SortByKey(std::vector<int32_t>& indices, const std::vector<QCollatorSortKey>& keys) {
-  std::stable_sort(indices.begin(), indices.end(), [&](int32_t a, int32_t b) {
-    return keys[a - 1].compare(keys[b - 1]) < 0;
-  });
-}
-
-// A node that sorts among its siblings by the tree's collation, so that a level can be
-// put in order again after a caption changed (sortChildren).
-class TTreeNode : public QTreeWidgetItem {
-public:
-  using QTreeWidgetItem::QTreeWidgetItem;
-  bool operator<(const QTreeWidgetItem& other) const override {
-    static const QCollator collator = TreeCollator();
-    return collator.compare(text(0), other.text(0)) < 0;
-  }
-};
-
-QTreeWidgetItem* NewNode(const std::string& caption) {
-  return new TTreeNode(QStringList{QString::fromStdString(caption)});
-}
-
-QTreeWidgetItem* NewSongNode(const std::string& caption) {
-  auto* item = NewNode(caption);
-  item->setFlags(item->flags() | Qt::ItemIsEditable);
-  return item;
-}
-
-}  // namespace
-
-int TCommonTasks::NodeLevel(const QTreeWidgetItem* node) {
+int TCommonTasks::NodeLevel(const QModelIndex& node) {
   int level = 0;
-  for (auto* p = node ? node->parent() : nullptr; p; p = p->parent()) ++level;
+  for (QModelIndex p = node.parent(); p.isValid(); p = p.parent()) ++level;
   return level;
 }
 
-void TCommonTasks::ShowByArtist(QTreeWidget* tree) {
+void TCommonTasks::ShowByArtist(QTreeView* tree) {
   FForm.SetViewChecks(true, false);
   FillTree(tree, true);
 }
 
-void TCommonTasks::ShowByAlbum(QTreeWidget* tree) {
+void TCommonTasks::ShowByAlbum(QTreeView* tree) {
   FForm.SetViewChecks(false, true);
   FillTree(tree, false);
 }
 
-void TCommonTasks::FillTree(QTreeWidget* tree, bool byArtist) {
-  if (!tree) return;
-  const TSongs& s = *FSongs;
-  const QCollator c = TreeCollator();
-  const auto artistKeys = SortKeys(c, s.ArtistCount, [&](int32_t i) { return s.Artist(i).Name; });
-  const auto albumKeys = SortKeys(c, s.AlbumCount, [&](int32_t i) { return s.Album(i).Name; });
-  const auto songKeys = SortKeys(c, s.SongCount, [&](int32_t i) { return s.Song(i).Name; });
-
-  auto songNodes = [&](const TAlbum& album) {
-    std::vector<int32_t> songs;
-    for (int32_t j : album.SongIndices)
-      if (j >= 1 && j <= s.SongCount) songs.push_back(j);
-    SortByKey(songs, songKeys);
-    QList<QTreeWidgetItem*> nodes;
-    nodes.reserve(static_cast<qsizetype>(songs.size()));
-    for (int32_t j : songs) nodes.append(NewSongNode(s.Song(j).Name));
-    return nodes;
-  };
-
-  QList<QTreeWidgetItem*> top;
-  if (byArtist) {
-    std::vector<int32_t> artists(s.ArtistCount);
-    std::iota(artists.begin(), artists.end(), 1);
-    SortByKey(artists, artistKeys);
-    top.reserve(static_cast<qsizetype>(artists.size()));
-    for (int32_t i : artists) {
-      const TArtist& artist = s.Artist(i);
-      QTreeWidgetItem* artistNode = NewNode(artist.Name);
-      std::vector<int32_t> albums;
-      for (int32_t k : artist.AlbumIndices)
-        if (k >= 1 && k <= s.AlbumCount) albums.push_back(k);
-      SortByKey(albums, albumKeys);
-      QList<QTreeWidgetItem*> albumNodes;
-      for (int32_t k : albums) {
-        const TAlbum& album = s.Album(k);
-        QTreeWidgetItem* albumNode = NewNode(album.Name);
-        albumNode->addChildren(songNodes(album));
-        albumNodes.append(albumNode);
-      }
-      artistNode->addChildren(albumNodes);
-      top.append(artistNode);
-    }
-  } else {
-    std::vector<int32_t> albums(s.AlbumCount);
-    std::iota(albums.begin(), albums.end(), 1);
-    SortByKey(albums, albumKeys);
-    top.reserve(static_cast<qsizetype>(albums.size()));
-    for (int32_t b : albums) {
-      const TAlbum& album = s.Album(b);
-      QTreeWidgetItem* albumNode = NewNode(album.Name);
-      const bool known = album.Artist >= 1 && album.Artist <= s.ArtistCount;
-      QTreeWidgetItem* artistNode = NewNode(known ? s.Artist(album.Artist).Name : std::string());
-      artistNode->addChildren(songNodes(album));
-      albumNode->addChild(artistNode);
-      top.append(albumNode);
-    }
-  }
-
-  const bool updates = tree->updatesEnabled();
-  tree->setUpdatesEnabled(false);
-  tree->setSortingEnabled(false);
-  tree->clear();
-  tree->addTopLevelItems(top);
-  tree->setUpdatesEnabled(updates);
-}
-
-QTreeWidgetItem* TCommonTasks::SelectedNode() const {
-  QTreeWidget* tree = FForm.TreeView();
+TLibraryTreeModel* TCommonTasks::TreeModel(QTreeView* tree) {
   if (!tree) return nullptr;
-  const auto selected = tree->selectedItems();
-  return selected.isEmpty() ? nullptr : selected.first();
+  auto* model = qobject_cast<TLibraryTreeModel*>(tree->model());
+  if (!model) {
+    model = new TLibraryTreeModel(tree);
+    tree->setModel(model);
+  }
+  return model;
 }
 
-bool TCommonTasks::SongOfNode(const QTreeWidgetItem* node, std::string& artist, std::string& album,
+void TCommonTasks::FillTree(QTreeView* tree, bool byArtist) {
+  if (TLibraryTreeModel* model = TreeModel(tree)) model->Fill(*FSongs, byArtist);
+}
+
+QModelIndex TCommonTasks::SelectedNode() const {
+  QTreeView* tree = FForm.TreeView();
+  if (!tree || !tree->selectionModel()) return {};
+  const auto selected = tree->selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? QModelIndex() : selected.first();
+}
+
+namespace {
+std::string Caption(const QModelIndex& node) { return node.data().toString().toStdString(); }
+}  // namespace
+
+bool TCommonTasks::SongOfNode(const QModelIndex& node, std::string& artist, std::string& album,
                              std::string& song) const {
-  if (!node || NodeLevel(node) != 2) return false;
+  if (!node.isValid() || NodeLevel(node) != 2) return false;
   artist.clear();
   album.clear();
-  song = node->text(0).toStdString();
-  const QTreeWidgetItem* parent = node->parent();
-  const QTreeWidgetItem* grand = parent->parent();
+  song = Caption(node);
+  const QModelIndex parent = node.parent();
+  const QModelIndex grand = parent.parent();
   if (FForm.ByArtistChecked()) {
-    artist = grand->text(0).toStdString();
-    album = parent->text(0).toStdString();
+    artist = Caption(grand);
+    album = Caption(parent);
   } else if (FForm.ByAlbumChecked()) {
-    artist = parent->text(0).toStdString();
-    album = grand->text(0).toStdString();
+    artist = Caption(parent);
+    album = Caption(grand);
   }
   return true;
 }
@@ -174,17 +72,19 @@ bool TCommonTasks::GetSelectedSong(std::string& artist, std::string& album, std:
 bool TCommonTasks::GetSelectedAlbum(std::string& artist, std::string& album) {
   artist.clear();
   album.clear();
-  QTreeWidgetItem* node = SelectedNode();
-  if (!node) return false;
+  const QModelIndex node = SelectedNode();
+  if (!node.isValid()) return false;
   const int level = NodeLevel(node);
   if (FForm.ByArtistChecked() && level == 1) {
-    artist = node->parent()->text(0).toStdString();
-    album = node->text(0).toStdString();
+    artist = Caption(node.parent());
+    album = Caption(node);
     return true;
   }
   if (FForm.ByAlbumChecked() && level == 0) {
-    if (node->childCount() > 0) artist = node->child(0)->text(0).toStdString();
-    album = node->text(0).toStdString();
+    // The album's one child names its artist; an album never opened has it made now.
+    if (TLibraryTreeModel* model = TreeModel(FForm.TreeView()); model && model == node.model())
+      artist = Caption(model->Child(node, 0));
+    album = Caption(node);
     return true;
   }
   return false;
@@ -192,11 +92,11 @@ bool TCommonTasks::GetSelectedAlbum(std::string& artist, std::string& album) {
 
 bool TCommonTasks::GetSelectedArtist(std::string& artist) {
   artist.clear();
-  QTreeWidgetItem* node = SelectedNode();
-  if (!node) return false;
+  const QModelIndex node = SelectedNode();
+  if (!node.isValid()) return false;
   const int level = NodeLevel(node);
   if ((FForm.ByArtistChecked() && level == 0) || (FForm.ByAlbumChecked() && level == 1)) {
-    artist = node->text(0).toStdString();
+    artist = Caption(node);
     return true;
   }
   return false;
@@ -213,7 +113,7 @@ void TCommonTasks::SetSelectedAttributes() {
   }
 }
 
-std::optional<std::string> TCommonTasks::RenameSongNode(const QTreeWidgetItem* node, const std::string& oldName,
+std::optional<std::string> TCommonTasks::RenameSongNode(const QModelIndex& node, const std::string& oldName,
                                                         const std::string& newName) {
   std::string artist, album, song;
   if (!SongOfNode(node, artist, album, song)) return std::nullopt;

@@ -25,13 +25,14 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
 
 #include "BuildInfo.h"
 #include "controller/FAbout.h"
+#include "controller/LibraryTreeModel.h"
 #include "store/utlTextFileRdr.h"
 #include "util/qt/utlFormSave.h"
 #include "util/qt/utlNestedWait.h"
@@ -45,12 +46,11 @@ constexpr const char* MsgErrorFreeingTasks = "Error Freeing Common Tasks        
 // confirmed caption to the main window instead of writing it into the node.
 class TTreeEditDelegate : public QStyledItemDelegate {
 public:
-  TTreeEditDelegate(TFormMainCommon* form, QTreeWidget* tree)
-      : QStyledItemDelegate(tree), FForm(form), FTree(tree) {}
+  TTreeEditDelegate(TFormMainCommon* form, QTreeView* tree) : QStyledItemDelegate(tree), FForm(form) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
-    if (!FForm->TreeView1Editing(FTree->itemFromIndex(index))) return nullptr;
+    if (!FForm->TreeView1Editing(index)) return nullptr;
     return QStyledItemDelegate::createEditor(parent, option, index);
   }
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
@@ -59,16 +59,13 @@ public:
     const QString text = line->text();
     // The rename may show messages; let the editor close first. The node is found again
     // by its place, so a tree rebuilt meanwhile is never touched through a stale node.
-    QTimer::singleShot(0, FForm, [form = FForm, tree = QPointer<QTreeWidget>(FTree),
-                                  place = QPersistentModelIndex(index), text] {
-      if (!tree || !place.isValid()) return;
-      if (QTreeWidgetItem* node = tree->itemFromIndex(place)) form->TreeView1Edited(node, text);
+    QTimer::singleShot(0, FForm, [form = FForm, place = QPersistentModelIndex(index), text] {
+      if (place.isValid()) form->TreeView1Edited(place, text);
     });
   }
 
 private:
   TFormMainCommon* FForm;
-  QTreeWidget* FTree;
 };
 
 QIcon ToolIcon(const char* themeName, QStyle::StandardPixmap fallback) {
@@ -182,6 +179,7 @@ TFormMainCommon::~TFormMainCommon() {
   } catch (...) {
     FUI.ShowMessage(MsgErrorFreeingTasks);
   }
+  TreeModel1->Clear();  // its store goes with the controller
   FTasks.reset();
   FFormSave.reset();
 }
@@ -376,10 +374,11 @@ void TFormMainCommon::BuildClientArea() {
   Splitter1->setObjectName("Splitter1");
   Splitter1->setHandleWidth(17);
   Splitter1->setChildrenCollapsible(false);
-  TreeView1 = new QTreeWidget(Splitter1);
+  TreeView1 = new QTreeView(Splitter1);
   TreeView1->setObjectName("TreeView1");
   TreeView1->setHeaderHidden(true);
-  TreeView1->setColumnCount(1);
+  TreeModel1 = new TLibraryTreeModel(TreeView1);
+  TreeView1->setModel(TreeModel1);
   TreeView1->setIndentation(19);
   TreeView1->setUniformRowHeights(true);
   TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -410,7 +409,7 @@ void TFormMainCommon::BuildClientArea() {
   // sets the attributes of the selected node.
   TreeView1->viewport()->installEventFilter(this);
   connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    if (QTreeWidgetItem* node = TreeView1->itemAt(pos)) TreeView1->setCurrentItem(node);
+    if (const QModelIndex node = TreeView1->indexAt(pos); node.isValid()) TreeView1->setCurrentIndex(node);
     PopupMenu1Popup();
     PopupMenu1->exec(TreeView1->viewport()->mapToGlobal(pos));
   });
@@ -473,10 +472,33 @@ void TFormMainCommon::SetViewChecks(bool byArtist, bool byAlbum) {
 QString TFormMainCommon::NowPlayingCaption() const { return ButtonNowPlaying->text(); }
 
 void TFormMainCommon::RefreshTree() {
+  // The user's place survives the new nodes where its songs still exist: the opened
+  // branches, the selected node and the top row shown.
+  QList<QStringList> opened;
+  std::function<void(const QModelIndex&)> collect = [&](const QModelIndex& parent) {
+    for (int i = 0, n = TreeModel1->rowCount(parent); i < n; ++i) {
+      const QModelIndex c = TreeModel1->index(i, 0, parent);
+      if (!TreeView1->isExpanded(c)) continue;
+      opened << TLibraryTreeModel::PathOf(c);
+      collect(c);
+    }
+  };
+  collect({});
+  const QModelIndexList selected = TreeView1->selectionModel()->selectedIndexes();
+  const QStringList selectedPath = selected.isEmpty() ? QStringList() : TLibraryTreeModel::PathOf(selected.first());
+  const QStringList topPath = TLibraryTreeModel::PathOf(TreeView1->indexAt(QPoint(1, 1)));
+
   if (ByArtist1->isChecked())
     FTasks->ShowByArtist(TreeView1);
   else
     FTasks->ShowByAlbum(TreeView1);
+
+  for (const QStringList& path : opened)
+    if (const QModelIndex node = TreeModel1->Find(path); node.isValid()) TreeView1->expand(node);
+  if (const QModelIndex node = TreeModel1->Find(selectedPath); node.isValid() && !selectedPath.isEmpty())
+    TreeView1->setCurrentIndex(node);
+  if (const QModelIndex node = TreeModel1->Find(topPath); node.isValid() && !topPath.isEmpty())
+    TreeView1->scrollTo(node, QAbstractItemView::PositionAtTop);
   UpdateStatusBar();
 }
 
@@ -500,7 +522,7 @@ QString TFormMainCommon::FirstStepsText(bool rootSet) {
 }
 
 void TFormMainCommon::ShowFirstSteps() {
-  const bool empty = FTasks->Songs().SongCount == 0 && TreeView1->topLevelItemCount() == 0;
+  const bool empty = FTasks->Songs().SongCount == 0 && TreeModel1->rowCount() == 0;
   if (empty) {
     const std::string& root = FTasks->RootMusicFolder();
     LabelFirstSteps->setText(FirstStepsText(!root.empty() && root != "unassigned"));
@@ -567,7 +589,7 @@ bool TFormMainCommon::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton)
       Guarded([this] { TreeView1DblClick(); });
     // A click on empty space keeps the selected node selected.
-    if (!TreeView1->itemAt(mouse->position().toPoint())) return true;
+    if (!TreeView1->indexAt(mouse->position().toPoint()).isValid()) return true;
   }
   if ((watched == PanelNowPlaying || watched == StatusPanelHost) && e->type() == QEvent::Resize) FormResize();
   if (e->type() == QEvent::MouseButtonPress &&
@@ -670,34 +692,34 @@ void TFormMainCommon::ByAlbum1Click() { FTasks->ShowByAlbum(TreeView1); }
 void TFormMainCommon::TreeView1DblClick() { FTasks->SetSelectedAttributes(); }
 
 void TFormMainCommon::PopupMenu1Popup() {
-  if (QTreeWidgetItem* node = TreeView1->currentItem()) node->setSelected(true);
+  if (const QModelIndex node = TreeView1->currentIndex(); node.isValid())
+    TreeView1->selectionModel()->select(node, QItemSelectionModel::Select);
 }
 
-QTreeWidgetItem* TFormMainCommon::EditNode() const { return FEditIndex.isValid() ? FEditNode : nullptr; }
-
-bool TFormMainCommon::TreeView1Editing(QTreeWidgetItem* node) {
-  if (!node || TCommonTasks::NodeLevel(node) != 2) return false;
-  if (node != EditNode()) {
-    FEditNode = node;
-    FEditIndex = QPersistentModelIndex(TreeView1->indexFromItem(node));
-    FEditOldName = node->text(0);
+bool TFormMainCommon::TreeView1Editing(const QModelIndex& node) {
+  if (!node.isValid() || node.model() != TreeModel1 || TCommonTasks::NodeLevel(node) != 2) return false;
+  if (FEditIndex != node) {
+    FEditIndex = QPersistentModelIndex(node);
+    FEditOldName = node.data().toString();
   }
   return true;
 }
 
-void TFormMainCommon::TreeView1Edited(QTreeWidgetItem* node, const QString& newCaption) {
-  const QString oldName = EditNode() == node ? FEditOldName : node->text(0);
-  FEditNode = nullptr;
+void TFormMainCommon::TreeView1Edited(const QModelIndex& edited, const QString& newCaption) {
+  if (!edited.isValid() || edited.model() != TreeModel1) return;
+  // The node moves when its level is put in order again: it is followed by a persistent index.
+  const QPersistentModelIndex node(edited);
+  const QString oldName = FEditIndex == node ? FEditOldName : node.data().toString();
   FEditIndex = QPersistentModelIndex();
+  QString caption = oldName;
   try {
     const auto result = FTasks->RenameSongNode(node, oldName.toStdString(), newCaption.toStdString());
-    node->setText(0, result ? QString::fromStdString(*result) : oldName);
+    if (result) caption = QString::fromStdString(*result);
   } catch (const std::exception& e) {
-    node->setText(0, oldName);
     FUI.ShowError(e.what());
   }
-  // The level stays in alphabetical order under its new caption.
-  if (QTreeWidgetItem* parent = node->parent()) parent->sortChildren(0, Qt::AscendingOrder);
+  // The level stays in alphabetical order under the node's new caption.
+  if (node.isValid()) TreeModel1->SetCaption(node, caption);
 }
 
 void TFormMainCommon::ToolButtonClearClick() {
@@ -743,9 +765,9 @@ void TFormMainCommon::About1Click() {
 }
 
 void TFormMainCommon::SelectionPaneDragDrop(QObject* source) {
-  auto* tree = qobject_cast<QTreeWidget*>(source);
-  if (!tree) return;
-  const auto selected = tree->selectedItems();
+  auto* tree = qobject_cast<QTreeView*>(source);
+  if (!tree || !tree->selectionModel()) return;
+  const auto selected = tree->selectionModel()->selectedIndexes();
   if (selected.isEmpty()) return;
-  SelectionPane->addItem(selected.first()->text(0));
+  SelectionPane->addItem(selected.first().data().toString());
 }

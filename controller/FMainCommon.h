@@ -24,8 +24,8 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
+class TLibraryTreeModel;
 class TutlFormSave;
 class TFormMainCommon;
 
@@ -72,7 +72,7 @@ public:
   ~TFormMainCommon() override;
 
   // IMainFormLink
-  QTreeWidget* TreeView() override { return TreeView1; }
+  QTreeView* TreeView() override { return TreeView1; }
   bool ByArtistChecked() const override;
   bool ByAlbumChecked() const override;
   void SetViewChecks(bool byArtist, bool byAlbum) override;
@@ -101,8 +101,8 @@ public:
   void TreeView1DblClick();
   void PopupMenu1Popup();
   // In-place editing of a tree node: whether it may begin, and its confirmation.
-  bool TreeView1Editing(QTreeWidgetItem* node);
-  void TreeView1Edited(QTreeWidgetItem* node, const QString& newCaption);
+  bool TreeView1Editing(const QModelIndex& node);
+  void TreeView1Edited(const QModelIndex& node, const QString& newCaption);
   void ToolButtonClearClick();
   void ClearSongs1Click();
   void EditDatabaseFile1Click();
@@ -132,7 +132,8 @@ public:
   QAction* LabelThreadedFileAction = nullptr;  // shows and hides the label on the tool bar
   QFrame* PanelNowPlaying = nullptr;
   QPushButton* ButtonNowPlaying = nullptr;
-  QTreeWidget* TreeView1 = nullptr;
+  QTreeView* TreeView1 = nullptr;
+  TLibraryTreeModel* TreeModel1 = nullptr;  // TreeView1's nodes
   QLabel* LabelFirstSteps = nullptr;  // over the empty tree: what to do first
   QSplitter* Splitter1 = nullptr;
   TSelectionPane* SelectionPane = nullptr;
@@ -197,8 +198,6 @@ private:
   void OpenLibraryFile(const std::string& folder, const std::string& name);
   void ShowFilesLabel(bool visible);
   void ShowFirstSteps();
-  // FEditNode while it still lies in the tree; nil once the tree was rebuilt.
-  QTreeWidgetItem* EditNode() const;
 
   IModalUI& FUI;
   TEdition FEdition;
@@ -207,8 +206,7 @@ private:
   bool FFirstActivate = true;
   bool FShown = false;
   int FTreeWidth = 0;
-  QTreeWidgetItem* FEditNode = nullptr;
-  QPersistentModelIndex FEditIndex;  // FEditNode's place, invalid once its node is gone
+  QPersistentModelIndex FEditIndex;  // the node being edited, invalid once the tree was rebuilt
   QString FEditOldName;
   QString FStatusNote;  // shown in the last panel for a while, instead of "Orvella"
   QTimer* FStatusNoteTimer = nullptr;

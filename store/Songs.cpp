@@ -275,6 +275,8 @@ void TSongs::AddAlbumToArtist(int32_t albumIndex, int32_t artistIndex) {
   if (artistIndex < 1 || artistIndex > ArtistCount || albumIndex < 1 || albumIndex > AlbumCount)
     OutOfBounds();
   std::vector<int32_t>& list = d->Artists[artistIndex - 1].AlbumIndices;
+  // Songs come album by album: the album last linked saves a walk of all the artist's albums.
+  if (!list.empty() && list.back() == albumIndex) return;
   if (std::find(list.begin(), list.end(), albumIndex) != list.end()) return;
   if (static_cast<int32_t>(list.size()) + 1 >= MaxAlbumsPerArtist + 1) OutOfBounds();
   list.push_back(albumIndex);

@@ -13,9 +13,10 @@
 
 #include "ModalUI.h"
 
-constexpr int32_t MaxSongs = 40000;
-constexpr int32_t MaxAlbumsPerArtist = 29;
-constexpr int32_t MaxSongsPerAlbum = 400;
+// The tables grow as songs come in; these bound them so that a library read back fits.
+constexpr int32_t MaxSongs = 1000000;           // songs, and also artists and albums
+constexpr int32_t MaxAlbumsPerArtist = 10000;
+constexpr int32_t MaxSongsPerAlbum = 10000;
 constexpr int32_t MaxAttributes = 600;
 
 // A capacity limit of the store ("Max Songs Exceeded", "Index out of bounds", ...).

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "MainWindowFixture.h"
 #include "controller/FProperties.h"
@@ -130,8 +131,8 @@ TEST_F(LibraryFlowTest, SetRootThenAddArtistFolderAndReadTheTree) {
   EXPECT_TRUE(form->ByAlbum1->isChecked());
   EXPECT_FALSE(form->ByArtist1->isChecked());
   EXPECT_EQ(Captions(), (QStringList{"Alone", "Live", "Studio", "Unknown"}));
-  for (int i = 0; i < form->TreeView1->topLevelItemCount(); ++i)
-    EXPECT_EQ(form->TreeView1->topLevelItem(i)->childCount(), 1);
+  for (int i = 0; i < form->TreeModel1->rowCount(); ++i)
+    EXPECT_EQ(Captions(form->TreeModel1->index(i, 0)), QStringList{i == 0 ? "Solo" : "Band"});
   EXPECT_EQ(Captions(Node({"Live", "Band"})), (QStringList{"a.mp3", "b.mp3"}));
 }
 
@@ -369,7 +370,7 @@ TEST_F(LibraryFlowTest, RealDoubleClicksOnTheTree) {
   OpenShownWithBand();
   QWidget* viewport = form->TreeView1->viewport();
   const QPoint below(viewport->width() / 2, viewport->height() - 5);
-  ASSERT_EQ(form->TreeView1->itemAt(below), nullptr);
+  ASSERT_FALSE(form->TreeView1->indexAt(below).isValid());
 
   struct Case { QStringList selected; QStringList clicked; const char* caption; };
   const Case cases[] = {
@@ -382,7 +383,7 @@ TEST_F(LibraryFlowTest, RealDoubleClicksOnTheTree) {
     form->TreeView1->clearSelection();
     if (!c.selected.isEmpty()) Select(c.selected);
     QPoint at = below;
-    if (!c.clicked.isEmpty()) at = form->TreeView1->visualItemRect(Node(c.clicked)).center();
+    if (!c.clicked.isEmpty()) at = form->TreeView1->visualRect(Node(c.clicked)).center();
     ui.Clear();
     ui.CancelChooser();
     DoubleClick(viewport, at);
@@ -391,7 +392,7 @@ TEST_F(LibraryFlowTest, RealDoubleClicksOnTheTree) {
     ui.chooserAnswers.clear();
   }
   // The selection survives the clicks on empty space.
-  EXPECT_EQ(form->TreeView1->selectedItems(), QList<QTreeWidgetItem*>{Node({"Band", "Studio"})});
+  EXPECT_EQ(form->TreeView1->selectionModel()->selectedIndexes(), QModelIndexList{Node({"Band", "Studio"})});
 
   // Nothing selected: a double click on empty space opens nothing.
   form->TreeView1->clearSelection();
@@ -418,10 +419,55 @@ TEST_F(LibraryFlowTest, NowPlayingButtonOpensTheSongPrompt) {
   EXPECT_EQ(StoredSong("Band", "Live", "b.mp3").Attributes, "Pop");
 }
 
+// A library read again because it changed on disk keeps the user's place in the tree:
+// the opened branches, the selected node and the top row, where their songs still exist.
+TEST_F(LibraryFlowTest, AReloadKeepsTheOpenedBranchesAndTheSelection) {
+  OpenShownWithBand();
+  QTreeView* tree = form->TreeView1;
+  TSongs& s = form->Tasks().Songs();
+  const std::string list = SavedList();
+  struct Case { const char* gone; QStringList selected; bool selectionKept; };
+  const Case cases[] = {
+      {"a.mp3", {"Band", "Live", "b.mp3"}, true},    // another song of the album went
+      {"c.wav", {"Band", "Studio", "c.wav"}, false},  // the selected song went, and its album
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gone);
+    music.write("SongList.txt", list);
+    form->Tasks().Songs().Change([](IModalUI&) { return TSongs::SaveNothing; });
+    QCoreApplication::processEvents();
+    tree->collapseAll();
+    tree->expand(Node({"Band"}));
+    tree->expand(Node({"Band", "Live"}));
+    tree->expand(Node({"Band", "Studio"}));
+    Select(c.selected);
+    // Edited by hand: one line less, and an artist more that sorts first.
+    std::string edited;
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find(c.gone) == std::string::npos) edited += line + "\n";
+    edited += "Aardvark, Early, x.mp3, \\Aardvark\\Early\\x.mp3\r\n";
+    music.write("SongList.txt", edited);
+    ASSERT_FALSE(s.Change([](IModalUI&) { return TSongs::SaveNothing; }));
+    QCoreApplication::processEvents();  // the tree is built anew once the change is over
+    ASSERT_EQ(Captions(), (QStringList{"Aardvark", "Band"}));
+    EXPECT_FALSE(tree->isExpanded(Node({"Aardvark"})));
+    EXPECT_TRUE(tree->isExpanded(Node({"Band"})));
+    EXPECT_TRUE(tree->isExpanded(Node({"Band", "Live"})));
+    EXPECT_EQ(tree->isExpanded(Node({"Band", "Studio"})), c.selectionKept);  // gone with its song
+    const QModelIndexList selected = tree->selectionModel()->selectedIndexes();
+    if (c.selectionKept)
+      EXPECT_EQ(selected, QModelIndexList{Node(c.selected)});
+    else
+      EXPECT_TRUE(selected.isEmpty());
+  }
+  EXPECT_EQ(form->StatusPanels[3]->toolTip(), "Library reloaded: it was changed on disk");
+}
+
 // Edits a node in place as a user does: the editor opens, the text is typed, Enter.
-bool EditInPlace(QTreeWidget* tree, QTreeWidgetItem* node, const QString& text) {
-  tree->setCurrentItem(node);
-  tree->editItem(node, 0);
+bool EditInPlace(QTreeView* tree, const QModelIndex& node, const QString& text) {
+  tree->setCurrentIndex(node);
+  tree->edit(node);
   auto* editor = tree->viewport()->findChild<QLineEdit*>();
   if (!editor) return false;
   editor->setText(text);
@@ -451,7 +497,7 @@ TEST_F(LibraryFlowTest, RenameASongInTheTree) {
   EXPECT_FALSE(std::filesystem::exists(music.str() + "/Band/Live/a.mp3"));
   // The level is in order again, the renamed node still selected.
   EXPECT_EQ(Captions(Node({"Band", "Live"})), (QStringList{"b.mp3", "Opening.mp3"}));
-  EXPECT_EQ(form->TreeView1->currentItem(), Node({"Band", "Live", "Opening.mp3"}));
+  EXPECT_EQ(form->TreeView1->currentIndex(), Node({"Band", "Live", "Opening.mp3"}));
   EXPECT_EQ(StoredSong("Band", "Live", "Opening.mp3").FileName, renamed);
   EXPECT_NE(SavedList().find("Opening.mp3"), std::string::npos);
 
@@ -464,7 +510,7 @@ TEST_F(LibraryFlowTest, RenameASongInTheTree) {
     ui.Clear();
     ASSERT_TRUE(EditInPlace(form->TreeView1, Node({"Band", "Live", "Opening.mp3"}), c.typed));
     EXPECT_EQ(ui.messages, Strings{c.message}) << c.typed;
-    EXPECT_NE(Node({"Band", "Live", "Opening.mp3"}), nullptr) << c.typed;
+    EXPECT_TRUE(Node({"Band", "Live", "Opening.mp3"}).isValid()) << c.typed;
     EXPECT_TRUE(std::filesystem::exists(renamed));
   }
   EXPECT_TRUE(std::filesystem::exists(music.str() + "/Band/Live/b.mp3"));
@@ -475,14 +521,14 @@ TEST_F(LibraryFlowTest, RenameASongInTheTree) {
   form->ByAlbum1Click();
   ASSERT_TRUE(EditInPlace(form->TreeView1, Node({"Live", "Band", "Opening.mp3"}), "Intro"));
   EXPECT_EQ(ui.messages, Strings{"Name edit failed!  File does not exist"});
-  EXPECT_NE(Node({"Live", "Band", "Opening.mp3"}), nullptr);
+  EXPECT_TRUE(Node({"Live", "Band", "Opening.mp3"}).isValid());
 }
 
 // F2 and typing, as a user renames a song: only a song node opens an editor.
 TEST_F(LibraryFlowTest, RenameWithF2AndTheKeyboard) {
   OpenShownWithBand();
   ui.Clear();
-  QTreeWidget* tree = form->TreeView1;
+  QTreeView* tree = form->TreeView1;
   tree->setFocus();
 
   Select({"Band", "Live"});
@@ -503,7 +549,7 @@ TEST_F(LibraryFlowTest, RenameWithF2AndTheKeyboard) {
   const std::string renamed = music.str() + "/Band/Live/Closing Time.mp3";
   EXPECT_EQ(ui.messages, Strings{"b.mp3 -> Closing Time.mp3 Filename: " + renamed});
   EXPECT_TRUE(std::filesystem::exists(renamed));
-  EXPECT_NE(Node({"Band", "Live", "Closing Time.mp3"}), nullptr);
+  EXPECT_TRUE(Node({"Band", "Live", "Closing Time.mp3"}).isValid());
   EXPECT_EQ(StoredSong("Band", "Live", "Closing Time.mp3").FileName, renamed);
 }
 
@@ -515,12 +561,12 @@ TEST_F(LibraryFlowTest, RenameNamesTheEditedNode) {
   ui.Clear();
   // The click that ends an edit may select another node before the rename runs: the
   // edited node's song is renamed all the same.
-  QTreeWidgetItem* b = Node({"Band", "Live", "b.mp3"});
+  const QPersistentModelIndex b = Node({"Band", "Live", "b.mp3"});
   ASSERT_TRUE(form->TreeView1Editing(b));
   Select({"Band", "Studio", "c.wav"});
   form->TreeView1Edited(b, "Closing");
   EXPECT_EQ(ui.messages, Strings{"b.mp3 -> Closing.mp3 Filename: " + music.str() + "/Band/Live/Closing.mp3"});
-  EXPECT_EQ(b->text(0), "Closing.mp3");
+  EXPECT_EQ(b.data().toString(), "Closing.mp3");
   EXPECT_TRUE(std::filesystem::exists(music.str() + "/Band/Studio/c.wav"));
 
 }
@@ -537,12 +583,12 @@ TEST_F(LibraryFlowTest, CancelledEditLeavesNoNameBehind) {
   ASSERT_TRUE(form->TreeView1Editing(Node({"A", "X", "a.mp3"})));
   form->ByAlbum1Click();
   form->ByArtist1Click();
-  QTreeWidgetItem* node = Node({"B", "Y", "b.mp3"});
+  const QPersistentModelIndex node = Node({"B", "Y", "b.mp3"});
   Select({"B", "Y", "b.mp3"});
   ASSERT_TRUE(form->TreeView1Editing(node));
   form->TreeView1Edited(node, "Renamed");
   EXPECT_EQ(ui.messages, Strings{"b.mp3 -> Renamed.mp3 Filename: " + music.str() + "/B/Y/Renamed.mp3"});
-  EXPECT_EQ(node->text(0), "Renamed.mp3");
+  EXPECT_EQ(node.data().toString(), "Renamed.mp3");
 }
 
 TEST_F(LibraryFlowTest, ConfigureSongAttributes) {

@@ -3,7 +3,7 @@
 // tree, with a real libvlc player (no sound, no video) that also records what it is sent.
 #include <QAction>
 #include <QApplication>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "controller/FMainCommon.h"
+#include "controller/LibraryTreeModel.h"
 #include "store/SongFolders.h"
 #include "players/vlc/VLCAPIObj.h"
 #include "support/QtTestApp.h"
@@ -104,32 +105,32 @@ protected:
     settings.dir().write("Orvella/params.ini",
                          "[System]\nRootMusicFolder=" + root + "\nRootExportFolder=unassigned\n");
   }
-  // Top-level captions of the tree, in order.
-  QStringList Captions(QTreeWidgetItem* parent = nullptr) {
+  // Captions of the children of a node (of the top level for none), in order. A branch
+  // never opened has its children made as opening it does.
+  QStringList Captions(const QModelIndex& parent = {}) {
     QStringList out;
-    QTreeWidget* t = form->TreeView1;
-    const int n = parent ? parent->childCount() : t->topLevelItemCount();
-    for (int i = 0; i < n; ++i) out << (parent ? parent->child(i) : t->topLevelItem(i))->text(0);
+    TLibraryTreeModel* m = form->TreeModel1;
+    const int n = m->ChildCount(parent);
+    for (int i = 0; i < n; ++i) out << m->index(i, 0, parent).data().toString();
     return out;
   }
-  QTreeWidgetItem* Node(const QStringList& path) {
-    QTreeWidgetItem* node = nullptr;
+  QModelIndex Node(const QStringList& path) {
+    TLibraryTreeModel* m = form->TreeModel1;
+    QModelIndex node;
     for (const QString& caption : path) {
-      QTreeWidgetItem* next = nullptr;
-      const int n = node ? node->childCount() : form->TreeView1->topLevelItemCount();
-      for (int i = 0; i < n && !next; ++i) {
-        QTreeWidgetItem* c = node ? node->child(i) : form->TreeView1->topLevelItem(i);
-        if (c->text(0) == caption) next = c;
-      }
-      if (!next) return nullptr;
+      QModelIndex next;
+      const int n = m->ChildCount(node);
+      for (int i = 0; i < n && !next.isValid(); ++i)
+        if (m->index(i, 0, node).data().toString() == caption) next = m->index(i, 0, node);
+      if (!next.isValid()) return {};
       node = next;
     }
     return node;
   }
   void Select(const QStringList& path) {
-    QTreeWidgetItem* node = Node(path);
-    ASSERT_NE(node, nullptr) << path.join("/").toStdString();
-    form->TreeView1->setCurrentItem(node);
+    const QModelIndex node = Node(path);
+    ASSERT_TRUE(node.isValid()) << path.join("/").toStdString();
+    form->TreeView1->setCurrentIndex(node);
   }
   QStringList PaneLines() { return form->SelectionPane->Lines(); }
 

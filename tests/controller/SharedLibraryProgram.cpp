@@ -8,7 +8,7 @@
 // Exit 0 when every check held; 1 with a line on stderr otherwise.
 #include <QApplication>
 #include <QLabel>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <chrono>
 #include <cstdio>
@@ -31,9 +31,10 @@ int Lines(const std::string& path) {
 }
 
 // Artists shown in the tree whose name begins with prefix.
-int Shown(QTreeWidget* tree, const QString& prefix) {
+int Shown(QTreeView* tree, const QString& prefix) {
   int n = 0;
-  for (int i = 0; i < tree->topLevelItemCount(); ++i) n += tree->topLevelItem(i)->text(0).startsWith(prefix);
+  const QAbstractItemModel* m = tree->model();
+  for (int i = 0; i < m->rowCount(); ++i) n += m->index(i, 0).data().toString().startsWith(prefix);
   return n;
 }
 

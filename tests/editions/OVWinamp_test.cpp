@@ -12,12 +12,13 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QFileInfo>
 #include <filesystem>
 
 #include "controller/EditionMain.h"
 #include "controller/FAbout.h"
+#include "controller/LibraryTreeModel.h"
 #include "controller/SongSelect.h"
 #include "controller/utlUniqueInstance.h"
 #include "support/AudaciousSession.h"
@@ -158,15 +159,15 @@ TEST_F(OVWinampTest, SelectPlayNowPlayingAndControls) {
 
   // "Clear,Add,Play now" on the Live album, then the clear tool button.
   form->RefreshTree();
-  QTreeWidgetItem* band = nullptr;
-  for (int i = 0; i < form->TreeView1->topLevelItemCount(); ++i)
-    if (form->TreeView1->topLevelItem(i)->text(0) == "Band") band = form->TreeView1->topLevelItem(i);
-  ASSERT_NE(band, nullptr);
-  QTreeWidgetItem* live = nullptr;
-  for (int i = 0; i < band->childCount(); ++i)
-    if (band->child(i)->text(0) == "Live") live = band->child(i);
-  ASSERT_NE(live, nullptr);
-  form->TreeView1->setCurrentItem(live);
+  TLibraryTreeModel* tree = form->TreeModel1;
+  QModelIndex band, live;
+  for (int i = 0; i < tree->ChildCount({}); ++i)
+    if (tree->index(i, 0).data().toString() == "Band") band = tree->index(i, 0);
+  ASSERT_TRUE(band.isValid());
+  for (int i = 0; i < tree->ChildCount(band); ++i)
+    if (tree->index(i, 0, band).data().toString() == "Live") live = tree->index(i, 0, band);
+  ASSERT_TRUE(live.isValid());
+  form->TreeView1->setCurrentIndex(live);
   ui.Choose("");
   ui.Choose("");
   form->Playnow1->trigger();
@@ -275,10 +276,11 @@ TEST_F(OVWinampTest, InputWhileACommandWaitsStartsNothingUntilItEnds) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   Song("Band", "Live", "a.wav");
   form->RefreshTree();
-  ASSERT_GT(form->TreeView1->topLevelItemCount(), 0);
-  QTreeWidgetItem* artist = form->TreeView1->topLevelItem(0);
-  form->TreeView1->setCurrentItem(artist);
-  const QPoint onArtist = form->TreeView1->visualItemRect(artist).center();
+  TLibraryTreeModel* tree = form->TreeModel1;
+  ASSERT_GT(tree->ChildCount({}), 0);
+  const QModelIndex artist = tree->index(0, 0);
+  form->TreeView1->setCurrentIndex(artist);
+  const QPoint onArtist = form->TreeView1->visualRect(artist).center();
   form->Timer1->setInterval(100);
   form->Timer1->start();
   const qint64 pid = session.Bus().interface()->servicePid(TWinampAPIObj::Service).value();

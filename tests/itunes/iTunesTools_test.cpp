@@ -607,17 +607,22 @@ TEST_F(ITunesCollectionTest, ABigAlbumAndManyNamesStillGiveALibraryThatLoads) {
   for (int i = 0; i < 700; ++i) Write("Big/Album/" + std::to_string(1000 + i) + ".mp3", {});
   Write("Other/Album/01 Genre.mp3", {"g", "", "", "One Name Too Many", "Fits"});
   Begin(false);
+  // The album holds all but 400 of its places already, from songs the collection does not list.
+  TSongs& songs = form->Tasks().Songs();
+  const int32_t before = MaxSongsPerAlbum - 400;
+  for (int32_t i = 0; i < before; ++i)
+    songs.StoreSong("Big", "Album", "p" + std::to_string(i) + ".mp3", mpd.file("Big/Album/p" + std::to_string(i) + ".mp3"), "");
+  ASSERT_TRUE(songs.SaveSongs());
   // The attribute list full but for one.
   for (int i = 0; AttributeCount() < MaxAttributes - 1; ++i) AttributeNames.Add("Filler " + std::to_string(i));
   const TRun run = Import(true);
   EXPECT_EQ(run.label, "Import Complete");
   const QStringList errors = run.log.filter("Error: ");
-  EXPECT_EQ(errors.size(), 700 - (MaxSongsPerAlbum - 1));
+  EXPECT_EQ(errors.size(), 700 - (MaxSongsPerAlbum - 1 - before));
   EXPECT_EQ(errors.value(0), "Error: Max Songs per Album: Big Album");
   EXPECT_TRUE(run.log.contains(L("Attribute not added, only 600 are supported: Fits")) ||
               run.log.contains(L("Attribute not added, only 600 are supported: One Name Too Many")));
-  TSongs& songs = form->Tasks().Songs();
-  EXPECT_EQ(songs.SongCount, MaxSongsPerAlbum);  // 399 of the album and the other song
+  EXPECT_EQ(songs.SongCount, MaxSongsPerAlbum);  // all but one place of the album and the other song
   ui.messages.clear();
   songs.Reload();
   EXPECT_EQ(songs.SongCount, MaxSongsPerAlbum);

@@ -283,13 +283,13 @@ struct LimitCase { const char* name; std::function<std::string(int)> line; int l
 
 TEST_F(SongFiles, ALoadThatHitsALimitKeepsWhatItReadAndRefusesToSave) {
   const LimitCase cases[] = {
-      {"songs", [](int i) { return "Artist " + std::to_string(i / 4000) + ", Album " + std::to_string(i / 200 % 20) +
+      {"songs", [](int i) { return "Artist " + std::to_string(i / 500) + ", Album " + std::to_string(i / 20 % 25) +
                                    ", Song " + std::to_string(i) + ", \\" + std::to_string(i) + ".mp3"; },
        MaxSongs + 5, "Max Songs Exceeded", MaxSongs},
       {"albums", [](int i) { return "A, Album " + std::to_string(i) + ", S, \\" + std::to_string(i) + ".mp3"; },
-       35, "Index out of bounds", 29},
+       MaxAlbumsPerArtist + 6, "Index out of bounds", MaxAlbumsPerArtist},
       {"album songs", [](int i) { return "A, B, S" + std::to_string(i) + ", \\" + std::to_string(i) + ".mp3"; },
-       410, "Max Songs per Album: A B", 400},
+       MaxSongsPerAlbum + 10, "Max Songs per Album: A B", MaxSongsPerAlbum},
   };
   for (const auto& c : cases) {
     std::string text;

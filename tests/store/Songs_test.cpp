@@ -151,51 +151,64 @@ TEST_F(SongsStore, AddersTakeNamesOfStoredRecords) {
   }
 }
 
-TEST_F(SongsStore, AnArtistTakes29Albums) {
+TEST_F(SongsStore, AnArtistTakesMaxAlbumsPerArtist) {
   TSongs& s = Open();
-  for (int k = 1; k <= 29; ++k) s.StoreSong("A", "Album " + std::to_string(k), "s.mp3", root + "/" + std::to_string(k), "");
-  EXPECT_EQ(s.Artist(1).AlbumCount(), 29);
-  EXPECT_EQ(LimitMessage([&] { s.StoreSong("A", "Album 30", "s.mp3", root + "/30", ""); }), "Index out of bounds");
-  EXPECT_EQ(s.AlbumCount, 30);  // the record stays, unlinked
-  EXPECT_EQ(s.Album(30).Name, "Album 30");
-  EXPECT_EQ(s.Artist(1).AlbumCount(), 29);
-  EXPECT_EQ(s.SongCount, 29);  // no song stored
-  EXPECT_EQ(LimitMessage([&] { s.StoreSong("A", "album 30", "t.mp3", root + "/31", ""); }), "Index out of bounds");
-  EXPECT_EQ(s.AlbumCount, 30);
+  const int n = MaxAlbumsPerArtist;
+  const auto album = [](int k) { return "Album " + std::to_string(k); };
+  for (int k = 1; k <= n; ++k) ASSERT_EQ(s.StoreSong("A", album(k), "s.mp3", root + "/" + std::to_string(k), ""), k);
+  EXPECT_EQ(s.Artist(1).AlbumCount(), n);
+  EXPECT_EQ(LimitMessage([&] { s.StoreSong("A", album(n + 1), "s.mp3", root + "/x", ""); }), "Index out of bounds");
+  EXPECT_EQ(s.AlbumCount, n + 1);  // the record stays, unlinked
+  EXPECT_EQ(s.Album(n + 1).Name, album(n + 1));
+  EXPECT_EQ(s.Artist(1).AlbumCount(), n);
+  EXPECT_EQ(s.SongCount, n);  // no song stored
+  EXPECT_EQ(LimitMessage([&] { s.StoreSong("A", "a" + album(n + 1).substr(1), "t.mp3", root + "/y", ""); }),
+            "Index out of bounds");
+  EXPECT_EQ(s.AlbumCount, n + 1);
   EXPECT_EQ(s.StoreSong("A", "Album 7", "s.mp3", "", ""), 7);  // known songs are still found
+  EXPECT_EQ(s.WhyNoRoomForSong("A", album(n + 2), "s.mp3"), "Max Albums per Artist: A");
+  EXPECT_EQ(s.WhyNoRoomForSong("B", album(n + 2), "s.mp3"), "");
 }
 
-TEST_F(SongsStore, AnAlbumTakes400Songs) {
+TEST_F(SongsStore, AnAlbumTakesMaxSongsPerAlbum) {
   TSongs& s = Open();
-  for (int k = 1; k < 400; ++k) s.StoreSong("Ar", "Al", std::to_string(k), root + "/" + std::to_string(k), "");
-  EXPECT_EQ(LimitMessage([&] { s.StoreSong("Ar", "Al", "400", root + "/400", ""); }), "Max Songs per Album: Ar Al");
-  EXPECT_EQ(s.Album(1).SongCount(), 400);  // the 400th is linked
-  EXPECT_EQ(s.Album(1).SongIndices.back(), 400);
-  EXPECT_EQ(LimitMessage([&] { s.StoreSong("ar", "al", "401", root + "/401", ""); }), "Max Songs per Album: Ar Al");
-  EXPECT_EQ(s.SongCount, 401);  // stored, not linked
-  EXPECT_EQ(s.Album(1).SongCount(), 400);
-  EXPECT_EQ(s.Song(401).Album, 1);
-  EXPECT_EQ(s.StoreSong("Ar", "Al", "400", "", ""), 400);  // a linked song is simply found
-  EXPECT_EQ(LimitMessage([&] { s.StoreSong("Ar", "Al", "401", "", ""); }), "Max Songs per Album: Ar Al");
-  EXPECT_EQ(s.SongCount, 401);
+  const int n = MaxSongsPerAlbum;
+  const auto song = [](int k) { return std::to_string(k); };
+  for (int k = 1; k < n; ++k) s.StoreSong("Ar", "Al", song(k), root + "/" + song(k), "");
+  EXPECT_EQ(s.WhyNoRoomForSong("Ar", "Al", song(n)), "Max Songs per Album: Ar Al");  // the import stops one short
+  EXPECT_EQ(s.WhyNoRoomForSong("Ar", "Al", song(n - 1)), "");
+  EXPECT_EQ(LimitMessage([&] { s.StoreSong("Ar", "Al", song(n), root + "/" + song(n), ""); }), "Max Songs per Album: Ar Al");
+  EXPECT_EQ(s.Album(1).SongCount(), n);  // the last place is linked
+  EXPECT_EQ(s.Album(1).SongIndices.back(), n);
+  EXPECT_EQ(LimitMessage([&] { s.StoreSong("ar", "al", song(n + 1), root + "/" + song(n + 1), ""); }),
+            "Max Songs per Album: Ar Al");
+  EXPECT_EQ(s.SongCount, n + 1);  // stored, not linked
+  EXPECT_EQ(s.Album(1).SongCount(), n);
+  EXPECT_EQ(s.Song(n + 1).Album, 1);
+  EXPECT_EQ(s.StoreSong("Ar", "Al", song(n), "", ""), n);  // a linked song is simply found
+  EXPECT_EQ(LimitMessage([&] { s.StoreSong("Ar", "Al", song(n + 1), "", ""); }), "Max Songs per Album: Ar Al");
+  EXPECT_EQ(s.SongCount, n + 1);
 }
 
-TEST_F(SongsStore, TheStoreTakes40000Songs) {
+TEST_F(SongsStore, TheStoreTakesMaxSongs) {
   TSongs& s = Open();
+  // 2,000 artists of 25 albums of 20 songs at the limit: every limit of an artist and an
+  // album stays far off.
   auto store = [&](int i) {
-    return s.StoreSong("Artist " + std::to_string(i / 4000), "Album " + std::to_string(i / 200 % 20),
+    return s.StoreSong("Artist " + std::to_string(i / 500), "Album " + std::to_string(i / 20 % 25),
                        "Song " + std::to_string(i), root + "/" + std::to_string(i) + ".mp3", "");
   };
   for (int i = 0; i < MaxSongs - 1; ++i) ASSERT_EQ(store(i), i + 1);
+  EXPECT_EQ(s.WhyNoRoomForSong("Artist 1", "Album 1", "new"), "Max Songs Exceeded");  // the import stops one short
   EXPECT_EQ(LimitMessage([&] { store(MaxSongs - 1); }), "Max Songs Exceeded");
-  EXPECT_EQ(s.SongCount, MaxSongs);  // the 40000th is stored ...
+  EXPECT_EQ(s.SongCount, MaxSongs);  // the last is stored ...
   const TSong& last = s.Song(MaxSongs);
-  EXPECT_EQ(s.Album(last.Album).SongCount(), 199);  // ... but not linked
+  EXPECT_EQ(s.Album(last.Album).SongCount(), 19);  // ... but not linked
   EXPECT_EQ(LimitMessage([&] { store(MaxSongs); }), "Max Songs Exceeded");
   EXPECT_EQ(s.SongCount, MaxSongs);
   EXPECT_EQ(store(123), 124);  // a known song is still returned
   EXPECT_EQ(store(MaxSongs - 1), MaxSongs);
-  EXPECT_EQ(s.FindSongByPath(root + "/39999.mp3"), MaxSongs);
+  EXPECT_EQ(s.FindSongByPath(root + "/" + std::to_string(MaxSongs - 1) + ".mp3"), MaxSongs);
 }
 
 TEST_F(SongsStore, AddersLinkOnce) {
