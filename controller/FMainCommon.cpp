@@ -521,7 +521,12 @@ void TFormMainCommon::SetViewChecks(bool byArtist, bool byAlbum) {
   ByArtist1->setChecked(byArtist);
   ByAlbum1->setChecked(byAlbum);
 }
-QString TFormMainCommon::NowPlayingCaption() const { return CaptionText(ButtonNowPlaying->text()); }
+QString TFormMainCommon::NowPlayingCaption() const {
+  // The whole text, also where the button shows it cut; a text set on the button by other
+  // means is read from it.
+  const QString text = ButtonNowPlaying->text();
+  return text == FNowPlayingShown ? FNowPlaying : CaptionText(text);
+}
 
 void TFormMainCommon::RefreshTree() {
   if (ByArtist1->isChecked())
@@ -596,6 +601,19 @@ void TFormMainCommon::FormResize() {
   const int left = ButtonNowPlaying->x();
   ButtonNowPlaying->resize(std::max(0, PanelNowPlaying->contentsRect().width() - 2 * left),
                            ButtonNowPlaying->height());
+  ShowNowPlaying();
+}
+
+void TFormMainCommon::ShowNowPlaying() {
+  // Too long for the button (a deep path, MPD's reason for not playing), the text is cut in
+  // its middle, keeping its start and its end (the file name) in sight.
+  QString shown = FNowPlaying;
+  if (isVisible()) {
+    const int room = ButtonNowPlaying->width() - 2 * ButtonNowPlaying->style()->pixelMetric(QStyle::PM_ButtonMargin) - 8;
+    shown = ButtonNowPlaying->fontMetrics().elidedText(FNowPlaying, Qt::ElideMiddle, std::max(room, 0));
+  }
+  FNowPlayingShown = PlainCaption(shown);
+  if (ButtonNowPlaying->text() != FNowPlayingShown) ButtonNowPlaying->setText(FNowPlayingShown);
 }
 
 void TFormMainCommon::changeEvent(QEvent* e) {
@@ -637,7 +655,8 @@ void TFormMainCommon::Timer1Timer() {
   } catch (...) {
     caption = "Unknown: ";
   }
-  ButtonNowPlaying->setText(PlainCaption(caption));
+  FNowPlaying = caption;
+  ShowNowPlaying();
   ButtonNowPlaying->setVisible(!caption.isEmpty());
   QString playingFile;
   if (TPlayerAPIObj* player = FTasks->Player()) playingFile = QString::fromStdString(player->NowPlayingFile());

@@ -215,6 +215,8 @@ private:
   void OpenLibraryFile(const std::string& folder, const std::string& name);
   void ShowFilesLabel(bool visible);
   void ShowFirstSteps();
+  // The now-playing text on its button, fitted to the button's width.
+  void ShowNowPlaying();
   // FEditNode while it still lies in the tree; nil once the tree was rebuilt.
   QTreeWidgetItem* EditNode() const;
 
@@ -232,4 +234,6 @@ private:
   QTimer* FStatusNoteTimer = nullptr;
   std::vector<QAction*> FSavedSelectionItems;  // the names listed in SavedSelections1
   QPointer<TFormHelp> FHelpWindow;
+  QString FNowPlaying;       // the now-playing text as the player gave it
+  QString FNowPlayingShown;  // what the button was given for it
 };

@@ -107,6 +107,29 @@ TEST_F(UserTexts, NamesWithAmpersandsAccentsAndApostrophesShowAsWritten) {
   form->Tasks().Stop();
 }
 
+// A now-playing text too long for its button (here a player's failure) is cut in its
+// middle: its start and its end show; the whole text stays the window's.
+TEST_F(UserTexts, ALongNowPlayingTextShowsItsStartAndEnd) {
+  Open();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  auto* player = dynamic_cast<RecordingVLC*>(form->Tasks().Player());
+  ASSERT_NE(player, nullptr);
+  player->nowPlayingError = "Failed to enable output \"Rain & Roses\"; " + std::string(200, 'x') + " status=17";
+  form->Timer1Timer();
+  const QString whole = QString::fromStdString("Unknown: " + player->nowPlayingError);
+  const QString shown = Shown(form->ButtonNowPlaying);
+  EXPECT_TRUE(shown.startsWith("Unknown: Failed to enable output \"Rain & Roses\"")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("x status=17")) << shown.toStdString();
+  EXPECT_LT(form->ButtonNowPlaying->fontMetrics().horizontalAdvance(shown), form->ButtonNowPlaying->width());
+  EXPECT_EQ(form->NowPlayingCaption(), whole);
+  // A wider window shows more of it.
+  form->resize(1300, form->height());
+  QCoreApplication::processEvents();
+  EXPECT_GT(Shown(form->ButtonNowPlaying).size(), shown.size());
+  player->nowPlayingError.clear();
+}
+
 // The selection pane at the window's first size: each line is cut in its middle, so the
 // file name shows; the whole path is its tooltip; the drag still carries the full paths.
 TEST_F(UserTexts, TheSelectionPaneKeepsFileNamesInSight) {
