@@ -32,8 +32,10 @@
 
 #include "BuildInfo.h"
 #include "controller/FAbout.h"
+#include "controller/FHelp.h"
 #include "controller/LibraryTreeModel.h"
 #include "store/utlTextFileRdr.h"
+#include "util/qt/utlCaption.h"
 #include "util/qt/utlFormSave.h"
 #include "util/qt/utlNestedWait.h"
 #include "util/utlThreadedFile.h"
@@ -83,6 +85,22 @@ QWidget* Gap(QWidget* parent, const char* name, int width) {
 
 // ---------------------------------------------------------------- selection pane
 
+namespace {
+
+constexpr int kPlayingRole = Qt::UserRole + 1;
+
+// Lays each line out as wide as the pane, so that the view cuts a longer one (in its
+// middle) instead of scrolling sideways.
+class TPaneLineDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QSize(0, QStyledItemDelegate::sizeHint(option, index).height());
+  }
+};
+
+}  // namespace
+
 TSelectionPane::TSelectionPane(TFormMainCommon* form) : QListWidget(form), FForm(form) {
   setObjectName("SelectionPane");
   setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -90,6 +108,41 @@ TSelectionPane::TSelectionPane(TFormMainCommon* form) : QListWidget(form), FForm
   setAcceptDrops(true);
   setDragDropMode(QAbstractItemView::DragDrop);
   setDefaultDropAction(Qt::CopyAction);
+  setTextElideMode(Qt::ElideMiddle);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setItemDelegate(new TPaneLineDelegate(this));
+  // Looked up here: a theme lookup while the player is polled would hold the window.
+  FPlayingIcon = QIcon::fromTheme("media-playback-start", QApplication::style()->standardIcon(QStyle::SP_MediaPlay));
+  connect(model(), &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int last) { MarkLines(first, last); });
+}
+
+void TSelectionPane::SetPlaying(const QString& pathOrName) {
+  if (pathOrName == FPlaying) return;
+  FPlaying = pathOrName;
+  MarkLines(0, count() - 1);
+}
+
+bool TSelectionPane::IsPlaying(int row) const {
+  const QListWidgetItem* line = item(row);
+  return line && line->data(kPlayingRole).toBool();
+}
+
+void TSelectionPane::MarkLines(int first, int last) {
+  for (int row = std::max(0, first); row <= last && row < count(); ++row) {
+    QListWidgetItem* line = item(row);
+    const QString path = line->text();
+    if (line->toolTip() != path) line->setToolTip(path);
+    const bool mark = !FPlaying.isEmpty() &&
+                      (path == FPlaying || (!FPlaying.contains('/') && (QFileInfo(path).fileName() == FPlaying ||
+                                                                       QFileInfo(path).completeBaseName() == FPlaying)));
+    if (line->data(kPlayingRole).toBool() == mark) continue;
+    line->setData(kPlayingRole, mark);
+    QFont font = line->font();
+    font.setBold(mark);
+    line->setFont(font);
+    line->setIcon(mark ? FPlayingIcon : QIcon());
+  }
 }
 
 QStringList TSelectionPane::Lines() const {
@@ -469,7 +522,12 @@ void TFormMainCommon::SetViewChecks(bool byArtist, bool byAlbum) {
   ByArtist1->setChecked(byArtist);
   ByAlbum1->setChecked(byAlbum);
 }
-QString TFormMainCommon::NowPlayingCaption() const { return ButtonNowPlaying->text(); }
+QString TFormMainCommon::NowPlayingCaption() const {
+  // The whole text, also where the button shows it cut; a text set on the button by other
+  // means is read from it.
+  const QString text = ButtonNowPlaying->text();
+  return text == FNowPlayingShown ? FNowPlaying : CaptionText(text);
+}
 
 void TFormMainCommon::RefreshTree() {
   // The user's place survives the new nodes where its songs still exist: the opened
@@ -567,6 +625,19 @@ void TFormMainCommon::FormResize() {
   const int left = ButtonNowPlaying->x();
   ButtonNowPlaying->resize(std::max(0, PanelNowPlaying->contentsRect().width() - 2 * left),
                            ButtonNowPlaying->height());
+  ShowNowPlaying();
+}
+
+void TFormMainCommon::ShowNowPlaying() {
+  // Too long for the button (a deep path, MPD's reason for not playing), the text is cut in
+  // its middle, keeping its start and its end (the file name) in sight.
+  QString shown = FNowPlaying;
+  if (isVisible()) {
+    const int room = ButtonNowPlaying->width() - 2 * ButtonNowPlaying->style()->pixelMetric(QStyle::PM_ButtonMargin) - 8;
+    shown = ButtonNowPlaying->fontMetrics().elidedText(FNowPlaying, Qt::ElideMiddle, std::max(room, 0));
+  }
+  FNowPlayingShown = PlainCaption(shown);
+  if (ButtonNowPlaying->text() != FNowPlayingShown) ButtonNowPlaying->setText(FNowPlayingShown);
 }
 
 void TFormMainCommon::changeEvent(QEvent* e) {
@@ -611,8 +682,12 @@ void TFormMainCommon::Timer1Timer() {
   } catch (...) {
     caption = "Unknown: ";
   }
-  ButtonNowPlaying->setText(caption);
+  FNowPlaying = caption;
+  ShowNowPlaying();
   ButtonNowPlaying->setVisible(!caption.isEmpty());
+  QString playingFile;
+  if (TPlayerAPIObj* player = FTasks->Player()) playingFile = QString::fromStdString(player->NowPlayingFile());
+  SelectionPane->SetPlaying(playingFile.isEmpty() ? caption : playingFile);
 
   const int pending = FTasks->PendingFileCount();
   if (pending == 0) {
@@ -663,7 +738,7 @@ void TFormMainCommon::SavedSelections1Popup() {
   ExportSaved1->clear();
   const std::vector<std::string> names = FTasks->SavedSelectionNames();
   for (const std::string& name : names) {
-    const QString caption = QString::fromStdString(name).replace('&', QStringLiteral("&&"));
+    const QString caption = PlainCaption(name);
     auto* play = new QAction(caption, SavedSelections1);
     play->setObjectName("SavedSelection");
     play->setToolTip("Select for Player; with Shift held: Select for Export");
@@ -745,18 +820,33 @@ void TFormMainCommon::EditAttributeFile1Click() {
   if (OpenDocument) OpenDocument(QString::fromStdString(FTasks->Songs().AttribFilePath()));
 }
 
-void TFormMainCommon::Help2Click() {
+QString TFormMainCommon::HelpPage() const {
   // The help page lies where it is installed (share/doc), or in the build tree's copy.
   const QString name = FEdition.HelpName + ".html";
   const QDir programDir(QCoreApplication::applicationDirPath());
   for (const char* folder : {ORVELLA_DOCS_FROM_BINDIR, ORVELLA_BUILD_DOCS_FROM_BINDIR}) {
     const QString page = QDir::cleanPath(programDir.filePath(QString::fromUtf8(folder) + "/" + name));
-    if (QFileInfo::exists(page)) {
-      if (OpenDocument) OpenDocument(page);
-      return;
-    }
+    if (QFileInfo::exists(page)) return page;
   }
-  FUI.ShowMessage("Help page not found: " + name.toStdString());
+  return {};
+}
+
+void TFormMainCommon::Help2Click() {
+  if (FHelpWindow) {
+    FHelpWindow->raise();
+    FHelpWindow->activateWindow();
+    return;
+  }
+  const QString page = HelpPage();
+  if (page.isEmpty()) {
+    FUI.ShowMessage("Help page not found: " + (FEdition.HelpName + ".html").toStdString());
+    return;
+  }
+  FHelpWindow = new TFormHelp(page, FEdition.ProductName + " Help", this);
+  FHelpWindow->OpenInBrowser = [this](const QString& path) {
+    if (OpenDocument) OpenDocument(path);
+  };
+  FHelpWindow->show();
 }
 
 void TFormMainCommon::About1Click() {

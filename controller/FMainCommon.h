@@ -2,9 +2,11 @@
 // The main window every edition shares: menus, tool bar, now-playing button, library
 // tree, selection pane, status bar and the 1.5-second timer. Each edition derives its
 // TFormMain from it, sets the caption and adds its own menu items.
+#include <QIcon>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "controller/CommonTasks.h"
+#include "controller/FHelp.h"
 
 class QAction;
 class QFrame;
@@ -31,12 +34,18 @@ class TFormMainCommon;
 
 // The selection pane: the songs sent to the player, one full path a line. A drag out of
 // it starts at once and carries every line (as a file list and as the drop block); a
-// tree node dropped onto it adds the node's caption.
+// tree node dropped onto it adds the node's caption. A line too long for the pane is cut
+// in its middle, so the file name stays in sight; its tooltip holds the whole path. The
+// song playing is marked.
 class TSelectionPane : public QListWidget {
   Q_OBJECT
 public:
   explicit TSelectionPane(TFormMainCommon* form);
   QStringList Lines() const;
+  // Marks the line of the song playing: its path, or (players that only tell a name) the
+  // line whose file name it is; empty: none.
+  void SetPlaying(const QString& pathOrName);
+  bool IsPlaying(int row) const;
   // The data a drag out of the pane carries for lines.
   static QMimeData* DragData(const QStringList& lines);
   static constexpr const char* DropBlockMime = "application/x-orvella-dropfiles";
@@ -50,7 +59,11 @@ protected:
   void dropEvent(QDropEvent* e) override;
 
 private:
+  void MarkLines(int first, int last);
+
   TFormMainCommon* FForm;
+  QString FPlaying;
+  QIcon FPlayingIcon;
 };
 
 class TFormMainCommon : public QMainWindow, public IMainFormLink {
@@ -107,7 +120,11 @@ public:
   void ClearSongs1Click();
   void EditDatabaseFile1Click();
   void EditAttributeFile1Click();
+  // Opens the help page in the help window (one a main window), or brings it forward.
   void Help2Click();
+  // The edition's help page: the installed one, else the build tree's; empty: none.
+  QString HelpPage() const;
+  TFormHelp* HelpWindow() const { return FHelpWindow; }
   void About1Click();
   void SelectionPaneDragDrop(QObject* source);
   // The first steps shown over an empty tree, with or without a root music folder set.
@@ -117,7 +134,8 @@ public:
   // A saved selection chosen from the menu: to the player, or exported.
   void SavedSelectionClick(const std::string& name, bool toExport);
 
-  // How a file is opened in the user's associated program (tests replace it).
+  // How a file is opened in the user's associated program (tests replace it); the help
+  // window's "Open in browser" uses it too.
   std::function<void(const QString& path)> OpenDocument;
 
   // Controls, named as the rest of the program knows them.
@@ -198,6 +216,8 @@ private:
   void OpenLibraryFile(const std::string& folder, const std::string& name);
   void ShowFilesLabel(bool visible);
   void ShowFirstSteps();
+  // The now-playing text on its button, fitted to the button's width.
+  void ShowNowPlaying();
 
   IModalUI& FUI;
   TEdition FEdition;
@@ -211,4 +231,7 @@ private:
   QString FStatusNote;  // shown in the last panel for a while, instead of "Orvella"
   QTimer* FStatusNoteTimer = nullptr;
   std::vector<QAction*> FSavedSelectionItems;  // the names listed in SavedSelections1
+  QPointer<TFormHelp> FHelpWindow;
+  QString FNowPlaying;       // the now-playing text as the player gave it
+  QString FNowPlayingShown;  // what the button was given for it
 };

@@ -89,7 +89,7 @@ TFormProperties::TFormProperties(QWidget* parent) : QDialog(parent) {
 // The iTunes edition's third row, where MPD's music folder is seen here; the buttons move
 // below it.
 void TFormProperties::AddMpdMusicRow() {
-  FLabel3 = new QLabel(QStringLiteral("MPD music folder"), this);
+  FLabel3 = new QLabel(QStringLiteral("MPD music folder:"), this);
   FLabel3->setObjectName(QStringLiteral("Label3"));
   FEditMpdMusic = new QLineEdit(this);
   FEditMpdMusic->setObjectName(QStringLiteral("EditMpdMusic"));

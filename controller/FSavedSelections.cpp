@@ -19,6 +19,7 @@ TFormSavedSelections::TFormSavedSelections(TCommonTasks& tasks, QWidget* parent)
   FDamaged = new QLabel(this);
   FDamaged->setObjectName("LabelDamaged");
   FDamaged->setWordWrap(true);
+  FDamaged->setTextFormat(Qt::PlainText);  // the lines as the file holds them
   FRename = new QPushButton("&Rename...", this);
   FRename->setObjectName("ButtonRename");
   FDelete = new QPushButton("&Delete", this);

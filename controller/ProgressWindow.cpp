@@ -1,5 +1,6 @@
 #include "controller/ProgressWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -86,7 +87,7 @@ QPlainTextEdit* TProgressWindow::OpenProgressWindow(const std::string& name) {
     FCancelButton = button;
     FButtonResult = ResultCancel;
     // Restores the place and size stored under this operation's name, if any.
-    FMemoFormSave = std::make_unique<TutlFormSave>(form, GeometryKey, name);
+    FMemoFormSave = std::make_unique<TutlFormSave>(form, GeometryKey, name, QApplication::activeWindow());
     ProgressWindowResize();
   }
   FMemoForm->show();

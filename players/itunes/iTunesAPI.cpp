@@ -30,6 +30,10 @@ constexpr unsigned kAnswerTimeoutMs = 1500;
 constexpr size_t kSongsPerList = 1000;
 constexpr const char* kNoAnswer = "MPD does not answer";
 constexpr const char* kRestarted = "MPD had ended and was started again";
+// MPD's own error (an output it cannot open, a song it cannot decode), told once, and the
+// now-playing text while it holds MPD.
+constexpr const char* kCannotPlay = "MPD cannot play: ";
+constexpr const char* kNotPlaying = "Not playing: ";
 // Songs kept before they are handed over at once (else when events run, or before any
 // other operation): more than a library holds, so a selection fills the list once.
 constexpr size_t kSongsPerFill = 50000;
@@ -869,12 +873,15 @@ void TiTunesAPI::Play() {
   if (!FConnected) return;
   HandOverSongs();
   if (!FindPlaylist(kOrvellaPlaylist)) return;  // an empty list: nothing to play
+  // The error of an earlier try goes: one that comes back belongs to this Play, told anew.
   Call([this](mpd_connection* c) {
-    if (!mpd_command_list_begin(c, false) || !mpd_send_clear(c) || !mpd_send_load(c, kOrvellaPlaylist) ||
-        !mpd_send_play_pos(c, 0) || !mpd_command_list_end(c) || !mpd_response_finish(c))
+    if (!mpd_command_list_begin(c, false) || !mpd_send_clearerror(c) || !mpd_send_clear(c) ||
+        !mpd_send_load(c, kOrvellaPlaylist) || !mpd_send_play_pos(c, 0) || !mpd_command_list_end(c) ||
+        !mpd_response_finish(c))
       Fail();
     return 0;
   });
+  FToldError.clear();
 }
 
 void TiTunesAPI::Pause() {
@@ -898,6 +905,19 @@ std::string TiTunesAPI::NowPlaying() {
   return FPoll->Get();
 }
 
+void TiTunesAPI::NotePlayerError(const std::string& error) {
+  if (error.empty() && !FPollSawError) return;
+  FPollSawError = !error.empty();
+  FWorker.ToOwner([this, error] {
+    if (error.empty() || error == FToldError) {
+      FToldError = error;
+      return;
+    }
+    FToldError = error;
+    Tell(kCannotPlay + error);
+  });
+}
+
 std::string TiTunesAPI::AskNowPlaying() {
   for (int attempt = 0;; ++attempt) {
     if (!FPollConn) {
@@ -909,11 +929,16 @@ std::string TiTunesAPI::AskNowPlaying() {
       }
     }
     mpd_connection* c = FPollConn;
-    std::string uri;
+    std::string uri, playerError;
     bool ok = false;
     if (mpd_status* status = mpd_run_status(c)) {
       const mpd_state state = mpd_status_get_state(status);
+      if (const char* e = mpd_status_get_error(status)) playerError = e;
       mpd_status_free(status);
+      NotePlayerError(playerError);
+      // Held by its error (stopped at a song it cannot decode, paused at an output it
+      // cannot open): not playing, whatever song it names.
+      if (!playerError.empty() && state != MPD_STATE_PLAY) return kNotPlaying + playerError;
       ok = true;
       // After stop MPD still names a current song.
       if (state == MPD_STATE_PLAY || state == MPD_STATE_PAUSE) {

@@ -86,7 +86,10 @@ public:
   bool ReportsTakenSongs() const override { return true; }
   // Deletes the "Orvella" play list.
   void ClearSongs() override;
-  // Plays the "Orvella" play list from its first track (it becomes MPD's queue).
+  // Plays the "Orvella" play list from its first track (it becomes MPD's queue). When MPD
+  // then reports an error (an output it cannot open, a song it cannot decode), the listener
+  // is told once ("MPD cannot play: " + MPD's error), and NowPlaying says "Not playing: "
+  // + the error while it holds MPD.
   void Play() override;
   void Pause() override;
   void Stop() override;
@@ -176,6 +179,9 @@ private:
   void ShowOnWindow(const std::string& message);
   // On the poll thread.
   std::string AskNowPlaying();
+  // On the poll thread: the error in MPD's status (empty: none), told once on the window's
+  // thread.
+  void NotePlayerError(const std::string& error);
 
   IModalUI& FUI;
   TOptions FOptions;
@@ -201,6 +207,8 @@ private:
   mpd_connection* FPollConn = nullptr;  // the poll thread's
   mutable TPlayerThread FWorker;
   std::unique_ptr<TNowPlayingPoll> FPoll;
+  bool FPollSawError = false;  // the poll thread's: MPD's status held an error last time
+  std::string FToldError;      // MPD's error told since the last Play
   std::string FMpdError;
   std::vector<std::string> FRescans;  // URIs whose files MPD is still to read again
   bool FRescansUnderWay = false;

@@ -114,12 +114,32 @@ std::string TFormFieldName::CollectNames() const {
   return typed;
 }
 
+void TFormFieldName::NextNameRow() {
+  CommitEditor();
+  const auto empty = [this](int r) {
+    const QTableWidgetItem* item = FGrid->item(r, 0);
+    return !item || item->text().trimmed().isEmpty();
+  };
+  int row = FGrid->currentRow() + 1;
+  while (row < FGrid->rowCount() && !empty(row)) ++row;
+  if (row >= FGrid->rowCount()) {
+    if (FGrid->rowCount() >= MaxAttributes) return;  // no room for another name
+    row = FGrid->rowCount();
+    FGrid->setRowCount(row + 1);
+    FGrid->setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(row + 1)));
+    FGrid->setItem(row, 0, new QTableWidgetItem);
+  }
+  FGrid->setCurrentCell(row, 0);
+  FGrid->scrollToItem(FGrid->item(row, 0));
+}
+
 void TFormFieldName::CommitEditor() {
   // A cell being edited keeps its text in its editor until committed; commit it
   // whichever way the dialog is accepted.
   const auto editors = FGrid->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
   for (QWidget* editor : editors)
-    QMetaObject::invokeMethod(FGrid, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
+    if (editor->isVisible())  // a closed editor waits for its deletion, hidden
+      QMetaObject::invokeMethod(FGrid, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
 }
 
 bool TFormFieldName::eventFilter(QObject* watched, QEvent* event) {
@@ -128,8 +148,14 @@ bool TFormFieldName::eventFilter(QObject* watched, QEvent* event) {
     if (w == this || isAncestorOf(w)) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        CommitEditor();
-        done(kOk);
+        if (w == FButtonCancel) {
+          done(kCancel);
+        } else if (w == FButtonOk) {
+          CommitEditor();
+          done(kOk);
+        } else {
+          NextNameRow();  // the name stays in its row; OK adds them all
+        }
         return true;
       }
       if (key->key() == Qt::Key_Escape) {

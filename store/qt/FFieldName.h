@@ -1,7 +1,8 @@
 #pragma once
 // "Configure Song Attributes": the attribute names numbered in a grid with ten empty
 // rows below them; names typed into the grid are added to the list on OK and the list
-// is saved to the attribute file. Names are only ever added.
+// is saved to the attribute file. Names are only ever added. Enter in the grid moves on
+// to the next empty row (the dialog stays open); OK closes it.
 //   TFormFieldName form(parent);
 //   form.Execute(songs, AttributeNames);  // 1 OK, 2 Cancel
 #include <QDialog>
@@ -41,6 +42,9 @@ private:
   // The names typed into the grid that it did not show, joined by ",".
   std::string CollectNames() const;
   void CommitEditor();
+  // Enter in the grid: the typed name is kept and the next empty row (a new one below the
+  // last, up to the limit) takes the next.
+  void NextNameRow();
 
   QTableWidget* FGrid;
   QPushButton* FButtonOk;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "store/Songs.h"
+#include "util/qt/utlCaption.h"
 #include "util/qt/utlDialogButtons.h"
 #include "util/qt/utlFormSave.h"
 
@@ -27,10 +28,6 @@ std::vector<std::string> SplitAttributes(const std::string& text) {
     start = end + 1;
   }
   return items;
-}
-
-QString ButtonText(const std::string& name) {
-  return QString::fromStdString(name).replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
 }  // namespace
@@ -104,7 +101,7 @@ void TFormSongSearch::CreateBoxes() {
   const int count = std::min(FNames->Count() - 1, MaxChooserBoxes);
   for (int i = 1; i <= count; ++i) {
     std::string name = i < FNames->Count() ? (*FNames)[i] : std::string("Spare");
-    auto* box = new QCheckBox(ButtonText(name), this);
+    auto* box = new QCheckBox(PlainCaption(name), this);
     box->setObjectName(QStringLiteral("CheckBox%1").arg(i));
     box->show();
     FBoxes.push_back(box);

@@ -5,7 +5,10 @@
 #include <QTimer>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
 
 #include "store/qt/FSongSearch.h"
 #include "util/qt/utlAppTitle.h"
@@ -31,6 +34,29 @@ int RunBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(def);
   return box.exec();
+}
+
+// Room a title bar needs beside its caption: the window's icon and buttons.
+constexpr int kTitleBarChrome = 160;
+// Left free on the screen beside a dialog: its frame, and a hint of what lies below.
+constexpr int kScreenMargin = 40;
+
+// A text dialog as wide as its title and its suggested text need (both read whole),
+// never wider than the screen it opens on.
+void FitTextDialog(QInputDialog& dialog, const QString& title, const QString& text) {
+  auto* edit = dialog.findChild<QLineEdit*>();
+  if (!edit) return;
+  const QWidget* over = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+  QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+  const int most = screen ? screen->availableGeometry().width() - kScreenMargin : 800;
+  const QSize hint = dialog.sizeHint();
+  // The edit's frame and inner margins beside its text, and the dialog's beside the edit.
+  const int editChrome = edit->sizeHint().width() - edit->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 17;
+  const int dialogChrome = hint.width() - edit->sizeHint().width();
+  const int forText = edit->fontMetrics().horizontalAdvance(text) + std::max(editChrome, 12) + dialogChrome + 8;
+  const int forTitle = QFontMetrics(QApplication::font("QWorkspaceTitleBar")).horizontalAdvance(title) + kTitleBarChrome;
+  const int width = std::min(most, std::max({hint.width(), forText, forTitle}));
+  dialog.resize(width, hint.height());
 }
 
 }  // namespace
@@ -81,6 +107,7 @@ bool TQtModalUI::AskText(const std::string& caption, const std::string& prompt, 
   dialog.setWindowTitle(QString::fromStdString(caption));
   dialog.setLabelText(QString::fromStdString(prompt));
   dialog.setTextValue(QString::fromStdString(text));
+  FitTextDialog(dialog, dialog.windowTitle(), dialog.textValue());
   if (dialog.exec() != QDialog::Accepted) return false;
   text = dialog.textValue().toStdString();
   return true;

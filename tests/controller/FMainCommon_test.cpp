@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 
 #include <sys/mount.h>
@@ -337,15 +338,38 @@ TEST_F(MainWindowTest, AboutBoxNamesTheEdition) {
 
 }  // namespace
 
-TEST_F(MainWindowTest, HelpOpensTheEditionsPageFromTheBuildTree) {
+// Help shows the edition's page in a window of the program's own, rendered (no browser
+// needed); "Open in browser" hands the same page on. A second Help brings the same window.
+TEST_F(MainWindowTest, HelpOpensTheEditionsPageInItsOwnWindow) {
   Open();
+  form->show();
   QStringList opened;
   form->OpenDocument = [&](const QString& p) { opened << p; };
   form->Help2->trigger();
+  TFormHelp* help = form->HelpWindow();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(help->Page().endsWith("/OVVLC.html")) << help->Page().toStdString();
+  EXPECT_EQ(help->Browser()->source(), QUrl::fromLocalFile(help->Page()));
+  // Rendered, not shown as HTML source.
+  const QString text = help->Browser()->toPlainText();
+  EXPECT_TRUE(text.startsWith("Orvella VLC Edition")) << text.left(80).toStdString();
+  EXPECT_FALSE(text.contains("<h1>"));
+  EXPECT_TRUE(text.contains("First steps"));
+  EXPECT_EQ(help->windowTitle(), "Orvella VLC Edition Help");
+  form->Help2->trigger();
+  EXPECT_EQ(form->HelpWindow(), help);
+
+  QTest::mouseClick(help->ButtonOpenInBrowser(), Qt::LeftButton);
   ASSERT_EQ(opened.size(), 1);
-  EXPECT_TRUE(opened[0].endsWith("/OVVLC.html")) << opened[0].toStdString();
+  EXPECT_EQ(opened[0], help->Page());
   EXPECT_TRUE(QFileInfo::exists(opened[0]));
   EXPECT_TRUE(ui.messages.empty());
+
+  QTest::mouseClick(help->ButtonClose(), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(form->HelpWindow(), nullptr);
 }
 
 TEST_F(MainWindowTest, CtrlQQuitsAndF1OpensHelp) {
@@ -356,8 +380,12 @@ TEST_F(MainWindowTest, CtrlQQuitsAndF1OpensHelp) {
   QApplication::setActiveWindow(form.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   QTest::keyClick(form.get(), Qt::Key_F1);
-  ASSERT_EQ(opened.size(), 1);
-  EXPECT_TRUE(opened[0].endsWith("/OVVLC.html")) << opened[0].toStdString();
+  ASSERT_NE(form->HelpWindow(), nullptr);
+  EXPECT_TRUE(form->HelpWindow()->Page().endsWith("/OVVLC.html")) << form->HelpWindow()->Page().toStdString();
+  EXPECT_TRUE(opened.isEmpty());
+  form->HelpWindow()->close();
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(form->isVisible());
 }

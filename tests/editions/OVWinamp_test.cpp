@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QTreeView>
 #include <QFileInfo>
@@ -100,6 +101,9 @@ TEST_F(OVWinampTest, CaptionSizeAboutHelpAndNoNewPlayer) {
   QString opened;
   form->OpenDocument = [&](const QString& path) { opened = path; };
   form->Help2->trigger();
+  ASSERT_NE(form->HelpWindow(), nullptr);
+  EXPECT_TRUE(form->HelpWindow()->Browser()->toPlainText().startsWith("Orvella Winamp Edition"));
+  form->HelpWindow()->ButtonOpenInBrowser()->click();
   EXPECT_TRUE(opened.endsWith("/OVWinamp.html")) << opened.toStdString();
   EXPECT_TRUE(QFileInfo::exists(opened));
   EXPECT_TRUE(ui.messages.empty());

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTextBrowser>
 
 #include "controller/FAbout.h"
 #include "controller/utlUniqueInstance.h"
@@ -103,6 +104,11 @@ TEST(OViTunesMainWindow, CaptionMenusAboutAndHelp) {
   QString opened;
   form.OpenDocument = [&](const QString& path) { opened = path; };
   form.Help2Click();
+  ASSERT_NE(form.HelpWindow(), nullptr);
+  // The page tells that the first setting needs no restart.
+  EXPECT_TRUE(form.HelpWindow()->Browser()->toPlainText().contains("no restart is needed"));
+  EXPECT_FALSE(form.HelpWindow()->Browser()->toPlainText().contains("Restart Orvella"));
+  form.HelpWindow()->ButtonOpenInBrowser()->click();
   EXPECT_TRUE(opened.endsWith("docs/OViTunes.html")) << opened.toStdString();
   EXPECT_TRUE(QFileInfo::exists(opened));
 }

@@ -4,6 +4,8 @@
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
 
+#include <fstream>
+
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -263,6 +265,53 @@ TEST_F(ITunesApiTest, FiftyRefusedSongsGiveOneMessageAfterTheRestWereSent) {
   std::string expected = "50 songs were not added to the player:";
   for (const std::string& r : refused) expected += "\nError on " + r + ": No such song";
   EXPECT_EQ(ui.messages[0], expected);
+}
+
+// MPD reports an error of its own after Play: an output it cannot open, or a song it cannot
+// decode. The listener is told once per Play, with MPD's reason, and the now-playing text
+// says that nothing plays.
+TEST(ITunesApiPlayerError, MpdsErrorIsToldOnceAndNothingPlays) {
+  TestApp();
+  TempSettings settings;
+  struct Case {
+    const char* what;
+    bool failingOutput;   // else the song is made undecodable after MPD has read it
+    const char* error;    // how MPD's error begins
+  };
+  for (const Case c : {Case{"an output that cannot be opened", true, "Failed to enable output"},
+                       Case{"a song that cannot be decoded", false, "Failed to decode"}}) {
+    SCOPED_TRACE(c.what);
+    PrivateMpd mpd;
+    const std::string song = mpd.file("A/B/song.mp3");
+    WriteTaggedMp3(song, {"song", "A", "B", "", ""}, 6.0);
+    mpd.Start("", c.failingOutput ? FailingAudioOutput() : "");
+    if (!c.failingOutput) std::ofstream(song, std::ios::binary | std::ios::trunc) << std::string(5000, '\0');
+    FakeModalUI ui;
+    TiTunesAPI api(ui, "unassigned");
+    std::vector<std::string> told;
+    api.Listen({{}, [&](const std::string& m) { told.push_back(m); }});
+    api.AddSong(song);
+    api.Play();
+    const std::string notPlaying = std::string("Not playing: ") + c.error;
+    QTRY_VERIFY_WITH_TIMEOUT(api.NowPlaying().rfind(notPlaying, 0) == 0, 10000);
+    // Polled again and again: still said once.
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(api.NowPlaying().rfind(notPlaying, 0), 0u);
+      QTest::qWait(50);
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind(std::string("MPD cannot play: ") + c.error, 0), 0u) << told[0];
+    EXPECT_EQ(told[0].substr(17), api.NowPlaying().substr(13));  // the same reason in both
+    // Play again: the error comes back and is told again, once.
+    api.Play();
+    QTRY_COMPARE_WITH_TIMEOUT(told.size(), size_t(2), 10000);
+    for (int i = 0; i < 5; ++i) {
+      api.NowPlaying();
+      QTest::qWait(50);
+    }
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_TRUE(ui.messages.empty());
+  }
 }
 
 TEST(ITunesApiReconnect, AConnectionMpdClosedIsMadeAgain) {

@@ -131,14 +131,71 @@ TEST_F(FieldName, TypedNamesAreAddedAtTheEndAndSaved) {
   }
 }
 
-TEST_F(FieldName, EnterInAnEditedCellAcceptsAndSaves) {
+// Enter keeps the typed name in its row and moves to the next empty row, where the next
+// name typed goes; the dialog stays open until OK, which adds them all.
+TEST_F(FieldName, EnterKeepsTheDialogOpenForTheNextName) {
+  bool openAfterEnter = false;
+  int rowAfterFirst = -1, rowAfterSecond = -1;
+  QString typedInto;
   int r = Run([&](TFormFieldName* f) {
     QLineEdit* editor = Type(f, 8, "Funk");
-    if (editor) QTest::keyClick(editor, Qt::Key_Return);
+    if (!editor) return;
+    QTest::keyClick(editor, Qt::Key_Return);
+    openAfterEnter = f->isVisible();
+    rowAfterFirst = f->Grid()->currentRow();
+    // Typing goes on in the grid's next row (its editor opens as it becomes current), not
+    // into the main window.
+    QLineEdit* second = nullptr;
+    for (QLineEdit* e : f->Grid()->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible() && e != editor) second = e;
+    if (!second) {
+      ADD_FAILURE() << "no editor open on the next row";
+      return;
+    }
+    QTest::keyClicks(second, "Soul");
+    typedInto = second->text();
+    QTest::keyClick(second, Qt::Key_Enter);
+    rowAfterSecond = f->Grid()->currentRow();
+    QTest::mouseClick(f->ButtonOk(), Qt::LeftButton);
   });
+  EXPECT_TRUE(openAfterEnter);
+  EXPECT_EQ(rowAfterFirst, 8);  // 0-based: row 9
+  EXPECT_EQ(typedInto, "Soul");
+  EXPECT_EQ(rowAfterSecond, 9);
   EXPECT_EQ(r, 1);
   EXPECT_EQ(AttributeNames.IndexOf("Funk"), 8);
-  EXPECT_NE(ReadFileBytes(attribFile).find("Jazz\r\nFunk\r\n"), std::string::npos);
+  EXPECT_EQ(AttributeNames.IndexOf("Soul"), 9);
+  EXPECT_NE(ReadFileBytes(attribFile).find("Jazz\r\nFunk\r\nSoul\r\n"), std::string::npos);
+}
+
+// Enter in the last row makes room for one more name (up to the limit); names typed
+// before a Cancel are dropped; Enter with the focus on OK accepts.
+TEST_F(FieldName, EnterInTheLastRowAddsARow) {
+  int rowsBefore = 0, rowsAfter = 0, current = -1;
+  int r = Run([&](TFormFieldName* f) {
+    rowsBefore = f->Grid()->rowCount();
+    QLineEdit* editor = Type(f, rowsBefore, "Ska");
+    if (!editor) return;
+    QTest::keyClick(editor, Qt::Key_Return);
+    rowsAfter = f->Grid()->rowCount();
+    current = f->Grid()->currentRow();
+    f->ButtonOk()->setFocus();
+    QTest::keyClick(f->ButtonOk(), Qt::Key_Return);
+  });
+  EXPECT_EQ(rowsAfter, rowsBefore + 1);
+  EXPECT_EQ(current, rowsBefore);
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(AttributeNames.IndexOf("Ska"), 8);
+
+  const std::string before = ReadFileBytes(attribFile);
+  r = Run([&](TFormFieldName* f) {
+    QLineEdit* editor = Type(f, 10, "Dub");
+    if (editor) QTest::keyClick(editor, Qt::Key_Return);
+    f->reject();
+  });
+  EXPECT_EQ(r, 2);
+  EXPECT_EQ(AttributeNames.IndexOf("Dub"), -1);
+  EXPECT_EQ(ReadFileBytes(attribFile), before);
 }
 
 TEST_F(FieldName, EscapeAndCancelChangeNothing) {

@@ -1,5 +1,6 @@
 #include "util/qt/utlFormSave.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -293,6 +294,76 @@ TEST_F(FormSave, WindowGoneBeforeItsSaverIsHarmless) {
   w.reset();
   save.reset();
   EXPECT_FALSE(std::filesystem::exists(Ini("VLCForms.ini")));
+}
+
+TEST(PlaceOverOpener, CentredUnlessTheRememberedPlaceLiesOverTheOpener) {
+  const QRect opener(100, 100, 600, 400);  // centre 400, 300
+  const QSize dialog(200, 100);
+  struct Case {
+    const char* what;
+    std::optional<QPoint> remembered;
+    QPoint expected;
+  };
+  const Case cases[] = {
+      {"nothing remembered", std::nullopt, {300, 250}},
+      {"remembered over the opener", QPoint(120, 150), {120, 150}},
+      {"remembered with its centre just inside", QPoint(600, 450), {600, 450}},
+      {"remembered beside the opener (another program's window)", QPoint(800, 150), {300, 250}},
+      {"remembered on another screen", QPoint(1500, 200), {300, 250}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlaceOverOpener(dialog, opener, c.remembered), c.expected) << c.what;
+}
+
+// Two programs' windows share the dialogs' file: a dialog opens over the window that opened
+// it at its remembered size; the remembered place counts only over that window.
+TEST_F(FormSave, ADialogOpensOverTheWindowThatOpenedIt) {
+  auto a = Window("ProgramA");
+  a->setGeometry(60, 60, 600, 420);
+  auto b = Window("ProgramB");
+  b->setGeometry(kMonitor.x() + 300, 150, 700, 500);
+  for (QWidget* w : {a.get(), b.get()}) {
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  }
+  WriteIni("FormFieldNameForms.ini", "[FormFieldName]\nTop=120\nLeft=100\nWidth=420\nHeight=300\n");
+  auto open = [](QWidget* opener) {
+    auto d = std::make_unique<QDialog>(opener);
+    d->setObjectName("FormFieldName");
+    d->resize(200, 200);
+    return d;
+  };
+  const auto centreDistance = [](const QWidget* x, const QWidget* y) {
+    return (x->frameGeometry().center() - y->frameGeometry().center()).manhattanLength();
+  };
+  {
+    // From the window the place was remembered over: there.
+    auto d = open(a.get());
+    TutlFormSave save(d.get(), "Orvella\\FormFieldName");
+    EXPECT_EQ(d->pos(), QPoint(100, 120));
+    EXPECT_EQ(d->size(), QSize(420, 300));
+  }
+  WriteIni("FormFieldNameForms.ini", "[FormFieldName]\nTop=120\nLeft=100\nWidth=420\nHeight=300\n");
+  {
+    // From the other program's window, on the other screen: centred over it, same size.
+    auto d = open(b.get());
+    TutlFormSave save(d.get(), "Orvella\\FormFieldName");
+    EXPECT_EQ(d->size(), QSize(420, 300));
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    EXPECT_LE(centreDistance(d.get(), b.get()), 40) << d->frameGeometry().x() << "," << d->frameGeometry().y();
+    EXPECT_TRUE(kMonitor.contains(d->frameGeometry()));
+    d->hide();
+  }
+  {
+    // The place stored last lies over the other program's window: centred over its own.
+    a->setGeometry(kLaptop.x() + 700, 200, 500, 400);
+    auto d = open(a.get());
+    TutlFormSave save(d.get(), "Orvella\\FormFieldName");
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    EXPECT_LE(centreDistance(d.get(), a.get()), 40) << d->frameGeometry().x() << "," << d->frameGeometry().y();
+    d->hide();
+  }
 }
 
 }  // namespace

@@ -189,13 +189,14 @@ public:
   std::string file(const std::string& rel) const { return music() + "/" + rel; }
 
   // Starts MPD on the music tree, points MPD_HOST at it and waits for the first scan.
-  void Start(const std::string& extraConfig = "") {
+  // audioOutput: its audio_output block; empty: the silent null output.
+  void Start(const std::string& extraConfig = "", const std::string& audioOutput = "") {
     TMpdServerConfig c;
     c.ExtraLines = extraConfig;
     c.Folder = folder_ + "/state";
     c.Socket = socket();
     c.MusicFolder = music();
-    c.AudioOutput = NullAudioOutput();
+    c.AudioOutput = audioOutput.empty() ? NullAudioOutput() : audioOutput;
     std::filesystem::create_directories(c.Folder);
     if (!server_.Start(c)) throw std::runtime_error("the test MPD did not start: " + ReadLog());
     setenv("MPD_HOST", socket().c_str(), 1);
@@ -214,6 +215,13 @@ private:
   bool hadHost_ = false;
   std::string oldHost_;
 };
+
+// An output MPD cannot open: a stream server bound to an address of the documentation
+// range (192.0.2.0/24), which no machine holds. Playing fails with "Failed to enable output".
+inline std::string FailingAudioOutput() {
+  return "audio_output {\n  type \"httpd\"\n  name \"unreachable\"\n  bind_to_address \"192.0.2.1\"\n"
+         "  port \"8000\"\n  encoder \"wave\"\n}";
+}
 
 // Whether a process is still alive (or an unreaped zombie).
 inline bool ProcessAlive(pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }

@@ -85,8 +85,14 @@ bool IsFrameArtefact(int loadedWidth, int loadedHeight, int width, int height) {
   return dw > 0 && dw < 8 && dh > 0 && dh < 8;
 }
 
-TutlFormSave::TutlFormSave(QWidget* form, const std::string& key, const std::string& section)
-    : FForm(form), FIniFile(ExeRelativePath(IniFileName(key), false)), FSection(section) {
+QPoint PlaceOverOpener(const QSize& outer, const QRect& opener, const std::optional<QPoint>& remembered) {
+  if (remembered && opener.contains(QRect(*remembered, outer).center())) return *remembered;
+  return QPoint(opener.x() + (opener.width() - outer.width()) / 2, opener.y() + (opener.height() - outer.height()) / 2);
+}
+
+TutlFormSave::TutlFormSave(QWidget* form, const std::string& key, const std::string& section, QWidget* opener)
+    : FForm(form), FOpener(opener), FIniFile(ExeRelativePath(IniFileName(key), false)), FSection(section) {
+  if (!FOpener && form && form->isWindow() && form->parentWidget()) FOpener = form->parentWidget()->window();
   if (FSection.empty() && form) FSection = form->objectName().toStdString();
   if (FSection.empty()) {
     std::string::size_type cut = key.find_last_of("\\/");
@@ -123,8 +129,14 @@ void TutlFormSave::Restore() {
     if (haveSize) w->resize(width, height);
   }
 
-  // Without a stored place the window manager (or the dialog's own centring) decides.
-  if (havePos) w->move(left, top);
+  if (FOpener && FOpener != w && FOpener->isVisible()) {
+    // Over the window that opened it, wherever the shared file says another one was.
+    const std::optional<QPoint> remembered = havePos ? std::optional<QPoint>(QPoint(left, top)) : std::nullopt;
+    w->move(PlaceOverOpener(w->size() + FrameSize(w), FOpener->frameGeometry(), remembered));
+  } else if (havePos) {
+    // Without a stored place the window manager (or the dialog's own centring) decides.
+    w->move(left, top);
+  }
   // Screens change between runs (a laptop off its monitor): what comes back is fitted.
   FitOnScreen(w);
   if (FSaveSize) {

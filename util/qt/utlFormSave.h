@@ -10,14 +10,21 @@
 // (0 normal, 1 minimized, 2 maximized), written as plain key=value text (TutlIniFile).
 // What is restored is fitted to the screens there are now (FitOnScreen).
 #include <QPointer>
+#include <optional>
 #include <QWidget>
 #include <string>
 
 class TutlFormSave {
 public:
   // section: the ini section; empty means form->objectName(), or the last part of the
-  // key when the form has no name.
-  TutlFormSave(QWidget* form, const std::string& key, const std::string& section = {});
+  // key when the form has no name. opener: the window that opened form; none given, the
+  // window of form's parent, if it has one.
+  //
+  // A window with an opener (a dialog) opens centred over it, at its remembered size; the
+  // remembered place is taken only when it lies over the opener (a place kept by another
+  // program's window sharing the file, or over another screen, is not).
+  TutlFormSave(QWidget* form, const std::string& key, const std::string& section = {},
+               QWidget* opener = nullptr);
   ~TutlFormSave();  // runs Save()
   TutlFormSave(const TutlFormSave&) = delete;
   TutlFormSave& operator=(const TutlFormSave&) = delete;
@@ -38,6 +45,7 @@ public:
 
 private:
   QPointer<QWidget> FForm;
+  QPointer<QWidget> FOpener;
   bool FLoaded = false;
   int FLoadedWidth = 0;
   int FLoadedHeight = 0;
@@ -58,6 +66,10 @@ QRect FitIntoArea(const QRect& outer, const QRect& area, const QSize& minimum = 
 // that has not been placed yet (its position left to the window manager) only has its
 // size fitted.
 void FitOnScreen(QWidget* window);
+
+// Where a window of outer size opens over the opener's outer rectangle: centred on it, or
+// at remembered (the outer top left corner) when that place's centre lies over it.
+QPoint PlaceOverOpener(const QSize& outer, const QRect& opener, const std::optional<QPoint>& remembered);
 
 // Whether a growth since the last restore of 1 to 7 pixels in both directions, taken
 // as an artefact of the window frame rather than a resize by the user.
