@@ -325,7 +325,6 @@ TEST_F(OrvellaTest, AnExportOntoAFullOrReadOnlyDiskStopsWithTheReason) {
       {"full disk", [&] { return MakeDiskFull(exportRoot, 4 * Size, [] {}) == "tmpfs"; }, "No space left on device"},
       {"read-only file system", [&] { return MakeReadOnlyDisk(exportRoot, [] {}); }, "Read-only file system"},
   };
-  if (!CanMountPrivateTmpfs()) GTEST_SKIP() << "no tmpfs can be mounted here (no mount namespace)";
   for (const Case& c : cases) {
     InChild([&] {
       ASSERT_TRUE(c.make()) << c.name << ": no file system could be mounted";

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <chrono>
 #include <cstdio>

@@ -108,16 +108,3 @@ inline bool MakeReadOnlyDisk(const std::string& folder, const std::function<void
   setup();
   return mounted && ::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
-
-// Whether a private tmpfs can be mounted here (tried in a child, which goes with its mount).
-inline bool CanMountPrivateTmpfs() {
-  char folder[] = "/tmp/orvella-mount-probe-XXXXXX";
-  if (!::mkdtemp(folder)) return false;
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(MountPrivateTmpfs(folder) ? 0 : 1);
-  int status = 0;
-  const bool ok = pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  ::rmdir(folder);
-  return ok;
-}
