@@ -1,5 +1,5 @@
 // Match Tags' write of one song (journaled, a copy with its room taken, every write checked,
-// read back, synced and renamed) over 2,000 songs of mixed kinds that all need writing,
+// read back, synced and renamed; each folder synced once for its songs) over 2,000 songs of mixed kinds that all need writing,
 // beside the floor of copying the same files with an fsync each. Reports songs/s of both
 // and their ratio (the write is to stay within 2x the floor).
 #include <benchmark/benchmark.h>
@@ -69,8 +69,14 @@ void BM_MatchTagsWriteBesideCopyAndFsync(benchmark::State& state) {
     journal.Start();
     const auto writeStart = Clock::now();
     int written = 0;
-    for (const std::string& s : songs)
-      written += journal.Write(s, "Benchmark Band", "Benchmark Album").Result == TTagWrite::Written;
+    std::string unsynced;  // as Match Tags does: a folder synced once for its songs written in a row
+    for (const std::string& s : songs) {
+      const TTagWriteOutcome o = journal.Write(s, "Benchmark Band", "Benchmark Album", false);
+      written += o.Result == TTagWrite::Written;
+      if (o.UnsyncedFolder != unsynced && !unsynced.empty()) TutlReplacingFile::SyncFolderOf(unsynced + ".");
+      unsynced = o.UnsyncedFolder;
+    }
+    if (!unsynced.empty()) TutlReplacingFile::SyncFolderOf(unsynced + ".");
     const double writeSeconds = std::chrono::duration<double>(Clock::now() - writeStart).count();
     if (written != kSongs) return state.SkipWithError("not every song was written");
 

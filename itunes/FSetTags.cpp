@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <chrono>
+#include <cstring>
 
 #include "controller/CommonTasks.h"
 #include "players/itunes/TagWriter.h"
@@ -9,6 +10,7 @@
 #include "store/FieldScan.h"
 #include "store/SongFolders.h"
 #include "util/qt/utlResize.h"
+#include "util/utlReplaceFile.h"
 
 TFormSetTags::TFormSetTags(QWidget* parent) : TiTunesStepWindow("FormSetTags", parent) {
   ButtonCancel = new QPushButton("Stop", this);
@@ -82,8 +84,17 @@ bool TFormSetTags::Step() {
     FinishWrite();
     return true;
   }
+  if (FFolderSync.valid()) {
+    if (FFolderSync.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) return true;
+    FinishFolderSync();
+    return true;
+  }
   std::string artist, album, name, location;
   if (FStopped || FTracksDone || FIncomplete || !NextTrack(artist, album, name, location)) {
+    if (!FUnsyncedFolder.empty()) {
+      SyncFolder();  // the last songs written made durable before the run ends
+      return true;
+    }
     if (ButtonCancel->text() != "Exit") {
       MpdLost();
       LogSummary();
@@ -132,7 +143,7 @@ void TFormSetTags::MatchTrack(const std::string& artist, const std::string& albu
   FWriteAlbum = myAlbum;
   FWriteLocation = location;
   FWrite = std::async(std::launch::async, [journal = FJournal.get(), location, myArtist, myAlbum] {
-    return journal->Write(location, myArtist, myAlbum);
+    return journal->Write(location, myArtist, myAlbum, false);
   });
 }
 
@@ -142,9 +153,11 @@ void TFormSetTags::FinishWrite() {
     case TTagWrite::Written:
       ++FWritten;
       AddLog(FWriteLine);
-      // In place, so written, even when its folder could not be made durable.
-      if (!done.Why.empty()) AddLog("Written, but " + done.Why + ": " + FWriteLocation);
       FLibrary->TrackTagsWritten(FWriteIndex, FWriteArtist, FWriteAlbum);
+      // One sync of a folder for all its songs written in a row.
+      if (done.UnsyncedFolder != FUnsyncedFolder && !FUnsyncedFolder.empty()) SyncFolder();
+      FUnsyncedFolder = done.UnsyncedFolder;
+      FUnsyncedSongs.push_back(FWriteLocation);
       break;
     case TTagWrite::AlreadyRight:
       // MPD reports other values than the file holds (it read the file with another decoder,
@@ -159,6 +172,23 @@ void TFormSetTags::FinishWrite() {
       break;
   }
   MpdLost();
+}
+
+void TFormSetTags::SyncFolder() {
+  FSyncingSongs = std::move(FUnsyncedSongs);
+  FUnsyncedSongs.clear();
+  FFolderSync = std::async(std::launch::async, [folder = std::move(FUnsyncedFolder)] {
+    return TutlReplacingFile::SyncFolderOf(folder + ".") ? std::string() : std::string(std::strerror(errno));
+  });
+  FUnsyncedFolder.clear();
+}
+
+void TFormSetTags::FinishFolderSync() {
+  const std::string problem = FFolderSync.get();
+  // The songs are in place, so written, even when their folder could not be made durable.
+  if (!problem.empty())
+    for (const std::string& song : FSyncingSongs) AddLog("Written, but its folder cannot be synced: " + problem + ": " + song);
+  FSyncingSongs.clear();
 }
 
 void TFormSetTags::ButtonUndoClick() {

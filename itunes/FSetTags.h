@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "itunes/iTunesStepWindow.h"
 
@@ -55,4 +56,12 @@ private:
   int32_t FWritten = 0, FAlreadyRight = 0, FPassedOver = 0;
   std::unordered_set<std::string> FListed;  // every location MPD gave in this run
   std::future<void> FUndo;
+  // The folder of the songs last written, synced once they are all in place (when the next
+  // song written lies elsewhere, or at the end of the run), and the sync under way.
+  std::string FUnsyncedFolder;
+  std::vector<std::string> FUnsyncedSongs;
+  std::future<std::string> FFolderSync;
+  std::vector<std::string> FSyncingSongs;
+  void SyncFolder();
+  void FinishFolderSync();
 };

@@ -351,7 +351,7 @@ bool ReadArtistAlbum(const std::string& path, std::string& artist, std::string& 
 }
 
 TTagWriteOutcome WriteArtistAlbum(const std::string& path, const std::string& artist, const std::string& album,
-                                  const TBeforeTagCommit& beforeCommit) {
+                                  const TBeforeTagCommit& beforeCommit, bool syncFolder) {
   const auto notWritten = [](std::string why) { return TTagWriteOutcome{TTagWrite::NotWritten, std::move(why)}; };
   const std::string target = RealPath(path);
   TFd in(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -420,8 +420,9 @@ TTagWriteOutcome WriteArtistAlbum(const std::string& path, const std::string& ar
   if (!refused.empty()) return notWritten(refused);
   if (syncError != 0) return notWritten(std::string("its copy cannot be synced: ") + std::strerror(syncError));
   if (!out.Place(false)) return notWritten("the new file cannot take its place: " + Errno());
-  if (!TutlReplacingFile::SyncFolderOf(target)) return {TTagWrite::Written, "its folder cannot be synced: " + Errno()};
-  return {TTagWrite::Written, ""};
+  if (!syncFolder) return {TTagWrite::Written, "", target.substr(0, target.rfind('/') + 1)};
+  if (!TutlReplacingFile::SyncFolderOf(target)) return {TTagWrite::Written, "its folder cannot be synced: " + Errno(), ""};
+  return {TTagWrite::Written, "", ""};
 }
 
 void RemoveTagWriteLeftover(const std::string& path) {
@@ -434,7 +435,8 @@ std::string TTagJournal::DefaultPath() { return SettingsFolder() + "MatchTagsJou
 
 std::string TTagJournal::Start() { return ReplaceJournal(FPath, ""); }
 
-TTagWriteOutcome TTagJournal::Write(const std::string& path, const std::string& artist, const std::string& album) {
+TTagWriteOutcome TTagJournal::Write(const std::string& path, const std::string& artist, const std::string& album,
+                                    bool syncFolder) {
   return WriteArtistAlbum(path, artist, album, [&](const std::string& oldArtist, const std::string& oldAlbum) -> std::string {
     const std::string line = JournalLine({path, oldArtist, oldAlbum, artist, album});
     TFd fd(::open(FPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
@@ -447,7 +449,7 @@ TTagWriteOutcome TTagJournal::Write(const std::string& path, const std::string& 
     }
     ok = ok && ::fdatasync(fd.get()) == 0;
     return ok ? "" : "the journal " + FPath + " cannot be written: " + Errno();
-  });
+  }, syncFolder);
 }
 
 std::vector<TTagChange> TTagJournal::Read() const {

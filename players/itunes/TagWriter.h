@@ -26,6 +26,8 @@ struct TTagWriteOutcome {
   // NotWritten: why. Written: what went wrong once the song was in place (its folder could
   // not be synced), else empty.
   std::string Why;
+  // Written without syncFolder: the folder left for the caller to sync.
+  std::string UnsyncedFolder;
 };
 
 // Writes artist and album into the song at path, through the TagLib class of what its
@@ -38,9 +40,11 @@ struct TTagWriteOutcome {
 // name (hard links) is refused: a new file would take only one of them. A symbolic link
 // has its target written. beforeCommit, when given, learns the values the file held just
 // before the new file replaces it; a text from it (why not) leaves the song as it was.
+// Without syncFolder the song's folder is left for the caller to sync (TutlReplacingFile::
+// SyncFolderOf), once for many songs of one folder.
 using TBeforeTagCommit = std::function<std::string(const std::string& oldArtist, const std::string& oldAlbum)>;
 TTagWriteOutcome WriteArtistAlbum(const std::string& path, const std::string& artist, const std::string& album,
-                                  const TBeforeTagCommit& beforeCommit = {});
+                                  const TBeforeTagCommit& beforeCommit = {}, bool syncFolder = true);
 
 // Removes the copy that a write killed half way left beside path (if no process writes it).
 void RemoveTagWriteLeftover(const std::string& path);
@@ -64,7 +68,8 @@ public:
   // Starts a new run: the journal is emptied. Empty on success, else why not.
   std::string Start();
   // Writes the new tags into the song, journaled.
-  TTagWriteOutcome Write(const std::string& path, const std::string& artist, const std::string& album);
+  TTagWriteOutcome Write(const std::string& path, const std::string& artist, const std::string& album,
+                         bool syncFolder = true);
   // The changes of the journal, in the order they were made.
   std::vector<TTagChange> Read() const;
 
