@@ -464,6 +464,30 @@ TEST_F(LibraryFlowTest, AReloadKeepsTheOpenedBranchesAndTheSelection) {
   EXPECT_EQ(form->StatusPanels[3]->toolTip(), "Library reloaded: it was changed on disk");
 }
 
+// The top row shown stays the top row when a reload puts new nodes before it.
+TEST_F(LibraryFlowTest, AReloadKeepsTheTopRowShown) {
+  WriteParams(music.str());
+  Open();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  TSongs& s = form->Tasks().Songs();
+  for (int i = 100; i < 300; ++i) s.StoreSong("A" + std::to_string(i), "B", "c.mp3", music.str() + "/c.mp3", "");
+  ASSERT_TRUE(s.SaveSongs());
+  form->RefreshTree();
+  QTreeView* tree = form->TreeView1;
+  tree->scrollTo(Node({"A250"}), QAbstractItemView::PositionAtTop);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(tree->indexAt(QPoint(1, 1)).data().toString(), "A250");
+  // Edited by hand: ten artists more, all sorting before it.
+  std::string list = ReadFileBytes(s.SongListPath());
+  for (int i = 0; i < 10; ++i) list += "A0" + std::to_string(i) + ", B, c.mp3, \\c.mp3\r\n";
+  music.write("SongList.txt", list);
+  s.Change([](IModalUI&) { return TSongs::SaveNothing; });
+  QCoreApplication::processEvents();
+  ASSERT_EQ(form->TreeModel1->rowCount(), 210);
+  EXPECT_EQ(tree->indexAt(QPoint(1, 1)).data().toString(), "A250");
+}
+
 // Edits a node in place as a user does: the editor opens, the text is typed, Enter.
 bool EditInPlace(QTreeView* tree, const QModelIndex& node, const QString& text) {
   tree->setCurrentIndex(node);
