@@ -168,6 +168,7 @@ void TMaintenance::ExportSongs(int32_t artist, int32_t album, int32_t song,
   FNames = DeviceNamesOf(FRootExportFolder);
   struct stat st;
   FRootDevice = ::stat(FRootExportFolder.c_str(), &st) == 0 ? st.st_dev : 0;
+  FEarlierCopies = FWorker.PendingCount() > 0;  // only then can a copy be queued already
   FClaimed.clear();
   FListEntries.clear();
   {
@@ -261,7 +262,7 @@ void TMaintenance::ExportSong(const TSong& song) {
   if (fresh) FListEntries.push_back({{relative, ArtistName(song) + " - " + song.Name}, target});
   if (FileExists(target)) {
     ++FRun.Skipped;
-  } else if (FWorker.CopyQueued(song.FileName, target)) {
+  } else if (FEarlierCopies && FWorker.CopyQueued(song.FileName, target)) {
     // An earlier export queued this copy: its line again, the copy made once.
     FProgress.AddLine(CopyLine(song.FileName, target));
     ++FRun.Skipped;

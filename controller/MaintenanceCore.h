@@ -151,6 +151,7 @@ private:
   // The export in hand.
   TExportRun FRun;
   TDeviceNames FNames;
+  bool FEarlierCopies = false;  // the worker had copies queued when the export began
   unsigned long long FRootDevice = 0;  // of the export folder when the export began; 0: not known
   std::map<std::string, std::string> FClaimed;  // name key on the device -> the song's file
   std::vector<std::pair<TPlayListEntry, std::string>> FListEntries;  // entry, absolute target

@@ -148,7 +148,8 @@ std::string DeviceName(std::string_view name, const TDeviceNames& rules) {
   if (out.size() <= maxBytes && UnitsOf(out) <= maxUnits) return out;
   // Too long: the stem is shortened, the extension (a short one) kept.
   const size_t dot = out.find_last_of('.');
-  const std::string ext = dot != std::string::npos && dot > 0 && out.size() - dot <= 16 ? out.substr(dot) : std::string();
+  std::string ext = dot != std::string::npos && dot > 0 && out.size() - dot <= 16 ? out.substr(dot) : std::string();
+  if (UnitsOf(ext) >= maxUnits) ext.clear();  // a device with very short names keeps the stem
   const size_t extUnits = UnitsOf(ext);
   std::string stem = CutTo(std::string_view(out).substr(0, out.size() - ext.size()), maxUnits - extUnits, maxBytes - ext.size());
   DropTrailingDotsAndBlanks(stem);

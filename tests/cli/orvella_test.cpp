@@ -276,6 +276,36 @@ TEST_F(OrvellaTest, ExportCopiesTheSelectionAndWaitsForTheCopies) {
   EXPECT_EQ(ReadFileBytes(blocked), "a file");
 }
 
+TEST_F(OrvellaTest, AnExportWritesItsPlayListInTheSelectionsOrderUnlessTurnedOff) {
+  // A saved selection names its list; the paths are relative to the export folder and in the
+  // order the songs were handed over (the order of the "Copy" lines).
+  dir.write("Music/Selections.txt", "Abbey Road, all, Pop, , Beatles, Abbey Road\r\n");
+  const TRun saved = Run({"export", "--saved", "abbey road"});
+  ASSERT_EQ(saved.code, 0) << saved.err;
+  const std::string list = ReadFileBytes(exportRoot + "/Abbey Road.m3u8");
+  std::vector<std::string> order;
+  for (const std::string& line : Lines(saved.out)) order.push_back(line.substr(line.rfind(exportRoot + "/") + exportRoot.size() + 1));
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(list, "#EXTM3U\n#EXTINF:-1,Beatles - " + fs::path(order[0]).filename().string() + "\n" + order[0] + "\n" +
+                      "#EXTINF:-1,Beatles - " + fs::path(order[1]).filename().string() + "\n" + order[1] + "\n");
+  EXPECT_FALSE(fs::exists(exportRoot + "/Orvella Export.m3u8"));
+
+  // Without a saved selection: "Orvella Export.m3u8", also listing the songs already there.
+  const TRun plain = Run({"export", "--artist", "Beatles"});
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  EXPECT_EQ(plain.err, "orvella: 1 copied, 2 skipped\n");
+  const std::string all = ReadFileBytes(exportRoot + "/Orvella Export.m3u8");
+  for (const char* song : {"Beatles/Abbey Road/Come Together.mp3", "Beatles/Abbey Road/Something.mp3", "Beatles/Let It Be/Get Back.mp3"})
+    EXPECT_NE(all.find(std::string("\n") + song + "\n"), std::string::npos) << song;
+
+  // Turned off in Properties: no list is written.
+  fs::remove(exportRoot + "/Orvella Export.m3u8");
+  dir.write("config/Orvella/params.ini", "[System]\nRootMusicFolder=" + root + "\nRootExportFolder=" + exportRoot +
+                                             "\nExportPlayList=0\n");
+  ASSERT_EQ(Run({"export"}).code, 0);
+  EXPECT_FALSE(fs::exists(exportRoot + "/Orvella Export.m3u8"));
+}
+
 TEST_F(OrvellaTest, AnInterruptedExportStopsAfterTheCopyInHandAndLeavesNoPartOfAFile) {
   constexpr int Songs = 16;
   constexpr uintmax_t Size = 8 << 20;

@@ -27,7 +27,8 @@ protected:
     for (const char* rel : {"Abba/Gold/1.mp3", "Abba/Gold/2.mp3", "Abba/Arrival/3.mp3", "Queen/Jazz/4.mp3"})
       paths.push_back(music.write(rel, std::string("bytes of ") + rel));
     settings.dir().write("Orvella/params.ini", "[System]\nRootMusicFolder=" + music.str() +
-                                                   "\nRootExportFolder=" + exported.str() + "\n");
+                                                   "\nRootExportFolder=" + exported.str() +
+                                                   "\nExportPlayList=0\n");  // the copies alone
     Open();
     form->show();
     for (const char* artist : {"Abba", "Queen"}) {
@@ -107,11 +108,17 @@ TEST_F(MaintenanceFlowTest, SelectForExportFromTheMenuAndThePopUp) {
   worker.SetOnError(nullptr);
   for (const char* rel : {"Abba/Gold/1.mp3", "Abba/Gold/2.mp3", "Abba/Arrival/3.mp3", "Queen/Jazz/4.mp3"})
     EXPECT_EQ(ReadFileBytes(Exported(rel)), std::string("bytes of ") + rel) << rel;
+  // The timer's next tick ends the report with the total, once.
+  form->Timer1Timer();
+  form->Timer1Timer();
+  EXPECT_EQ(Lines().size(), 5u);
+  EXPECT_EQ(Progress().Memo()->toPlainText().split('\n').last(), "4 copied, 0 skipped");
 
-  // A second export finds everything in place: no line, nothing queued.
+  // A second export finds everything in place: no copy line, nothing queued, its total.
   AnswerSelection();
   form->SelectforExport1->trigger();
-  EXPECT_EQ(Lines().size(), 4u);
+  EXPECT_EQ(Lines().size(), 6u);
+  EXPECT_EQ(Progress().Memo()->toPlainText().split('\n').last(), "0 copied, 4 skipped");
   EXPECT_EQ(form->Tasks().FileWorker().PendingCount(), 0);
   CloseProgress();
 

@@ -160,7 +160,10 @@ TEST_F(SavedSelectionsFlowTest, ExportedFromTheExportItem) {
   for (int i = 0; i < 500 && form->Tasks().PendingFileCount() > 0; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(form->Tasks().PendingFileCount(), 0);
   EXPECT_TRUE(fs::exists(exported.str() + "/Harbour Lights/Shore/02 Pier.wav"));
-  EXPECT_EQ(std::distance(fs::recursive_directory_iterator(exported.path()), {}), 3);  // two folders, one song
+  // Two folders, one song, and the play list named after the saved selection.
+  EXPECT_EQ(std::distance(fs::recursive_directory_iterator(exported.path()), {}), 4);
+  EXPECT_EQ(ReadFileBytes(exported.str() + "/Pier.m3u8"),
+            "#EXTM3U\n#EXTINF:-1,Harbour Lights - 02 Pier.wav\nHarbour Lights/Shore/02 Pier.wav\n");
   EXPECT_TRUE(sent.empty());
 }
 
