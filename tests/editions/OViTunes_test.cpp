@@ -163,7 +163,7 @@ TEST(OViTunesMainWindow, StartsAPrivateMpdPlaysThroughItAndEndsIt) {
     for (const QString& l : lines) expected.push_back(l.mid(static_cast<int>(root.size()) + 1).toStdString());
     EXPECT_EQ(client.Playlist(kOrvellaPlaylist), expected);
     form->Timer1Timer();
-    EXPECT_EQ(form->ButtonNowPlaying->text(), lines.front());
+    EXPECT_EQ(form->NowPlayingCaption(), lines.front());  // the button may show it cut in its middle
     EXPECT_TRUE(form->ButtonNowPlaying->isVisible());
     form->ToolButtonStop->trigger();
     EXPECT_EQ(client.State(), MPD_STATE_STOP);
