@@ -276,7 +276,7 @@ int main(int argc, char** argv) {
   if (Mean.count("command"))
     std::printf("Show New Songs with window and lines: %.2f s (target < 3 s)\n", Mean["command"]);
   std::printf("Export of %d small files / cp -r: %.2f\n", ExportFiles, ratio("export/small", "cp/small"));
-  std::printf("Export of %d small files / cp -r then sync -f: %.2f (target <= 2)\n", ExportFiles,
+  std::printf("Export of %d small files / cp -r then sync -f: %.2f (target <= 1.5)\n", ExportFiles,
               ratio("export/small", "cp+sync/small"));
   std::printf("Export of %d files of 3-5 MB / cp -r: %.2f\n", LargeFiles, ratio("export/large", "cp/large"));
   std::printf("Export of %d files of 3-5 MB / cp -r then sync -f: %.2f (target <= 1.2)\n", LargeFiles,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <set>
@@ -170,6 +171,7 @@ void TMaintenance::ExportSongs(int32_t artist, int32_t album, int32_t song,
   FRootDevice = ::stat(FRootExportFolder.c_str(), &st) == 0 ? st.st_dev : 0;
   FEarlierCopies = FWorker.PendingCount() > 0;  // only then can a copy be queued already
   FClaimed.clear();
+  FTargetFolders.clear();
   FListEntries.clear();
   {
     // A full disk or a device pulled out stops the copies of this run.
@@ -178,6 +180,7 @@ void TMaintenance::ExportSongs(int32_t artist, int32_t album, int32_t song,
     if (FWritePlayList && !FListEntries.empty()) QueueExportPlayList(listName);
   }
   FClaimed.clear();
+  FTargetFolders.clear();
   FListEntries.clear();
   FRun.Report = FProgress.CurrentReport();
   FLastExport = FRun;
@@ -260,7 +263,11 @@ void TMaintenance::ExportSong(const TSong& song) {
     return;
   }
   if (fresh) FListEntries.push_back({{relative, ArtistName(song) + " - " + song.Name}, target});
-  if (FileExists(target)) {
+  // A folder this export made holds no song from before it (an earlier export's queued copies
+  // may land there meanwhile, so then it is looked at).
+  const auto folder = FTargetFolders.find(target.substr(0, target.rfind('/')));
+  const bool newFolder = fresh && folder != FTargetFolders.end() && folder->second && !FEarlierCopies;
+  if (!newFolder && FileExists(target)) {
     ++FRun.Skipped;
   } else if (FEarlierCopies && FWorker.CopyQueued(song.FileName, target)) {
     // An earlier export queued this copy: its line again, the copy made once.
@@ -282,9 +289,16 @@ bool TMaintenance::QueueSongCopy(const std::string& source, const std::string& t
   }
   FProgress.AddLine(CopyLine(source, target));
   // Not where a device pulled out during the export was mounted: the worker finds it gone.
+  const std::string folder = target.substr(0, target.rfind('/'));
   struct stat st;
-  if (tag == 0 || FRootDevice == 0 || (::stat(FRootExportFolder.c_str(), &st) == 0 && st.st_dev == FRootDevice))
-    MakeFolderPart(target);
+  if (tag != 0 && FTargetFolders.count(folder)) {
+    // made or found by this export already
+  } else if (tag == 0 || FRootDevice == 0 ||
+             (::stat(FRootExportFolder.c_str(), &st) == 0 && st.st_dev == FRootDevice)) {
+    std::error_code ec;
+    const bool made = !folder.empty() && std::filesystem::create_directories(folder, ec);
+    if (tag != 0 && !ec && !folder.empty()) FTargetFolders.emplace(folder, made);
+  }
   FWorker.QueueCopy(source, target, false, nullptr, tag);
   ++FCopiesQueued;
   return true;

@@ -154,6 +154,9 @@ private:
   bool FEarlierCopies = false;  // the worker had copies queued when the export began
   unsigned long long FRootDevice = 0;  // of the export folder when the export began; 0: not known
   std::map<std::string, std::string> FClaimed;  // name key on the device -> the song's file
+  // Folders of the export folder this export made or found there (so not made or looked at
+  // again); true: made by it, so no file in it was there before the export.
+  std::map<std::string, bool> FTargetFolders;
   std::vector<std::pair<TPlayListEntry, std::string>> FListEntries;  // entry, absolute target
   TExportRun FLastExport;
   std::vector<TExportRun> FRuns;  // exports still copying, for ReportExports

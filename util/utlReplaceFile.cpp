@@ -1,5 +1,6 @@
 #include "util/utlReplaceFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,7 +10,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -147,6 +150,21 @@ bool TutlReplacingFile::RemoveLeftover(const std::string& temp, bool wait) {
   return false;
 }
 
+void TutlReplacingFile::RemoveLeftovers(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> found;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    const bool ours = name.size() > 1 && name[0] == '.' &&
+                      (name.starts_with(".orvella-new-") ||
+                       (name.size() > 13 && name.ends_with(".orvella-new")));
+    if (ours) found.emplace_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : found) RemoveLeftover(folder + name, false);
+}
+
 bool TutlReplacingFile::SyncFolderOf(const std::string& path) {
   const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -155,16 +173,16 @@ bool TutlReplacingFile::SyncFolderOf(const std::string& path) {
   return ok;
 }
 
-bool TutlReplacingFile::Open(bool readable) {
+bool TutlReplacingFile::Open(bool readable, bool removeLeftover) {
   FReadable = readable;
   Discard();
   FHeldBy.clear();
   FCommitted = false;
   FFd = ::open(FolderOf(FTarget).c_str(), O_TMPFILE | (readable ? O_RDWR : O_WRONLY) | O_CLOEXEC, 0666);
   if (FFd >= 0) {
-    ::flock(FFd, LOCK_EX);  // a new file: nobody else can hold it
+    // Locked only once it gets the hidden name: before that no other process can reach it.
     FNamed = false;
-    RemoveLeftover(FTemp, false);  // what a crashed replacement left, before taking more room
+    if (removeLeftover) RemoveLeftover(FTemp, false);  // what a crashed replacement left, before taking more room
     return true;
   }
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
@@ -216,12 +234,23 @@ bool TutlReplacingFile::Place(bool noReplace) {
   if (FFd < 0) return false;
   if (!FNamed) {
     const std::string self = "/proc/self/fd/" + std::to_string(FFd);
+    // The file's own descriptor names it where the system lets its creator do that; else its
+    // /proc path does.
+    auto link = [&](const std::string& to) {
+      if (FByPath) return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0;
+      if (::linkat(FFd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) return true;
+      if (errno != ENOENT && errno != EPERM && errno != EINVAL) return false;
+      const bool linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0;
+      if (linked) FByPath = true;
+      return linked;
+    };
     // A new target gets the file by a link, which never replaces; an existing one through
     // the hidden name and a rename.
-    FCommitted = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, FTarget.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    FCommitted = link(FTarget);
     if (!FCommitted && (noReplace || errno != EEXIST)) return false;
+    if (!FCommitted) ::flock(FFd, LOCK_EX);  // before it has a name: nobody else can hold it
     for (int attempt = 0; !FCommitted && !FNamed && attempt < 100; ++attempt) {
-      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, FTemp.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      if (link(FTemp))
         FNamed = true;
       else if (errno != EEXIST)
         break;

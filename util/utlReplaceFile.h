@@ -7,6 +7,7 @@
 // one fixed hidden name per target and is held under an exclusive flock. A crash therefore
 // leaves at most that one file, which the next replacement of the same target removes; a
 // file that a running process holds locked is never removed.
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -29,8 +30,9 @@ public:
 
   // Creates the new, empty file (permissions 0666 less the umask); false when the folder
   // is missing or cannot take it (errno tells why). readable: also open for reading, for
-  // a writer that reads back what it wrote.
-  bool Open(bool readable = false);
+  // a writer that reads back what it wrote. removeLeftover: what a crashed replacement of the
+  // same target left is removed first; a caller that cleans whole folders (RemoveLeftovers) skips it.
+  bool Open(bool readable = false, bool removeLeftover = true);
   int Fd() const { return FFd; }
   bool Write(std::string_view data);
   // Flushes the file's bytes to the disk; Commit does it too.
@@ -56,6 +58,8 @@ public:
   // wait, waits for that process to let go of it first, at most HeldWait. False when the
   // name is still taken.
   static bool RemoveLeftover(const std::string& temp, bool wait);
+  // Removes every such leftover in folder (ending in "/") that no running process holds.
+  static void RemoveLeftovers(const std::string& folder);
   // Makes the entries of path's folder durable (after a rename or link in it).
   static bool SyncFolderOf(const std::string& path);
 
@@ -66,5 +70,6 @@ private:
   int FFd = -1;
   bool FReadable = false;
   bool FNamed = false;     // the file is at FTemp (else it has no name yet)
+  static inline std::atomic<bool> FByPath{false};  // the system refused a link by descriptor
   bool FCommitted = false;
 };

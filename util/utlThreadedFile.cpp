@@ -106,9 +106,14 @@ struct TNewCopy {
   TMadeFolders Folders;
   int Error = 0;  // errno of the failure; 0 when every byte is there
   bool SourceSide = false;  // the source could not be opened
+  off_t Size = 0;           // of the source when opened
+  dev_t Device = 0;         // of the new file, when DeviceKnown
+  bool DeviceKnown = false;
 };
 
-TNewCopy MakeCopy(const std::string& source, const std::string& target, bool failIfExists) {
+// removeLeftover: false when the caller has cleaned the target's folder of crash leftovers.
+TNewCopy MakeCopy(const std::string& source, const std::string& target, bool failIfExists,
+                  bool removeLeftover = true) {
   TNewCopy c;
   // Non-blocking open: a named pipe as source must not hold the worker up.
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -126,14 +131,20 @@ TNewCopy MakeCopy(const std::string& source, const std::string& target, bool fai
     ::close(in);
     return c;
   }
+  c.Size = st.st_size;
   c.File = std::make_unique<TutlReplacingFile>(target);
-  bool ok = c.File->Open();
+  bool ok = c.File->Open(false, removeLeftover);
   if (!ok && errno == ENOENT)  // the target's folders are made only when missing
-    ok = c.Folders.Make(target) && c.File->Open();
+    ok = c.Folders.Make(target) && c.File->Open(false, removeLeftover);
   ok = ok && CopyBytes(in, c.File->Fd(), st.st_size);
   if (ok) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::fchmod(c.File->Fd(), st.st_mode & 07777);
+    struct stat made;
+    c.DeviceKnown = ::fstat(c.File->Fd(), &made) == 0;
+    c.Device = made.st_dev;
+    // The rights it was made with are often the source's already.
+    if (!c.DeviceKnown || (made.st_mode & 07777) != (st.st_mode & 07777))
+      ::fchmod(c.File->Fd(), st.st_mode & 07777);
     ::futimens(c.File->Fd(), times);
   } else {
     c.Error = errno ? errno : EIO;
@@ -430,20 +441,31 @@ bool TutlThreadedFile::StopsCopying(int error, bool sourceSide) {
 
 void TutlThreadedFile::Execute() {
   std::unique_lock<std::mutex> lock(FStageLock);
+  // Tells the commit thread that what is staged is all it gets for now.
+  auto idle = [this] {
+    if (FCopierWaiting) return;
+    FCopierWaiting = true;
+    FStageChanged.notify_all();
+  };
   while (!FTerminated) {
     // At most MaxStaged copies wait for their batch.
     if (FStaged.size() >= MaxStaged) {
+      idle();
       FStageChanged.wait(lock, [this] { return FStaged.size() < MaxStaged || FTerminated; });
       continue;
     }
     const int32_t at = FAhead + 1;
     const bool have = FActions.Count() >= at;
     const std::string line = have ? FActions.Peek(at) : std::string();
-    if (!have && FAhead == 0) RemoveEmptyFolders();  // no copy in flight
+    if (!have && FAhead == 0) {  // no copy in flight
+      RemoveEmptyFolders();
+      FCleanFolders.clear();  // a crash meanwhile may leave more
+    }
     const std::string command = LineField(line, 1);
     // A copy reading what a copy before it writes waits until that one is in place.
     const bool copy = command == "CopyFile" && !FTargetsAhead.count(LineField(line, 2));
     if (copy) {
+      FCopierWaiting = false;
       ++FAhead;
       FTargetsAhead.insert(LineField(line, 3));
       const uint64_t generation = FGeneration;
@@ -454,6 +476,7 @@ void TutlThreadedFile::Execute() {
     }
     if (have && FAhead > 0) {
       // The other commands are carried out in queue order: after the copies before them.
+      idle();
       FStageChanged.wait(lock, [this] { return FAhead == 0 || FTerminated; });
       continue;
     }
@@ -480,6 +503,7 @@ void TutlThreadedFile::Execute() {
     }
     if (!carried) {
       // Nothing was due: wait 20 ms, or less when new work arrives or a stop is asked.
+      idle();
       lock.unlock();
       {
         std::unique_lock<std::mutex> w(FWakeLock);
@@ -487,6 +511,7 @@ void TutlThreadedFile::Execute() {
         FWoken = false;
       }
       lock.lock();
+      FCopierWaiting = false;
     }
   }
   FCopierDone = true;
@@ -499,7 +524,11 @@ void TutlThreadedFile::StageCopy(const std::string& line, uint64_t generation) {
   staged->Target = LineField(line, 3);
   staged->FailIfExists = LineField(line, 4) != "0";
   staged->TagText = LineField(line, 5);
-  staged->Copy = MakeCopy(staged->Source, staged->Target, staged->FailIfExists);
+  // What crashed replacements left in the target's folder goes once per run of copies, not
+  // with a look-up per copy.
+  const std::string folder = FolderPart(staged->Target);
+  if (!folder.empty() && FCleanFolders.insert(folder).second) TutlReplacingFile::RemoveLeftovers(folder);
+  staged->Copy = MakeCopy(staged->Source, staged->Target, staged->FailIfExists, folder.empty());
   if (staged->Copy.Error == 0) staged->Copy.Error = CheckDevice(staged->Target, staged->Copy.File->Fd());
   if (staged->Copy.Error != 0 && staged->Copy.File) staged->Copy.File->Discard();
   std::lock_guard<std::mutex> g(FStageLock);
@@ -508,6 +537,7 @@ void TutlThreadedFile::StageCopy(const std::string& line, uint64_t generation) {
   if (generation != FGeneration) return;  // its line was dropped meanwhile
   // After a stop only the line in hand, the oldest, is finished.
   if (FTerminated && (FAhead > 1 || FInHandDone)) return;
+  FStagedBytes += staged->Copy.Size;
   FStaged.push_back(std::move(staged));
   FStageChanged.notify_all();
 }
@@ -625,12 +655,27 @@ void TutlThreadedFile::Report(const std::string& message) {
 void TutlThreadedFile::CommitStaged() {
   std::unique_lock<std::mutex> lock(FStageLock);
   for (;;) {
-    FStageChanged.wait(lock, [this] { return !FStaged.empty() || FCopierDone || FTerminated; });
+    // A batch holds many copies: it is taken once the copying thread waits, or enough is staged.
+    FStageChanged.wait(lock, [this] {
+      return FCopierDone || FTerminated ||
+             (!FStaged.empty() && (FCopierWaiting || FStaged.size() >= MaxStaged || FStagedBytes >= BatchBytes)) ||
+             (FStaged.empty() && !FDeferredTargets.empty());
+    });
     if (FTerminated) {
       // Only the line in hand is finished: the oldest, once the copying thread is done with it.
       FStageChanged.wait(lock, [this] { return FCopierDone; });
+      if (!FDeferredTargets.empty()) {
+        // The line in hand is the one whose names wait for their folders' sync.
+        lock.unlock();
+        FinishDeferred({});
+        lock.lock();
+        FInHandDone = true;
+      }
       if (FInHandDone || FStaged.empty()) return;
     } else if (FStaged.empty()) {
+      lock.unlock();
+      FinishDeferred({});  // no batch comes to sync them
+      lock.lock();
       if (FCopierDone) return;
       continue;
     }
@@ -638,6 +683,7 @@ void TutlThreadedFile::CommitStaged() {
     std::vector<TStagedPtr> batch;
     do {
       batch.push_back(std::move(FStaged.front()));
+      FStagedBytes -= batch.back()->Copy.Size;
       FStaged.pop_front();
     } while (!FStaged.empty() && !FTerminated);
     FStageChanged.notify_all();  // room for more
@@ -648,30 +694,59 @@ void TutlThreadedFile::CommitStaged() {
   }
 }
 
+void TutlThreadedFile::FinishDeferred(const std::vector<dev_t>& syncedDevices) {
+  if (FDeferredTargets.empty()) return;
+  std::vector<std::string> folders;
+  for (const std::string& f : FDeferredFolders) {
+    struct stat st;
+    const bool covered = ::stat((f + ".").c_str(), &st) == 0 &&
+                         std::find(syncedDevices.begin(), syncedDevices.end(), st.st_dev) != syncedDevices.end();
+    if (!covered) folders.push_back(f);
+  }
+  SyncFolders(folders);
+  FDeferredFolders.clear();
+  std::lock_guard<std::mutex> g(FStageLock);
+  for (const std::string& target : FDeferredTargets) {
+    try {
+      FActions.Pop();
+    } catch (...) {
+    }
+    --FAhead;
+    const auto it = FTargetsAhead.find(target);
+    if (it != FTargetsAhead.end()) FTargetsAhead.erase(it);
+  }
+  FDeferredTargets.clear();
+  FStageChanged.notify_all();
+}
+
 void TutlThreadedFile::CommitBatch(std::vector<TStagedPtr>& batch) {
   // 1. The bytes of every copy on the disk: one sync of each file system, or of the one file.
   std::vector<TStaged*> made;
   for (const TStagedPtr& s : batch)
     if (s->Copy.Error == 0) made.push_back(s.get());
-  std::vector<dev_t> synced;
+  std::vector<dev_t> synced, wholeSynced;  // wholeSynced: by syncfs, names included
   for (TStaged* s : made) {
     const int fd = s->Copy.File->Fd();
     struct stat st;
-    const bool known = ::fstat(fd, &st) == 0;
+    st.st_dev = s->Copy.Device;
+    const bool known = s->Copy.DeviceKnown || ::fstat(fd, &st) == 0;
     if (known && std::find(synced.begin(), synced.end(), st.st_dev) != synced.end()) continue;
     if (known && made.size() > 1 && ::syncfs(fd) == 0) {
       synced.push_back(st.st_dev);
+      wholeSynced.push_back(st.st_dev);
       continue;
     }
     // One file, or the file system's sync failed: each file of it on its own tells which.
     for (TStaged* t : made) {
       struct stat other;
-      if (t->Copy.Error == 0 && (t == s || (known && ::fstat(t->Copy.File->Fd(), &other) == 0 &&
+      other.st_dev = t->Copy.Device;
+      if (t->Copy.Error == 0 && (t == s || (known && (t->Copy.DeviceKnown || ::fstat(t->Copy.File->Fd(), &other) == 0) &&
                                             other.st_dev == st.st_dev)))
         if (!t->Copy.File->Sync()) t->Copy.Error = errno;
     }
     if (known) synced.push_back(st.st_dev);
   }
+  FinishDeferred(wholeSynced);
 
   // 2. Each copy named at its target, in queue order; the hooks learn of each. A line is
   // removed once the next one is taken up; the last one after step 3, so that the count
@@ -718,7 +793,18 @@ void TutlThreadedFile::CommitBatch(std::vector<TStagedPtr>& batch) {
     if (FTerminated) FInHandDone = true;
   }
 
-  // 3. Their folders' entries on the disk, each folder once.
+  // 3. Their folders' entries on the disk, each folder once. When the next batch is staged
+  // already, its own sync of the file system does it: the last line waits for that.
+  bool defer = false;
+  if (stopped < 0 && finished == batch.size() && finished > popped) {
+    std::lock_guard<std::mutex> g(FStageLock);
+    defer = !FStaged.empty() && !FTerminated;
+  }
+  if (defer) {
+    FDeferredFolders = std::move(folders);
+    for (; popped < finished; ++popped) FDeferredTargets.push_back(batch[popped]->Target);
+    return;
+  }
   SyncFolders(folders);
 
   // 4. Only now is the last line done.

@@ -17,7 +17,9 @@
 // new unnamed files while a second makes the copies made meanwhile durable as one batch (their
 // bytes synced, then each named at its target in queue order, then each folder synced once)
 // and only then removes their lines: the last line of a batch goes after the folder syncs, so
-// the pending count reaches 0 only once every copy would survive a power cut. A killed process
+// the pending count reaches 0 only once every copy would survive a power cut. A batch is taken
+// once the copying thread has nothing more to stage or enough is staged; when the next batch
+// is staged already, its sync of the file system also syncs the folders of the one before. A killed process
 // leaves no partial file under a target's name. The other commands wait until the copies
 // before them are done. A stop finishes the oldest line only; copies made ahead of it go.
 //
@@ -153,6 +155,8 @@ public:
 
   // The copies staged ahead of their batch at most (each holds a file open).
   static constexpr size_t MaxStaged = 256;
+  // A batch is committed once this many bytes are staged, even while the copying goes on.
+  static constexpr long long BatchBytes = 64LL << 20;
 
 private:
   struct TStaged;
@@ -163,6 +167,9 @@ private:
   // The durable step, on its own thread: commits what the copying thread staged, in batches.
   void CommitStaged();
   void CommitBatch(std::vector<TStagedPtr>& batch);
+  // Makes the names placed by the batch before durable (their folders' entries; those on a
+  // file system in syncedDevices are already) and only then removes the last line of that batch.
+  void FinishDeferred(const std::vector<dev_t>& syncedDevices);
   // Stages the copy of line, taken at queue position at; false when it was thrown away.
   void StageCopy(const std::string& line, uint64_t generation);
   // After a failure that stops the copying: one message (to OnError and for
@@ -205,6 +212,7 @@ private:
   std::map<int64_t, TTextMaker> FTextMakers;               // guarded by FHookLock
   int64_t FNextTextMaker = 1;
   std::vector<std::pair<std::string, dev_t>> FRoots;      // guarded by FStageLock: target roots and their device
+  std::set<std::string> FCleanFolders;   // copying thread: folders rid of crash leftovers in this run
   std::pair<std::string, int> FLineStop;  // copying thread: source and errno of a stopping failure
 
   // The pipeline between the two threads, guarded by FStageLock (taken before the queue's
@@ -217,6 +225,12 @@ private:
   std::multiset<std::string> FTargetsAhead;  // their targets
   uint64_t FGeneration = 0;              // grows when copy lines are dropped
   bool FCopierDone = false;
+  bool FCopierWaiting = false;           // the copying thread has nothing it can stage now
+  long long FStagedBytes = 0;            // the bytes of the copies in FStaged
+  // Commit thread only: the last line of the batch before, in place but with its folders'
+  // entries not yet durable; the next batch's sync of their file system makes them so.
+  std::vector<std::string> FDeferredFolders;
+  std::vector<std::string> FDeferredTargets;
   std::atomic<bool> FInHandDone{false};  // after a stop: the line in hand has been finished
   std::vector<std::vector<std::string>> FEmptyFolders;  // made by failed copies, deepest first
   int32_t FProducers = 0;                // runs of copies being queued
