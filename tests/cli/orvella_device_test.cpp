@@ -185,11 +185,16 @@ TEST_P(DeviceExportTest, ADevicePulledOutStopsTheCopyingWithOneMessage) {
   QProcess p;
   p.setProcessEnvironment(Env());
   p.start(QStringLiteral(ORVELLA_BIN), {"export"});
-  // Pulled out once the first copies have arrived.
+  // Pulled out once the copying has begun: the first copy (under its final or its
+  // temporary name) is on the device.
+  const std::string album = device.MountPoint() + "/Band/Album";
+  const auto begun = [&] {
+    std::error_code ec;
+    return fs::exists(album, ec) && !fs::is_empty(album, ec);
+  };
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!fs::exists(device.MountPoint() + "/Band/Album/Track 0.mp3") && std::chrono::steady_clock::now() < until &&
-         p.state() != QProcess::NotRunning)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  while (!begun() && std::chrono::steady_clock::now() < until && p.state() != QProcess::NotRunning)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   device.Unmount(true);
   ASSERT_TRUE(p.waitForFinished(120000));
   const std::string err = p.readAllStandardError().toStdString();
@@ -207,8 +212,19 @@ TEST_P(DeviceExportTest, ADevicePulledOutStopsTheCopyingWithOneMessage) {
   // The songs copied before are whole, and the total counts them.
   std::string why;
   ASSERT_TRUE(device.Mount(why)) << why;
+  // A copy cut off by the pull may stay behind under its temporary name (the device was gone
+  // before it could be removed); the next export clears it.
+  const auto isLeftover = [](const std::string& f) {
+    const std::string name = fs::path(f).filename().string();
+    return name.size() > 1 && name[0] == '.' && name.ends_with(".orvella-new");
+  };
   size_t whole = 0;
+  bool leftover = false;
   for (const std::string& f : Files(device.MountPoint())) {
+    if (isLeftover(f)) {
+      leftover = true;
+      continue;
+    }
     EXPECT_EQ(fs::file_size(device.MountPoint() + "/" + f), Size) << f;
     if (f.rfind("Band/Album/Track ", 0) == 0) ++whole;
   }
@@ -216,6 +232,15 @@ TEST_P(DeviceExportTest, ADevicePulledOutStopsTheCopyingWithOneMessage) {
                      " not copied\n"),
             std::string::npos)
       << err;
+
+  if (leftover) {
+    QProcess again;
+    again.setProcessEnvironment(Env());
+    again.start(QStringLiteral(ORVELLA_BIN), {"export"});
+    ASSERT_TRUE(again.waitForFinished(120000));
+    EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
+    for (const std::string& f : Files(device.MountPoint())) EXPECT_FALSE(isLeftover(f)) << f << " after the next export";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(FatAndExFat, DeviceExportTest, testing::Values(TFuseImage::Fat, TFuseImage::ExFat),
