@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -874,14 +875,28 @@ void TiTunesAPI::Play() {
   HandOverSongs();
   if (!FindPlaylist(kOrvellaPlaylist)) return;  // an empty list: nothing to play
   // The error of an earlier try goes: one that comes back belongs to this Play, told anew.
-  Call([this](mpd_connection* c) {
+  // MPD may refuse the play itself (an output it cannot open at once); that is the player's
+  // error, told once as the poll tells it, not a failed command.
+  auto refused = std::make_shared<std::string>();
+  Call([this, refused](mpd_connection* c) {
+    constexpr unsigned kPlayInList = 3;
     if (!mpd_command_list_begin(c, false) || !mpd_send_clearerror(c) || !mpd_send_clear(c) ||
         !mpd_send_load(c, kOrvellaPlaylist) || !mpd_send_play_pos(c, 0) || !mpd_command_list_end(c) ||
-        !mpd_response_finish(c))
+        !mpd_response_finish(c)) {
+      if (mpd_connection_get_error(c) == MPD_ERROR_SERVER &&
+          mpd_connection_get_server_error_location(c) == kPlayInList) {
+        *refused = mpd_connection_get_error_message(c);
+        if (mpd_connection_clear_error(c)) return 0;
+      }
       Fail();
+    }
     return 0;
   });
   FToldError.clear();
+  if (!refused->empty()) {
+    FToldError = *refused;
+    Tell(kCannotPlay + *refused);
+  }
 }
 
 void TiTunesAPI::Pause() {
