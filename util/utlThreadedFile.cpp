@@ -203,23 +203,26 @@ bool TutlThreadedFile::QueueCopy(const std::string& source, const std::string& t
   if (!PathFitsLine(source) || !PathFitsLine(target)) return false;
   const std::string line = "CopyFile|" + source + "|" + target + "|" + (failIfExists ? "1" : "0") +
                            "|" + std::to_string(tag);
-  bool stopped;
+  bool push;
   {
+    // Looked at and queued at once: a stop that counts and removes the queued copies meanwhile
+    // finds this one either queued or not yet asked for.
     std::lock_guard<std::mutex> g(FStageLock);
-    stopped = FStopped;
+    const bool stopped = FStopped;
     if (stopped) ++FNotCopied;  // the run this copy belongs to was stopped: it counts as not copied
-  }
-  const bool push = !stopped && FActions.Find(line) < 0;
-  if (tag != 0 && (stopped || push)) {
-    std::lock_guard<std::mutex> g(FHookLock);
-    TCopyTally& t = FTallies[tag];
-    ++t.Queued;
-    if (stopped) {
-      ++t.NotCopied;
-      FLostTargets[tag].insert(target);
+    push = !stopped && FActions.Find(line) < 0;
+    if (tag != 0 && (stopped || push)) {
+      std::lock_guard<std::mutex> h(FHookLock);
+      TCopyTally& t = FTallies[tag];
+      ++t.Queued;
+      if (stopped) {
+        ++t.NotCopied;
+        FLostTargets[tag].insert(target);
+      }
     }
+    if (push) FActions.Push(line);
   }
-  if (push) QueueLine(line);
+  if (push) Wake();
   return true;
 }
 
@@ -349,6 +352,10 @@ void TutlThreadedFile::EndQueuing() {
 
 void TutlThreadedFile::QueueLine(const std::string& line) {
   FActions.Push(line);
+  Wake();
+}
+
+void TutlThreadedFile::Wake() {
   {
     std::lock_guard<std::mutex> w(FWakeLock);
     FWoken = true;

@@ -180,6 +180,7 @@ private:
   static bool IsCopyLine(const std::string& line);
   // Hands the stop's message out and leaves the stopped state; unlocks lock meanwhile.
   void PublishStop(std::unique_lock<std::mutex>& lock);
+  void Wake();  // the copying thread looks at the queue again
   // Whether a failure with this errno stops the copying: the target's disk is full or
   // read-only, so every copy after it would fail too.
   // sourceSide: the failure came from reading the source, which says nothing of the target.
