@@ -214,10 +214,17 @@ bool TiTunesAPI::StartPrivateServer() {
   return FServer->Start(FPrivateConfig, FOptions.PrivateStartTimeoutMs);
 }
 
-void TiTunesAPI::RestartPrivateServer() {
+void TiTunesAPI::RestartPrivateServer(bool connectionLost) {
   if (FHost.empty() || FHost != FPrivateConfig.Socket) return;  // not an MPD of this program's
-  // One that still listens is only slow (or stopped): it is left alone.
-  if (!MpdGone(FHost)) return;
+  // One that still listens is only slow (or stopped): it is left alone. But the one this
+  // program started, that has just closed its connections, may still be ending (its
+  // listening socket is closed last): that is waited for a little.
+  const bool ours = FServer && FServer->Running();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    if ((ours && FServer->Ended()) || MpdGone(FHost)) break;
+    if (!ours || !connectionLost || MpdAnswers(FHost, 200) || std::chrono::steady_clock::now() >= until) return;
+  }
   FServer.reset();  // reaps one that is still ending
   FAdoptedPrivate = false;
   if (!StartPrivateServer()) throw TConnectionLost("MPD has ended and could not be started again", true);
@@ -266,9 +273,9 @@ bool TiTunesAPI::OpenConnection(const std::string& host) {
   }
 }
 
-mpd_connection* TiTunesAPI::Conn() {
+mpd_connection* TiTunesAPI::Conn(bool connectionLost) {
   if (FConn) return FConn;
-  RestartPrivateServer();
+  RestartPrivateServer(connectionLost);
   if (!OpenConnection(FHost)) throw TConnectionLost(kNoAnswer, true);
   return FConn;
 }
@@ -295,7 +302,7 @@ auto TiTunesAPI::Call(Op op) -> decltype(op(static_cast<mpd_connection*>(nullptr
       result = op(Conn());
     } catch (const TConnectionLost& e) {
       if (e.Silent) throw;
-      result = op(Conn());  // MPD closes idle clients, or ended: one fresh connection, then give up
+      result = op(Conn(true));  // MPD closes idle clients, or ended: one fresh connection, then give up
     }
   });
   if (!result) throw std::runtime_error(kNoAnswer);  // the worker has ended (the object is going)

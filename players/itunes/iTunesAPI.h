@@ -144,10 +144,11 @@ private:
 
   void Connect(const std::string& rootMusicFolder);
   bool StartPrivateServer();
-  // On the worker: a private MPD that has ended is started again.
-  void RestartPrivateServer();
+  // On the worker: a private MPD that has ended is started again. connectionLost: it has
+  // just closed this program's connection.
+  void RestartPrivateServer(bool connectionLost = false);
   bool OpenConnection(const std::string& host);
-  mpd_connection* Conn();
+  mpd_connection* Conn(bool connectionLost = false);
   // Raises the connection's error (a lost connection is dropped for the next call).
   [[noreturn]] void Fail();
   // Runs op on the worker with its connection and waits for it.
