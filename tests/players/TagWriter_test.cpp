@@ -2,6 +2,7 @@
 // hard links and symbolic links, a writer killed at random moments, the journal and Undo.
 #include "players/itunes/TagWriter.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 
 #include "support/EncodedSongs.h"
 #include "support/FaultEnv.h"
+#include "support/FuseImage.h"
 #include "support/PrivateMpd.h"
 #include "support/TempDir.h"
 #include "util/utlReplaceFile.h"
@@ -386,6 +388,48 @@ TEST(TagWriter, AFullDiskLeavesTheSongAsItWas) {
     EXPECT_EQ(FolderEntries(disk + "/Group/Album").size(), jobs.size());
   });
 }
+
+// On FAT and exFAT through FUSE (whose file-system sync does not reach the FUSE server, so
+// each copy is synced on its own, and copies get a hidden name): a group of songs is written,
+// nothing is left beside them, and a second write replaces nothing.
+class TagWriterOnFuse : public testing::TestWithParam<TFuseImage::TKind> {
+protected:
+  TempDir dir;
+  TFuseImage device{GetParam(), dir.str() + "/device.img", dir.str() + "/Device"};
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "TagWriter_test";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);  // for the mount tools
+    std::string why;
+    if (!device.Mount(why)) GTEST_SKIP() << device.Name() << " cannot be mounted here: " << why;
+  }
+};
+
+TEST_P(TagWriterOnFuse, AGroupIsWrittenAndASecondWriteReplacesNothing) {
+  std::vector<TTagWriteJob> jobs;
+  std::vector<std::string> audio;
+  for (int i = 0; i < 4; ++i) {
+    jobs.push_back({device.MountPoint() + "/Band/Album/" + std::to_string(i) + ".mp3", "Bj\xc3\xb6rk", "New Album"});
+    WriteTaggedMp3(jobs.back().Path, {"S", "Old", "Old", "", ""}, 2.0);
+    audio.push_back(AudioBytes(jobs.back().Path));
+  }
+  const std::vector<TTagWriteOutcome> first = WriteArtistAlbums(jobs);
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    SCOPED_TRACE(jobs[i].Path);
+    EXPECT_EQ(Problem(first[i]), "");
+    EXPECT_EQ(Tags(jobs[i].Path), std::make_pair(jobs[i].Artist, jobs[i].Album));
+    EXPECT_EQ(AudioBytes(jobs[i].Path), audio[i]);
+  }
+  EXPECT_EQ(FolderEntries(device.MountPoint() + "/Band/Album"),
+            (std::vector<std::string>{"0.mp3", "1.mp3", "2.mp3", "3.mp3"}));
+  for (const TTagWriteOutcome& o : WriteArtistAlbums(jobs)) EXPECT_EQ(o.Result, TTagWrite::AlreadyRight);
+}
+
+INSTANTIATE_TEST_SUITE_P(FatAndExFat, TagWriterOnFuse, testing::Values(TFuseImage::Fat, TFuseImage::ExFat),
+                         [](const testing::TestParamInfo<TFuseImage::TKind>& info) {
+                           return std::string(info.param == TFuseImage::Fat ? "FAT" : "exFAT");
+                         });
 
 TEST(TagJournal, UndoRestoresTheOldTagsOfUnchangedSongs) {
   TempDir dir;
