@@ -2,7 +2,6 @@
 
 #include <QPushButton>
 #include <chrono>
-#include <cstring>
 
 #include "controller/CommonTasks.h"
 #include "players/itunes/TagWriter.h"
@@ -10,7 +9,6 @@
 #include "store/FieldScan.h"
 #include "store/SongFolders.h"
 #include "util/qt/utlResize.h"
-#include "util/utlReplaceFile.h"
 
 TFormSetTags::TFormSetTags(QWidget* parent) : TiTunesStepWindow("FormSetTags", parent) {
   ButtonCancel = new QPushButton("Stop", this);

@@ -163,7 +163,10 @@ TEST(TagWriter, AKilledWriterNeverDamagesASong) {
   for (const std::string& s : songs) jobs.push_back({s, "", "Album"});
   std::mt19937 random(std::random_device{}());
   int killedMidway = 0, partly = 0;
-  for (int round = 0; round < 12; ++round) {
+  // The first run is let finish: the others are killed at a random moment of the first three
+  // quarters of as long a time, however fast this machine is just now.
+  long whole = 0;  // microseconds
+  for (int round = 0; round < 13; ++round) {
     std::vector<std::pair<std::string, std::string>> before;
     for (const std::string& s : songs) before.push_back(Tags(s));
     const std::string artist = "Artist of round " + std::to_string(round);
@@ -176,10 +179,17 @@ TEST(TagWriter, AKilledWriterNeverDamagesASong) {
       journal.Write(jobs);
       ::_exit(0);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 300000));
-    ::kill(child, SIGKILL);
+    const auto started = std::chrono::steady_clock::now();
+    if (round > 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % static_cast<unsigned long>(whole * 3 / 4 + 1)));
+      ::kill(child, SIGKILL);
+    }
     int status = 0;
     ::waitpid(child, &status, 0);
+    if (round == 0) {
+      whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
     if (WIFSIGNALED(status)) ++killedMidway;
     const std::vector<TTagChange> journaled = journal.Read();
     size_t replaced = 0;
@@ -198,6 +208,7 @@ TEST(TagWriter, AKilledWriterNeverDamagesASong) {
       }
       RemoveTagWriteLeftover(songs[i]);
     }
+    if (round == 0) EXPECT_EQ(replaced, songs.size());
     if (replaced > 0 && replaced < songs.size()) ++partly;
     EXPECT_EQ(FolderEntries(dir.file("Band/Album")).size() + FolderEntries(dir.file("Band/Other Album")).size(),
               songs.size());
@@ -213,7 +224,8 @@ TEST(TagWriter, AKilledWriterNeverDamagesASong) {
     }
   }
   EXPECT_GT(killedMidway, 0);
-  std::cout << killedMidway << " of 12 runs killed, " << partly << " of them with some songs replaced\n";
+  std::cout << killedMidway << " of 12 runs killed, " << partly << " of them with some songs replaced, in " << whole / 1000
+            << " ms a whole run\n";
   // Decoded once at the end (a damaged song stays damaged: later writes touch only its tags).
   for (size_t i = mp3s; i < songs.size(); ++i) EXPECT_EQ(DecodedAudioMd5(songs[i]), audio[i]) << songs[i];
 }
