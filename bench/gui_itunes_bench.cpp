@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <benchmark/benchmark.h>
@@ -208,7 +209,10 @@ void BM_MatchTagsInMpd(benchmark::State& state) {
       // One line a song rewritten, then the counts.
       const int rewritten = w.MemoAction->document()->blockCount() - 1;
       state.counters["rewritten"] = rewritten;
-      if (rewritten != kTracks / 100) state.SkipWithError("not the untagged tracks alone were rewritten");
+      if (rewritten != kTracks / 100) {
+        std::fprintf(stderr, "%s\n", w.MemoAction->toPlainText().toUtf8().constData());
+        state.SkipWithError("not the untagged tracks alone were rewritten");
+      }
     });
   }
 }

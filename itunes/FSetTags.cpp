@@ -2,7 +2,6 @@
 
 #include <QPushButton>
 #include <chrono>
-#include <cstring>
 
 #include "controller/CommonTasks.h"
 #include "players/itunes/TagWriter.h"
@@ -10,7 +9,6 @@
 #include "store/FieldScan.h"
 #include "store/SongFolders.h"
 #include "util/qt/utlResize.h"
-#include "util/utlReplaceFile.h"
 
 TFormSetTags::TFormSetTags(QWidget* parent) : TiTunesStepWindow("FormSetTags", parent) {
   ButtonCancel = new QPushButton("Stop", this);
@@ -54,7 +52,7 @@ bool TFormSetTags::NextTrack(std::string& artist, std::string& album, std::strin
     if (!FLibrary->TrackUnreadable(FTrackIndex, location)) return false;
     FListed.insert(location);
     if (FTasks->Songs().FindSongByPath(location) > 0) ++FPassedOver;
-    AddLog("Passed over, MPD cannot give its tags: " + location);
+    Log("Passed over, MPD cannot give its tags: " + location);
   }
 }
 
@@ -78,35 +76,33 @@ void TFormSetTags::LogSummary() {
 
 bool TFormSetTags::Step() {
   if (FFinished) return false;
-  if (FWrite.valid()) {
-    // A song is being written (a copy, synced twice): the window's events go on meanwhile.
-    if (FWrite.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) return true;
-    FinishWrite();
-    return true;
-  }
-  if (FFolderSync.valid()) {
-    if (FFolderSync.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) return true;
-    FinishFolderSync();
+  // Songs are written on a thread of their own, those read meanwhile all at once when it is
+  // free again (a few groups at most), while the next tracks are read; the window's events
+  // go on meanwhile.
+  if (FWrite.valid() && FWrite.wait_for(std::chrono::seconds(0)) == std::future_status::ready) FinishWrite();
+  if (FStopped) DropQueuedWrites();
+  if (!FWrite.valid() && FQueuedWrites > 0) StartWrite();
+  const bool reading = !FStopped && !FTracksDone && !FIncomplete && !FAllRead;
+  if (FWrite.valid() && (!reading || FQueuedWrites >= kGroupSongs * kGroupsAtOnce)) {
+    FWrite.wait_for(std::chrono::milliseconds(2));
     return true;
   }
   std::string artist, album, name, location;
-  if (FStopped || FTracksDone || FIncomplete || !NextTrack(artist, album, name, location)) {
-    if (!FUnsyncedFolder.empty()) {
-      SyncFolder();  // the last songs written made durable before the run ends
-      return true;
-    }
-    if (ButtonCancel->text() != "Exit") {
-      MpdLost();
-      LogSummary();
-      ButtonCancel->setText("Exit");
-      ShowDone("Verification Complete", "Verification Not Complete");
-      ButtonUndo->setVisible(FWritten > 0);
-    }
+  if (reading && NextTrack(artist, album, name, location)) {
+    ShowTrack(location);
+    MatchTrack(artist, album, name, location);
+    ++FTrackIndex;
     return true;
   }
-  ShowTrack(location);
-  MatchTrack(artist, album, name, location);
-  ++FTrackIndex;
+  FAllRead = true;
+  if (FWrite.valid()) return true;
+  if (ButtonCancel->text() != "Exit") {
+    MpdLost();
+    LogSummary();
+    ButtonCancel->setText("Exit");
+    ShowDone("Verification Complete", "Verification Not Complete");
+    ButtonUndo->setVisible(FWritten > 0);
+  }
   return true;
 }
 
@@ -120,11 +116,11 @@ void TFormSetTags::MatchTrack(const std::string& artist, const std::string& albu
     case TFolderNames::Found: break;
     case TFolderNames::InRoot:
       ++FPassedOver;
-      AddLog("Passed over, it lies directly in the root music folder: " + location);
+      Log("Passed over, it lies directly in the root music folder: " + location);
       return;
     case TFolderNames::None:
       ++FPassedOver;
-      AddLog("Passed over, it lies in no artist folder: " + location);
+      Log("Passed over, it lies in no artist folder: " + location);
       return;
   }
   // Compared as MPD will report what is written, so that a second run writes nothing.
@@ -136,59 +132,85 @@ void TFormSetTags::MatchTrack(const std::string& artist, const std::string& albu
     ++FAlreadyRight;
     return;
   }
-  FWriteLine = "Artist=" + artist + ", MyArtist=" + myArtist + ", Album=" + album + ", MyAlbum=" + myAlbum +
-               ", Name=" + name;
-  FWriteIndex = FTrackIndex;
-  FWriteArtist = myArtist;
-  FWriteAlbum = myAlbum;
-  FWriteLocation = location;
-  FWrite = std::async(std::launch::async, [journal = FJournal.get(), location, myArtist, myAlbum] {
-    return journal->Write(location, myArtist, myAlbum, false);
-  });
+  TQueued song;
+  song.Line = "Artist=" + artist + ", MyArtist=" + myArtist + ", Album=" + album + ", MyAlbum=" + myAlbum +
+              ", Name=" + name;
+  song.Write = true;
+  song.Index = FTrackIndex;
+  song.Artist = myArtist;
+  song.Album = myAlbum;
+  song.Location = location;
+  FQueue.push_back(std::move(song));
+  ++FQueuedWrites;
+}
+
+void TFormSetTags::Log(const std::string& line) {
+  if (FQueue.empty()) return AddLog(line);
+  TQueued later;
+  later.Line = line;
+  FQueue.push_back(std::move(later));
+}
+
+void TFormSetTags::StartWrite() {
+  std::vector<TTagWriteJob> jobs;
+  for (const TQueued& q : FQueue)
+    if (q.Write && jobs.size() < kGroupSongs * kGroupsAtOnce) jobs.push_back({q.Location, q.Artist, q.Album});
+  FInFlight = jobs.size();
+  FQueuedWrites -= FInFlight;
+  FWrite = std::async(std::launch::async, [journal = FJournal.get(), jobs = std::move(jobs)] { return journal->Write(jobs); });
+}
+
+// Songs not yet begun are not written once the run is stopped.
+void TFormSetTags::DropQueuedWrites() {
+  if (FQueuedWrites == 0) return;
+  size_t kept = 0;
+  for (auto it = FQueue.begin(); it != FQueue.end();) {
+    if (it->Write && kept++ >= FInFlight) it = FQueue.erase(it);
+    else ++it;
+  }
+  FQueuedWrites = 0;
+  if (!FWrite.valid()) LogQueued({});
 }
 
 void TFormSetTags::FinishWrite() {
-  const TTagWriteOutcome done = FWrite.get();
-  switch (done.Result) {
-    case TTagWrite::Written:
-      ++FWritten;
-      AddLog(FWriteLine);
-      FLibrary->TrackTagsWritten(FWriteIndex, FWriteArtist, FWriteAlbum);
-      // One sync of a folder for all its songs written in a row.
-      if (done.UnsyncedFolder != FUnsyncedFolder && !FUnsyncedFolder.empty()) SyncFolder();
-      FUnsyncedFolder = done.UnsyncedFolder;
-      FUnsyncedSongs.push_back(FWriteLocation);
-      break;
-    case TTagWrite::AlreadyRight:
-      // MPD reports other values than the file holds (it read the file with another decoder,
-      // or not yet again): nothing is written, so a second run writes nothing either.
-      ++FAlreadyRight;
-      AddLog("Already right in its file: " + FWriteLocation);
-      break;
-    case TTagWrite::NotWritten:
-      ++FPassedOver;
-      AddLog(FWriteLine);
-      AddLog("Not written, " + done.Why + ": " + FWriteLocation);
-      break;
-  }
+  FInFlight = 0;
+  LogQueued(FWrite.get());
   MpdLost();
 }
 
-void TFormSetTags::SyncFolder() {
-  FSyncingSongs = std::move(FUnsyncedSongs);
-  FUnsyncedSongs.clear();
-  FFolderSync = std::async(std::launch::async, [folder = std::move(FUnsyncedFolder)] {
-    return TutlReplacingFile::SyncFolderOf(folder + ".") ? std::string() : std::string(std::strerror(errno));
-  });
-  FUnsyncedFolder.clear();
-}
-
-void TFormSetTags::FinishFolderSync() {
-  const std::string problem = FFolderSync.get();
-  // The songs are in place, so written, even when their folder could not be made durable.
-  if (!problem.empty())
-    for (const std::string& song : FSyncingSongs) AddLog("Written, but its folder cannot be synced: " + problem + ": " + song);
-  FSyncingSongs.clear();
+// The songs written and the lines between them, in order, up to the first song not yet written.
+void TFormSetTags::LogQueued(const std::vector<TTagWriteOutcome>& outcomes) {
+  size_t k = 0;
+  for (; !FQueue.empty(); FQueue.pop_front()) {
+    const TQueued& q = FQueue.front();
+    if (!q.Write) {
+      AddLog(q.Line);
+      continue;
+    }
+    if (k == outcomes.size()) break;
+    const TTagWriteOutcome& done = outcomes[k++];
+    switch (done.Result) {
+      case TTagWrite::Written:
+        ++FWritten;
+        AddLog(q.Line);
+        FLibrary->TrackTagsWritten(q.Index, q.Artist, q.Album);
+        // The song is in place, so written, even when its folder could not be made durable.
+        if (!done.FolderProblem.empty())
+          AddLog("Written, but its folder cannot be synced: " + done.FolderProblem + ": " + q.Location);
+        break;
+      case TTagWrite::AlreadyRight:
+        // MPD reports other values than the file holds (it read the file with another decoder,
+        // or not yet again): nothing is written, so a second run writes nothing either.
+        ++FAlreadyRight;
+        AddLog("Already right in its file: " + q.Location);
+        break;
+      case TTagWrite::NotWritten:
+        ++FPassedOver;
+        AddLog(q.Line);
+        AddLog("Not written, " + done.Why + ": " + q.Location);
+        break;
+    }
+  }
 }
 
 void TFormSetTags::ButtonUndoClick() {

@@ -3,6 +3,7 @@
 // the library holds, the artist and album its folders imply are written into the track
 // where the track's own differ. Every library song is accounted for at the end: written,
 // already right, or passed over (with the reason, including the songs MPD did not list).
+#include <deque>
 #include <future>
 #include <memory>
 #include <string>
@@ -43,25 +44,31 @@ private:
   // Names the library songs MPD did not list, then the counts.
   void LogSummary();
   bool FStopped = false;
+  bool FAllRead = false;  // MPD has given its last track
+  // Log lines in track order: a line waits for the songs before it to be written.
+  void Log(const std::string& line);
+  void StartWrite();
   void FinishWrite();
+  void DropQueuedWrites();
+  void LogQueued(const std::vector<TTagWriteOutcome>& outcomes);
   void UndoReported(const TTagChange& change, const std::string& problem);
   void UndoDone();
   bool Undoing() const;
   std::unique_ptr<TTagJournal> FJournal;
-  // The song being written on a thread of its own, and what it gets.
-  std::future<TTagWriteOutcome> FWrite;
-  int32_t FWriteIndex = 0;
-  std::string FWriteArtist, FWriteAlbum, FWriteLocation, FWriteLine;
+  // The songs to write and the log lines after them, in track order; the first FInFlight
+  // songs are being written on a thread of their own, a group at a time, while the next
+  // tracks are read.
+  struct TQueued {
+    std::string Line;  // the log line, or the song's own line
+    bool Write = false;
+    int32_t Index = 0;
+    std::string Artist, Album, Location;
+  };
+  std::deque<TQueued> FQueue;
+  size_t FInFlight = 0, FQueuedWrites = 0;
+  std::future<std::vector<TTagWriteOutcome>> FWrite;
   std::string FJournalProblem;
   int32_t FWritten = 0, FAlreadyRight = 0, FPassedOver = 0;
   std::unordered_set<std::string> FListed;  // every location MPD gave in this run
   std::future<void> FUndo;
-  // The folder of the songs last written, synced once they are all in place (when the next
-  // song written lies elsewhere, or at the end of the run), and the sync under way.
-  std::string FUnsyncedFolder;
-  std::vector<std::string> FUnsyncedSongs;
-  std::future<std::string> FFolderSync;
-  std::vector<std::string> FSyncingSongs;
-  void SyncFolder();
-  void FinishFolderSync();
 };

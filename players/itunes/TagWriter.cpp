@@ -1,7 +1,9 @@
 #include "players/itunes/TagWriter.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <taglib/aifffile.h>
 #include <taglib/apefile.h>
 #include <taglib/asffile.h>
@@ -73,6 +75,12 @@ class TFdStream : public TagLib::IOStream {
 public:
   TFdStream(int fd, std::string name, bool writable) : FFd(fd), FName(std::move(name)), FWritable(writable) {}
   const std::string& Failure() const { return FFailure; }
+  // Goes on in another file that holds the same bytes (a copy): a TagLib file read from
+  // this one writes into that one without reading it again.
+  void Retarget(int fd, bool writable) {
+    FFd = fd;
+    FWritable = writable;
+  }
 
   TagLib::FileName name() const override { return FName.c_str(); }
   TagLib::ByteVector readBlock(unsigned long length) override {
@@ -350,79 +358,256 @@ bool ReadArtistAlbum(const std::string& path, std::string& artist, std::string& 
   return true;
 }
 
-TTagWriteOutcome WriteArtistAlbum(const std::string& path, const std::string& artist, const std::string& album,
-                                  const TBeforeTagCommit& beforeCommit, bool syncFolder) {
-  const auto notWritten = [](std::string why) { return TTagWriteOutcome{TTagWrite::NotWritten, std::move(why)}; };
-  const std::string target = RealPath(path);
-  TFd in(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (in.get() < 0) return notWritten("it cannot be read: " + Errno());
-  struct stat before;
-  if (::fstat(in.get(), &before) != 0) return notWritten("it cannot be read: " + Errno());
-  if (!S_ISREG(before.st_mode)) return notWritten("it is not a file");
+namespace {
+
+TTagWriteOutcome Ended(TTagWrite result, std::string why) {
+  TTagWriteOutcome o;
+  o.Result = result;
+  o.Why = std::move(why);
+  return o;
+}
+
+// A song of a group being written: its copy, once checked, waits to take the song's place.
+struct TPrepared {
+  const TTagWriteJob* Job = nullptr;
+  TTagWriteOutcome Outcome = Ended(TTagWrite::Written, "");
+  bool Waiting = false;  // a checked copy waits to replace the song
+  std::string Target;    // the file the path names
+  std::unique_ptr<TFd> In;
+  struct stat Before {};
+  TSongState Old;
+  std::unique_ptr<TutlReplacingFile> Out;
+};
+
+// Everything before the syncs: the song's own tags read, and where they differ a copy with
+// the new tags written and read back. False, with the outcome set, when the song is not to
+// be replaced.
+bool Prepare(TPrepared& p) {
+  const auto stop = [&p](TTagWrite result, std::string why) {
+    p.Outcome = Ended(result, std::move(why));
+    p.Out.reset();
+    p.In.reset();
+    return false;
+  };
+  const auto notWritten = [&](std::string why) { return stop(TTagWrite::NotWritten, std::move(why)); };
+  p.Target = RealPath(p.Job->Path);
+  p.In = std::make_unique<TFd>(::open(p.Target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  const int in = p.In->get();
+  if (in < 0) return notWritten("it cannot be read: " + Errno());
+  if (::fstat(in, &p.Before) != 0) return notWritten("it cannot be read: " + Errno());
+  if (!S_ISREG(p.Before.st_mode)) return notWritten("it is not a file");
 
   // The song's own tags, read as what its content is.
-  TFdStream song(in.get(), target, false);
-  const TSniffed kind = Sniff(song);
+  TFdStream stream(in, p.Target, false);
+  const TSniffed kind = Sniff(stream);
   if (kind.Kind == TKind::Unknown || kind.Kind == TKind::NotTaggable)
     return notWritten("it is " + kind.Name + ", whose tags TagLib cannot write");
-  TSongState old;
-  if (!ReadState(OpenKind(kind.Kind, &song).get(), old))
-    return notWritten("TagLib cannot read it as the " + kind.Name + " file it looks like");
-  if (!song.Failure().empty()) return notWritten(song.Failure());
-  if (old.Artist == artist && old.Album == album) return {TTagWrite::AlreadyRight, ""};
+  std::unique_ptr<TagLib::File> f = OpenKind(kind.Kind, &stream);
+  if (!ReadState(f.get(), p.Old)) return notWritten("TagLib cannot read it as the " + kind.Name + " file it looks like");
+  if (!stream.Failure().empty()) return notWritten(stream.Failure());
+  if (p.Old.Artist == p.Job->Artist && p.Old.Album == p.Job->Album) return stop(TTagWrite::AlreadyRight, "");
 
-  if (before.st_nlink > 1)
-    return notWritten("it has " + std::to_string(before.st_nlink) +
+  if (p.Before.st_nlink > 1)
+    return notWritten("it has " + std::to_string(p.Before.st_nlink) +
                       " names (hard links), and a new file would carry the tags under one of them only");
-  TutlReplacingFile out(target);
-  if (!out.Open(true)) return notWritten("no copy can be made beside it: " + Errno());
+  p.Out = std::make_unique<TutlReplacingFile>(p.Target);
+  if (!p.Out->Open(true)) return notWritten("no copy can be made beside it: " + Errno());
+  const int out = p.Out->Fd();
   // The copy's room is taken before anything is written: a full disk or a quota stops here.
-  if (::fallocate(out.Fd(), FALLOC_FL_KEEP_SIZE, 0, before.st_size + kTagRoom) != 0 && errno != EOPNOTSUPP &&
+  if (::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, p.Before.st_size + kTagRoom) != 0 && errno != EOPNOTSUPP &&
       errno != ENOSYS)
     return notWritten("the disk has no room for its copy: " + Errno());
-  if (!CopyBytes(in.get(), out.Fd(), before.st_size)) return notWritten("it cannot be copied: " + Errno());
-  ::fchmod(out.Fd(), before.st_mode & 07777);
-  if (::fchown(out.Fd(), before.st_uid, before.st_gid) != 0) {
+  if (!CopyBytes(in, out, p.Before.st_size)) return notWritten("it cannot be copied: " + Errno());
+  ::fchmod(out, p.Before.st_mode & 07777);
+  if (::fchown(out, p.Before.st_uid, p.Before.st_gid) != 0) {
     // Only the owner's group may be given away: the file stays the writer's own.
   }
-  {
-    TFdStream copy(out.Fd(), target, true);
-    std::unique_ptr<TagLib::File> f = OpenKind(kind.Kind, &copy);
-    TSongState same;
-    if (!ReadState(f.get(), same)) return notWritten("its copy cannot be read: " + copy.Failure());
-    f->tag()->setArtist(Utf8(artist));
-    f->tag()->setAlbum(Utf8(album));
-    const bool saved = SaveKeepingKinds(kind.Kind, *f);
-    if (!copy.Failure().empty()) return notWritten(copy.Failure());
-    if (!saved) return notWritten("TagLib cannot write its tags");
-    ::ftruncate(out.Fd(), copy.length());  // gives back the room taken beyond the end
-  }
-  {
-    // Read back as a new reader would: the same kind, the new tags, the same audio.
-    TFdStream copy(out.Fd(), target, false);
-    TSongState now;
-    if (!ReadState(OpenKind(kind.Kind, &copy).get(), now) || !copy.Failure().empty())
-      return notWritten("its copy does not read back as a " + kind.Name + " file");
-    if (now.Artist != artist || now.Album != album) return notWritten("its copy does not read back with the new tags");
-    if (now.LengthMs != old.LengthMs || now.SampleRate != old.SampleRate || now.Channels != old.Channels)
-      return notWritten("its copy does not read back with the same audio");
-  }
-  // Another program wrote the song meanwhile: its change is not to be lost.
+  // The copy holds the song's bytes (a song changed meanwhile is caught before the copy
+  // takes its place): the file TagLib read from the song saves into the copy.
+  stream.Retarget(out, true);
+  f->tag()->setArtist(Utf8(p.Job->Artist));
+  f->tag()->setAlbum(Utf8(p.Job->Album));
+  const bool saved = SaveKeepingKinds(kind.Kind, *f);
+  if (!stream.Failure().empty()) return notWritten(stream.Failure());
+  if (!saved) return notWritten("TagLib cannot write its tags");
+  ::ftruncate(out, stream.length());  // gives back the room taken beyond the end
+  f.reset();
+
+  // Read back as a new reader would: the same kind, the new tags, the same audio.
+  TFdStream copy(out, p.Target, false);
+  TSongState now;
+  if (!ReadState(OpenKind(kind.Kind, &copy).get(), now) || !copy.Failure().empty())
+    return notWritten("its copy does not read back as a " + kind.Name + " file");
+  if (now.Artist != p.Job->Artist || now.Album != p.Job->Album)
+    return notWritten("its copy does not read back with the new tags");
+  if (now.LengthMs != p.Old.LengthMs || now.SampleRate != p.Old.SampleRate || now.Channels != p.Old.Channels)
+    return notWritten("its copy does not read back with the same audio");
+  p.Waiting = true;
+  return true;
+}
+
+// The song is still the file that was read: another program's change is not to be lost.
+bool StillTheSong(const TPrepared& p) {
   struct stat now, named;
-  if (::fstat(in.get(), &now) != 0 || ::stat(target.c_str(), &named) != 0 || !Unchanged(before, now) ||
-      !Unchanged(before, named))
-    return notWritten("it changed while its tags were written");
-  // The copy is synced while the caller records the change (its journal syncs too): the
-  // two waits for the disk overlap, and both are done before the copy takes the song's place.
-  std::future<int> synced = std::async(std::launch::async, [&out] { return out.Sync() ? 0 : errno; });
-  const std::string refused = beforeCommit ? beforeCommit(old.Artist, old.Album) : "";
-  const int syncError = synced.get();
-  if (!refused.empty()) return notWritten(refused);
-  if (syncError != 0) return notWritten(std::string("its copy cannot be synced: ") + std::strerror(syncError));
-  if (!out.Place(false)) return notWritten("the new file cannot take its place: " + Errno());
-  if (!syncFolder) return {TTagWrite::Written, "", target.substr(0, target.rfind('/') + 1)};
-  if (!TutlReplacingFile::SyncFolderOf(target)) return {TTagWrite::Written, "its folder cannot be synced: " + Errno(), ""};
-  return {TTagWrite::Written, "", ""};
+  return ::fstat(p.In->get(), &now) == 0 && ::stat(p.Target.c_str(), &named) == 0 && Unchanged(p.Before, now) &&
+         Unchanged(p.Before, named);
+}
+
+// A file system whose own sync (syncfs) makes every file of it durable. Not so where the
+// kernel does not pass the sync on to the file system's process (FUSE) or to a server.
+bool SyncsWhole(int fd) {
+  struct statfs fs;
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:  // ext2, ext3 and ext4 alike
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Makes durable the files (or folders) fds name, several of one file system by one sync of it, the
+// others each by its own. The errno of each (0: durable).
+std::vector<int> SyncFiles(const std::vector<int>& fds, bool folders) {
+  std::vector<int> errors(fds.size(), 0);
+  std::vector<bool> done(fds.size(), false);
+  for (size_t i = 0; i < fds.size(); ++i) {
+    if (done[i]) continue;
+    struct stat st;
+    std::vector<size_t> same{i};
+    if (::fstat(fds[i], &st) == 0)
+      for (size_t j = i + 1; j < fds.size(); ++j) {
+        struct stat other;
+        if (!done[j] && ::fstat(fds[j], &other) == 0 && other.st_dev == st.st_dev) same.push_back(j);
+      }
+    for (size_t j : same) done[j] = true;
+    if (same.size() > 1 && SyncsWhole(fds[i]) && ::syncfs(fds[i]) == 0) continue;
+    // One file, or a file system that cannot be synced as a whole: each file on its own
+    // (which also tells which one failed).
+    for (size_t j : same)
+      if (::fsync(fds[j]) != 0 && !(folders && errno == EINVAL)) errors[j] = errno;  // some cannot sync folders
+  }
+  return errors;
+}
+
+// The folder of a path, with its trailing "/".
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+// Makes the waiting copies of a group durable, puts them in their songs' places in order,
+// and syncs their folders once.
+void CommitGroup(const std::vector<TPrepared*>& group, const TBeforeTagCommits& beforeCommit) {
+  std::vector<TPrepared*> waiting;
+  for (TPrepared* p : group) {
+    if (!p->Waiting) continue;
+    if (StillTheSong(*p)) {
+      waiting.push_back(p);
+      continue;
+    }
+    p->Waiting = false;
+    p->Outcome = Ended(TTagWrite::NotWritten, "it changed while its tags were written");
+  }
+  if (waiting.empty()) return;
+  std::vector<TTagChange> changes;
+  std::vector<int> fds;
+  for (TPrepared* p : waiting) {
+    changes.push_back({p->Job->Path, p->Old.Artist, p->Old.Album, p->Job->Artist, p->Job->Album});
+    fds.push_back(p->Out->Fd());
+  }
+  // The copies are synced while the caller records the changes (its journal syncs too): the
+  // waits for the disk overlap, and both are done before any copy takes its song's place.
+  std::future<std::vector<int>> synced = std::async(std::launch::async, [&fds] { return SyncFiles(fds, false); });
+  const std::string refused = beforeCommit ? beforeCommit(changes) : "";
+  const std::vector<int> syncErrors = synced.get();
+  std::vector<std::string> folders;
+  std::vector<int> folderFds;
+  for (size_t i = 0; i < waiting.size(); ++i) {
+    TPrepared& p = *waiting[i];
+    p.Waiting = false;
+    if (!refused.empty()) {
+      p.Outcome = Ended(TTagWrite::NotWritten, refused);
+    } else if (syncErrors[i] != 0) {
+      p.Outcome = Ended(TTagWrite::NotWritten, std::string("its copy cannot be synced: ") + std::strerror(syncErrors[i]));
+    } else if (!StillTheSong(p)) {
+      p.Outcome = Ended(TTagWrite::NotWritten, "it changed while its tags were written");
+    } else if (!p.Out->Place(false)) {
+      p.Outcome = Ended(TTagWrite::NotWritten, "the new file cannot take its place: " + Errno());
+    } else {
+      const std::string folder = FolderOf(p.Target);
+      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    }
+    p.Out.reset();
+  }
+  // The songs are in place, so written, even when their folder cannot be made durable.
+  std::vector<std::string> folderProblems(folders.size());
+  for (size_t i = 0; i < folders.size(); ++i) {
+    folderFds.push_back(::open((folders[i] + ".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFds.back() < 0) folderProblems[i] = Errno();
+  }
+  std::vector<int> opened;
+  for (int fd : folderFds)
+    if (fd >= 0) opened.push_back(fd);
+  const std::vector<int> folderErrors = SyncFiles(opened, true);
+  for (size_t i = 0, k = 0; i < folders.size(); ++i) {
+    if (folderFds[i] < 0) continue;
+    if (folderErrors[k] != 0) folderProblems[i] = std::strerror(folderErrors[k]);
+    ::close(folderFds[i]);
+    ++k;
+  }
+  for (TPrepared* p : waiting) {
+    if (p->Outcome.Result != TTagWrite::Written) continue;
+    const size_t i = static_cast<size_t>(std::find(folders.begin(), folders.end(), FolderOf(p->Target)) - folders.begin());
+    if (folderProblems[i].empty()) continue;
+    p->Outcome.Why = "its folder cannot be synced: " + folderProblems[i];
+    p->Outcome.FolderProblem = folderProblems[i];
+  }
+}
+
+}  // namespace
+
+std::vector<TTagWriteOutcome> WriteArtistAlbums(const std::vector<TTagWriteJob>& jobs,
+                                                const TBeforeTagCommits& beforeCommit) {
+  std::vector<TPrepared> songs(jobs.size());
+  std::vector<TPrepared*> group;
+  size_t copies = 0;
+  long bytes = 0;
+  // A group is made durable and put in place on a thread of its own while the next one is
+  // prepared; groups are put in place one after the other, in order.
+  std::future<void> committing;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    TPrepared& p = songs[i];
+    p.Job = &jobs[i];
+    group.push_back(&p);
+    if (Prepare(p)) {
+      ++copies;
+      bytes += static_cast<long>(p.Before.st_size);
+    }
+    if (copies >= kGroupSongs || bytes >= kGroupBytes || i + 1 == jobs.size()) {
+      if (committing.valid()) committing.get();
+      committing = std::async(std::launch::async, [group = std::move(group), &beforeCommit] {
+        CommitGroup(group, beforeCommit);
+        // The replaced songs are let go of here: freeing their room waits for the disk's journal.
+        for (TPrepared* done : group) done->In.reset();
+      });
+      group.clear();
+      copies = 0;
+      bytes = 0;
+    }
+  }
+  if (committing.valid()) committing.get();
+  std::vector<TTagWriteOutcome> outcomes;
+  for (TPrepared& p : songs) outcomes.push_back(std::move(p.Outcome));
+  return outcomes;
+}
+
+TTagWriteOutcome WriteArtistAlbum(const std::string& path, const std::string& artist, const std::string& album,
+                                  const TBeforeTagCommit& beforeCommit) {
+  return WriteArtistAlbums({{path, artist, album}}, [&](const std::vector<TTagChange>& changes) {
+    return beforeCommit ? beforeCommit(changes.front().OldArtist, changes.front().OldAlbum) : std::string();
+  }).front();
 }
 
 void RemoveTagWriteLeftover(const std::string& path) {
@@ -435,21 +620,25 @@ std::string TTagJournal::DefaultPath() { return SettingsFolder() + "MatchTagsJou
 
 std::string TTagJournal::Start() { return ReplaceJournal(FPath, ""); }
 
-TTagWriteOutcome TTagJournal::Write(const std::string& path, const std::string& artist, const std::string& album,
-                                    bool syncFolder) {
-  return WriteArtistAlbum(path, artist, album, [&](const std::string& oldArtist, const std::string& oldAlbum) -> std::string {
-    const std::string line = JournalLine({path, oldArtist, oldAlbum, artist, album});
+TTagWriteOutcome TTagJournal::Write(const std::string& path, const std::string& artist, const std::string& album) {
+  return Write(std::vector<TTagWriteJob>{{path, artist, album}}).front();
+}
+
+std::vector<TTagWriteOutcome> TTagJournal::Write(const std::vector<TTagWriteJob>& jobs) {
+  return WriteArtistAlbums(jobs, [&](const std::vector<TTagChange>& changes) -> std::string {
+    std::string lines;
+    for (const TTagChange& c : changes) lines += JournalLine(c);
     TFd fd(::open(FPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
     bool ok = fd.get() >= 0;
-    for (size_t done = 0; ok && done < line.size();) {
-      const ssize_t n = ::write(fd.get(), line.data() + done, line.size() - done);
+    for (size_t done = 0; ok && done < lines.size();) {
+      const ssize_t n = ::write(fd.get(), lines.data() + done, lines.size() - done);
       if (n < 0 && errno == EINTR) continue;
       ok = n > 0;
       if (ok) done += static_cast<size_t>(n);
     }
     ok = ok && ::fdatasync(fd.get()) == 0;
     return ok ? "" : "the journal " + FPath + " cannot be written: " + Errno();
-  }, syncFolder);
+  });
 }
 
 std::vector<TTagChange> TTagJournal::Read() const {
@@ -471,6 +660,8 @@ void TTagJournal::Undo(const std::function<void(const TTagChange&, const std::st
     std::string artist, album, problem;
     if (!ReadArtistAlbum(it->Path, artist, album))
       problem = "its tags cannot be read";
+    else if (artist == it->OldArtist && album == it->OldAlbum)
+      ;  // never replaced (the run was killed, or the song changed, before it took its place)
     else if (artist != it->NewArtist || album != it->NewAlbum)
       problem = "its tags changed since the run";
     else {

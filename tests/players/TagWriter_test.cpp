@@ -2,6 +2,7 @@
 // hard links and symbolic links, a writer killed at random moments, the journal and Undo.
 #include "players/itunes/TagWriter.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,11 +12,14 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <random>
 #include <thread>
 
 #include "support/EncodedSongs.h"
 #include "support/FaultEnv.h"
+#include "support/FuseImage.h"
 #include "support/PrivateMpd.h"
 #include "support/TempDir.h"
 #include "util/utlReplaceFile.h"
@@ -123,13 +127,21 @@ TEST(TagWriter, ALeftoverCopyIsRemoved) {
 }
 
 // A writer killed at random moments never changes a song's audio, and each song holds
-// either its old tags or the new ones of one of the runs, whatever its kind.
+// either the tags it had before the run or the run's new ones, whatever its kind; the run's
+// journal names every song it replaced, and Undo brings back the tags each had before.
+// The songs go in groups as Match Tags hands them over (more than one group, so that one is
+// put in place while the next is written).
 TEST(TagWriter, AKilledWriterNeverDamagesASong) {
   TempDir dir;
   std::vector<std::string> songs, audio;
   for (int i = 0; i < 6; ++i) {
     songs.push_back(dir.file("Band/Album/" + std::to_string(i) + ".mp3"));
     WriteTaggedMp3(songs.back(), {}, 60.0);  // untagged, about 1 MB: the tag grows on write
+    audio.push_back(AudioBytes(songs.back()));
+  }
+  for (size_t i = 0; songs.size() < kGroupSongs + 8; ++i) {
+    songs.push_back(dir.file("Band/Other Album/" + std::to_string(i) + ".mp3"));
+    WriteTaggedMp3(songs.back(), {"Short", "Old", "Old", "", ""}, 0.5);
     audio.push_back(AudioBytes(songs.back()));
   }
   const size_t mp3s = songs.size();
@@ -147,39 +159,140 @@ TEST(TagWriter, AKilledWriterNeverDamagesASong) {
   } else {
     ADD_FAILURE() << "the encoders of scripts/deps.sh are missing: only MP3 songs were killed over";
   }
-  std::vector<std::pair<std::string, std::string>> allowed;  // the old tags, then each run's
-  for (const std::string& s : songs) allowed.push_back(Tags(s));
+  std::vector<TTagWriteJob> jobs;
+  for (const std::string& s : songs) jobs.push_back({s, "", "Album"});
   std::mt19937 random(std::random_device{}());
-  std::vector<std::string> artists;
-  int killedMidway = 0;
-  for (int round = 0; round < 12; ++round) {
-    artists.push_back("Artist of round " + std::to_string(round));
+  int killedMidway = 0, partly = 0;
+  // The first run is let finish: the others are killed at a random moment of the first three
+  // quarters of as long a time, however fast this machine is just now.
+  long whole = 0;  // microseconds
+  for (int round = 0; round < 13; ++round) {
+    std::vector<std::pair<std::string, std::string>> before;
+    for (const std::string& s : songs) before.push_back(Tags(s));
+    const std::string artist = "Artist of round " + std::to_string(round);
+    for (TTagWriteJob& job : jobs) job.Artist = artist;
+    TTagJournal journal(dir.file("journal.txt"));
+    ASSERT_EQ(journal.Start(), "");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      TTagJournal journal(dir.file("journal.txt"));
-      for (const std::string& s : songs) journal.Write(s, artists.back(), "Album");
+      journal.Write(jobs);
       ::_exit(0);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 150000));
-    ::kill(child, SIGKILL);
+    const auto started = std::chrono::steady_clock::now();
+    if (round > 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % static_cast<unsigned long>(whole * 3 / 4 + 1)));
+      ::kill(child, SIGKILL);
+    }
     int status = 0;
     ::waitpid(child, &status, 0);
+    if (round == 0) {
+      whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
     if (WIFSIGNALED(status)) ++killedMidway;
+    const std::vector<TTagChange> journaled = journal.Read();
+    size_t replaced = 0;
     for (size_t i = 0; i < songs.size(); ++i) {
       SCOPED_TRACE("round " + std::to_string(round) + " " + songs[i]);
       if (i < mp3s) EXPECT_EQ(AudioBytes(songs[i]), audio[i]);
       const auto tags = Tags(songs[i]);
-      const bool old = tags == allowed[i];
-      const bool anyNew = tags.second == "Album" && std::find(artists.begin(), artists.end(), tags.first) != artists.end();
-      EXPECT_TRUE(old || anyNew) << tags.first << " / " << tags.second;
+      const bool isNew = tags == std::make_pair(artist, std::string("Album"));
+      EXPECT_TRUE(tags == before[i] || isNew) << tags.first << " / " << tags.second;
+      if (isNew) {
+        ++replaced;
+        // Journaled, with what it held before, ahead of its replacement.
+        const auto line = std::find_if(journaled.begin(), journaled.end(), [&](const TTagChange& c) { return c.Path == songs[i]; });
+        ASSERT_NE(line, journaled.end());
+        EXPECT_EQ(std::make_pair(line->OldArtist, line->OldAlbum), before[i]);
+      }
       RemoveTagWriteLeftover(songs[i]);
     }
-    EXPECT_EQ(FolderEntries(dir.file("Band/Album")).size(), songs.size());
+    if (round == 0) EXPECT_EQ(replaced, songs.size());
+    if (replaced > 0 && replaced < songs.size()) ++partly;
+    EXPECT_EQ(FolderEntries(dir.file("Band/Album")).size() + FolderEntries(dir.file("Band/Other Album")).size(),
+              songs.size());
+    if (round % 3 == 2) {
+      // Undone: every song holds what it held before the run, and the journal is emptied.
+      std::vector<std::string> problems;
+      journal.Undo([&](const TTagChange& c, const std::string& problem) {
+        if (!problem.empty()) problems.push_back(c.Path + ": " + problem);
+      });
+      EXPECT_EQ(problems, std::vector<std::string>{});
+      for (size_t i = 0; i < songs.size(); ++i) EXPECT_EQ(Tags(songs[i]), before[i]) << songs[i];
+      EXPECT_EQ(journal.Read().size(), 0u);
+    }
   }
   EXPECT_GT(killedMidway, 0);
+  std::cout << killedMidway << " of 12 runs killed, " << partly << " of them with some songs replaced, in " << whole / 1000
+            << " ms a whole run\n";
   // Decoded once at the end (a damaged song stays damaged: later writes touch only its tags).
   for (size_t i = mp3s; i < songs.size(); ++i) EXPECT_EQ(DecodedAudioMd5(songs[i]), audio[i]) << songs[i];
+}
+
+// Songs written in groups: each group's changes reach the journal at once, before any of its
+// songs is replaced; a song changed by another program meanwhile keeps that change; songs
+// already right or of no kind TagLib writes are passed over in their place of the order.
+TEST(TagWriter, GroupsAreJournaledOnceAndASongChangedMeanwhileIsKept) {
+  TempDir dir;
+  std::vector<TTagWriteJob> jobs;
+  for (size_t i = 0; i < kGroupSongs + 5; ++i) {
+    jobs.push_back({dir.file("Band/Album/" + std::to_string(i) + ".mp3"), "New", "Album"});
+    WriteTaggedMp3(jobs.back().Path, {"S", "Old " + std::to_string(i), "Old", "", ""}, 0.5);
+  }
+  jobs[3].Artist = "Old 3";  // already right
+  jobs[3].Album = "Old";
+  dir.write("Band/Album/not a song.mp3", "plain text");
+  jobs.insert(jobs.begin() + 7, {dir.file("Band/Album/not a song.mp3"), "New", "Album"});
+  const std::string changed = jobs[10].Path;
+  std::vector<std::vector<std::string>> groups;  // the paths of each call, in order
+  std::string changedBytes;
+  const std::vector<TTagWriteOutcome> done = WriteArtistAlbums(jobs, [&](const std::vector<TTagChange>& changes) {
+    groups.emplace_back();
+    for (const TTagChange& c : changes) {
+      groups.back().push_back(c.Path);
+      EXPECT_EQ(Tags(c.Path), std::make_pair(c.OldArtist, c.OldAlbum)) << "replaced before it was journaled";
+    }
+    if (groups.size() == 1) {
+      std::ofstream(changed, std::ios::app) << "appended by another program";
+      changedBytes = Bytes(changed);
+    }
+    return std::string();
+  });
+  ASSERT_EQ(done.size(), jobs.size());
+  ASSERT_EQ(groups.size(), 2u);
+  std::vector<std::string> journaled;
+  for (const auto& g : groups) journaled.insert(journaled.end(), g.begin(), g.end());
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    SCOPED_TRACE(jobs[i].Path);
+    if (i == 3) {
+      EXPECT_EQ(done[i].Result, TTagWrite::AlreadyRight);
+    } else if (i == 7) {
+      EXPECT_EQ(Problem(done[i]), "it is a file of a kind TagLib does not know, whose tags TagLib cannot write");
+    } else if (i == 10) {
+      expected.push_back(jobs[i].Path);
+      EXPECT_EQ(Problem(done[i]), "it changed while its tags were written");
+      EXPECT_EQ(Bytes(changed), changedBytes);
+    } else {
+      expected.push_back(jobs[i].Path);
+      EXPECT_EQ(Problem(done[i]), "");
+      EXPECT_EQ(Tags(jobs[i].Path), std::make_pair(std::string("New"), std::string("Album")));
+    }
+  }
+  EXPECT_EQ(journaled, expected);
+  EXPECT_EQ(FolderEntries(dir.file("Band/Album")).size(), jobs.size());
+
+  // A journal that cannot be written keeps every song of its group as it was.
+  for (TTagWriteJob& job : jobs) job.Artist = "Newer";
+  const std::vector<TTagWriteOutcome> refused =
+      WriteArtistAlbums(jobs, [](const std::vector<TTagChange>&) { return std::string("the journal cannot be written"); });
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (i == 7) continue;
+    EXPECT_EQ(Problem(refused[i]), "the journal cannot be written") << jobs[i].Path;
+    EXPECT_NE(Tags(jobs[i].Path).first, "Newer") << jobs[i].Path;
+  }
+  EXPECT_EQ(FolderEntries(dir.file("Band/Album")).size(), jobs.size());
 }
 
 // Every kind of song the iTunes edition lists, and some named as another kind: written
@@ -256,7 +369,79 @@ TEST(TagWriter, AFullDiskLeavesTheSongAsItWas) {
     EXPECT_EQ(Bytes(song), bytes);
     EXPECT_EQ(FolderEntries(disk + "/Band/Album"), std::vector<std::string>{"song.wav"});
   });
+
+  // A group: the copies made first hold the room the later ones would need. Each song is
+  // written whole or left byte for byte, with the reason.
+  InChild([&] {
+    const std::vector<std::pair<std::string, double>> made{{"1 small.wav", 1.0}, {"2 big.wav", 3.0}, {"3 small.wav", 1.0}};
+    std::vector<TTagWriteJob> jobs;
+    const std::string kind = MakeDiskFull(disk, 600 * 1024, [&] {
+      for (const auto& [name, seconds] : made) {
+        jobs.push_back({disk + "/Group/Album/" + name, "New", "Album"});
+        ASSERT_TRUE(MakeEncodedSong({"song.wav", "cp \"$WAV\" \"$OUT\"", true}, jobs.back().Path, seconds));
+        std::filesystem::remove(jobs.back().Path + ".source.wav");
+      }
+    });
+    std::vector<std::string> bytes;
+    for (const TTagWriteJob& job : jobs) bytes.push_back(Bytes(job.Path));
+    const std::vector<TTagWriteOutcome> done = WriteArtistAlbums(jobs);
+    const std::string expected = kind == "tmpfs" ? std::strerror(ENOSPC) : std::strerror(EFBIG);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+      SCOPED_TRACE(kind + ": " + jobs[i].Path);
+      if (done[i].Result == TTagWrite::Written) {
+        EXPECT_EQ(Tags(jobs[i].Path), std::make_pair(std::string("New"), std::string("Album")));
+      } else {
+        EXPECT_NE(done[i].Why.find(expected), std::string::npos) << done[i].Why;
+        EXPECT_EQ(Bytes(jobs[i].Path), bytes[i]);
+      }
+    }
+    EXPECT_EQ(done[0].Result, TTagWrite::Written);     // room for its copy
+    EXPECT_EQ(done[1].Result, TTagWrite::NotWritten);  // none for a copy its size
+    EXPECT_EQ(FolderEntries(disk + "/Group/Album").size(), jobs.size());
+  });
 }
+
+// On FAT and exFAT through FUSE (whose file-system sync does not reach the FUSE server, so
+// each copy is synced on its own, and copies get a hidden name): a group of songs is written,
+// nothing is left beside them, and a second write replaces nothing.
+class TagWriterOnFuse : public testing::TestWithParam<TFuseImage::TKind> {
+protected:
+  TempDir dir;
+  TFuseImage device{GetParam(), dir.str() + "/device.img", dir.str() + "/Device"};
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "TagWriter_test";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);  // for the mount tools
+    std::string why;
+    if (!device.Mount(why)) GTEST_SKIP() << device.Name() << " cannot be mounted here: " << why;
+  }
+};
+
+TEST_P(TagWriterOnFuse, AGroupIsWrittenAndASecondWriteReplacesNothing) {
+  std::vector<TTagWriteJob> jobs;
+  std::vector<std::string> audio;
+  for (int i = 0; i < 4; ++i) {
+    jobs.push_back({device.MountPoint() + "/Band/Album/" + std::to_string(i) + ".mp3", "Bj\xc3\xb6rk", "New Album"});
+    WriteTaggedMp3(jobs.back().Path, {"S", "Old", "Old", "", ""}, 2.0);
+    audio.push_back(AudioBytes(jobs.back().Path));
+  }
+  const std::vector<TTagWriteOutcome> first = WriteArtistAlbums(jobs);
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    SCOPED_TRACE(jobs[i].Path);
+    EXPECT_EQ(Problem(first[i]), "");
+    EXPECT_EQ(Tags(jobs[i].Path), std::make_pair(jobs[i].Artist, jobs[i].Album));
+    EXPECT_EQ(AudioBytes(jobs[i].Path), audio[i]);
+  }
+  EXPECT_EQ(FolderEntries(device.MountPoint() + "/Band/Album"),
+            (std::vector<std::string>{"0.mp3", "1.mp3", "2.mp3", "3.mp3"}));
+  for (const TTagWriteOutcome& o : WriteArtistAlbums(jobs)) EXPECT_EQ(o.Result, TTagWrite::AlreadyRight);
+}
+
+INSTANTIATE_TEST_SUITE_P(FatAndExFat, TagWriterOnFuse, testing::Values(TFuseImage::Fat, TFuseImage::ExFat),
+                         [](const testing::TestParamInfo<TFuseImage::TKind>& info) {
+                           return std::string(info.param == TFuseImage::Fat ? "FAT" : "exFAT");
+                         });
 
 TEST(TagJournal, UndoRestoresTheOldTagsOfUnchangedSongs) {
   TempDir dir;
