@@ -19,6 +19,10 @@ bool RenameNoReplace(const std::string& from, const std::string& to);
 // a buffer. size: the source's size when opened; a source that grows meanwhile is copied
 // as far as it had come.
 bool CopyBytes(int in, int out, off_t size);
+// Whether one sync of the file system fd lies on (syncfs) makes every file and folder of it
+// durable. Not so where the kernel does not pass that sync on to the file system's own
+// process (FUSE) or to a server: there each file needs its own sync.
+bool SyncfsCoversFiles(int fd);
 
 class TutlReplacingFile {
 public:

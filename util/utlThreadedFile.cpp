@@ -92,7 +92,7 @@ void SyncFolders(const std::vector<std::string>& folders) {
   for (const auto& [device, list] : byDevice) {
     if (list.size() > 2) {
       const int fd = ::open(list.front().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      const bool synced = fd >= 0 && ::syncfs(fd) == 0;
+      const bool synced = fd >= 0 && SyncfsCoversFiles(fd) && ::syncfs(fd) == 0;
       if (fd >= 0) ::close(fd);
       if (synced) continue;
     }
@@ -738,7 +738,7 @@ void TutlThreadedFile::CommitBatch(std::vector<TStagedPtr>& batch) {
     st.st_dev = s->Copy.Device;
     const bool known = s->Copy.DeviceKnown || ::fstat(fd, &st) == 0;
     if (known && std::find(synced.begin(), synced.end(), st.st_dev) != synced.end()) continue;
-    if (known && made.size() > 1 && ::syncfs(fd) == 0) {
+    if (known && made.size() > 1 && SyncfsCoversFiles(fd) && ::syncfs(fd) == 0) {
       synced.push_back(st.st_dev);
       wholeSynced.push_back(st.st_dev);
       continue;

@@ -1,9 +1,7 @@
 #include "players/itunes/TagWriter.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <taglib/aifffile.h>
 #include <taglib/apefile.h>
 #include <taglib/asffile.h>
@@ -453,23 +451,6 @@ bool StillTheSong(const TPrepared& p) {
          Unchanged(p.Before, named);
 }
 
-// A file system whose own sync (syncfs) makes every file of it durable. Not so where the
-// kernel does not pass the sync on to the file system's process (FUSE) or to a server.
-bool SyncsWhole(int fd) {
-  struct statfs fs;
-  if (::fstatfs(fd, &fs) != 0) return false;
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case EXT4_SUPER_MAGIC:  // ext2, ext3 and ext4 alike
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case F2FS_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Makes durable the files (or folders) fds name, several of one file system by one sync of it, the
 // others each by its own. The errno of each (0: durable).
 std::vector<int> SyncFiles(const std::vector<int>& fds, bool folders) {
@@ -485,7 +466,7 @@ std::vector<int> SyncFiles(const std::vector<int>& fds, bool folders) {
         if (!done[j] && ::fstat(fds[j], &other) == 0 && other.st_dev == st.st_dev) same.push_back(j);
       }
     for (size_t j : same) done[j] = true;
-    if (same.size() > 1 && SyncsWhole(fds[i]) && ::syncfs(fds[i]) == 0) continue;
+    if (same.size() > 1 && SyncfsCoversFiles(fds[i]) && ::syncfs(fds[i]) == 0) continue;
     // One file, or a file system that cannot be synced as a whole: each file on its own
     // (which also tells which one failed).
     for (size_t j : same)
