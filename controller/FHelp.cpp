@@ -28,13 +28,13 @@ TFormHelp::TFormHelp(const QString& page, const QString& title, QWidget* parent)
   });
   FBrowser->setSource(QUrl::fromLocalFile(page));
 
-  FOpenInBrowser = new QPushButton(QStringLiteral("Open in browser"), this);
+  FOpenInBrowser = new QPushButton(tr("Open in browser"), this);
   FOpenInBrowser->setObjectName(QStringLiteral("ButtonOpenInBrowser"));
   FOpenInBrowser->setAutoDefault(false);
   connect(FOpenInBrowser, &QPushButton::clicked, this, [this] {
     if (OpenInBrowser) OpenInBrowser(FPage);
   });
-  FClose = new QPushButton(QStringLiteral("&Close"), this);
+  FClose = new QPushButton(tr("&Close"), this);
   FClose->setObjectName(QStringLiteral("ButtonClose"));
   FClose->setDefault(true);
   connect(FClose, &QPushButton::clicked, this, &QDialog::close);

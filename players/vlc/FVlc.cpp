@@ -74,9 +74,9 @@ TFormVLC::TFormVLC(libvlc_instance_t* instance, TVLCReport report)
   setAttribute(Qt::WA_QuitOnClose, false);
   setWindowTitle("VLC");
 
-  Play1 = menuBar()->addAction("Play");
-  Next1 = menuBar()->addAction("Next");
-  Pause1 = menuBar()->addAction("Pause");
+  Play1 = menuBar()->addAction(tr("Play"));
+  Next1 = menuBar()->addAction(tr("Next"));
+  Pause1 = menuBar()->addAction(tr("Pause"));
   Play1->setObjectName("Play1");
   Next1->setObjectName("Next1");
   Pause1->setObjectName("Pause1");
@@ -87,6 +87,7 @@ TFormVLC::TFormVLC(libvlc_instance_t* instance, TVLCReport report)
   // The video area fills the client area below the menu, so it follows every resize.
   FVideo = new TVideoArea(this);
   FVideo->setObjectName("VideoArea");
+  FVideo->setAccessibleName(tr("Video"));
   FVideo->setFocusPolicy(Qt::NoFocus);
   setCentralWidget(FVideo);
   connect(this, &QWidget::windowTitleChanged, FVideo, qOverload<>(&QWidget::update));

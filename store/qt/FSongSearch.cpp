@@ -56,7 +56,7 @@ TSongSearchLayout SongSearchLayout(int clientWidth, int clientHeight, int boxCou
 
 TFormSongSearch::TFormSongSearch(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormSongSearch"));
-  setWindowTitle(QStringLiteral("Song Search"));
+  setWindowTitle(tr("Song Search"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setSizeGripEnabled(false);
   MakeOkCancelButtons(this, FButtonOk, FButtonCancel);

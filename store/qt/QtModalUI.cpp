@@ -28,7 +28,7 @@ int RunBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
   const QStringList lines = whole.split('\n');
   QMessageBox box(icon, ApplicationTitle(), whole, buttons, parent);
   if (lines.size() > kBoxLines) {
-    box.setText(lines.mid(0, kBoxLines).join('\n') + QString("\n... and %1 more lines").arg(lines.size() - kBoxLines));
+    box.setText(lines.mid(0, kBoxLines).join('\n') + QCoreApplication::translate("TQtModalUI", "\n... and %1 more lines").arg(lines.size() - kBoxLines));
     box.setDetailedText(whole);
   }
   box.setTextFormat(Qt::PlainText);
