@@ -18,6 +18,7 @@ TFormHelp::TFormHelp(const QString& page, const QString& title, QWidget* parent)
 
   FBrowser = new QTextBrowser(this);
   FBrowser->setObjectName(QStringLiteral("HelpBrowser"));
+  FBrowser->setAccessibleName(tr("Help page"));
   // Pages of its own folder open here; addresses elsewhere (a web site) go to the browser.
   FBrowser->setOpenLinks(false);
   connect(FBrowser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {

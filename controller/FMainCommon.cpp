@@ -491,9 +491,13 @@ void TFormMainCommon::BuildClientArea() {
   connect(Splitter1, &QSplitter::splitterMoved, this, [this] { FTreeWidth = TreeView1->width(); });
   column->addWidget(Splitter1, 1);
   setCentralWidget(client);
+  // Tab goes top to bottom, left to right: the now-playing button, the tree, the pane.
+  setTabOrder(ButtonNowPlaying, TreeView1);
+  setTabOrder(TreeView1, SelectionPane);
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
+  StatusBar1->setAccessibleName(tr("Status bar"));
   // Four panels, each a quarter of the client width (placed by FormResize); the host
   // asks for no width, so the panels never hold the window wider than the user makes it.
   StatusPanelHost = new QWidget(StatusBar1);

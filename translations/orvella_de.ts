@@ -154,6 +154,10 @@
             <source>&amp;Close</source>
             <translation>&amp;Schließen</translation>
         </message>
+        <message>
+            <source>Help page</source>
+            <translation>Hilfeseite</translation>
+        </message>
     </context>
     <context>
         <name>TFormImportiTunes</name>
@@ -463,6 +467,10 @@ Fügen Sie dann einen Interpretenordner hinzu: Datei &gt; Interpretenordner zur 
             <source>%1 Help</source>
             <translation>%1 – Hilfe</translation>
         </message>
+        <message>
+            <source>Status bar</source>
+            <translation>Statusleiste</translation>
+        </message>
     </context>
     <context>
         <name>TFormPickDelimeters</name>
@@ -515,15 +523,15 @@ Fügen Sie dann einen Interpretenordner hinzu: Datei &gt; Interpretenordner zur 
         </message>
         <message>
             <source>Root Music Folder:</source>
-            <translation>Musik-Stammordner:</translation>
+            <translation>Musikordner:</translation>
         </message>
         <message>
             <source>Root Export Folder:</source>
-            <translation>Export-Stammordner:</translation>
+            <translation>Exportordner:</translation>
         </message>
         <message>
             <source>Write a play list into the export folder</source>
-            <translation>Eine Wiedergabeliste in den Exportordner schreiben</translation>
+            <translation>Wiedergabeliste in den Exportordner schreiben</translation>
         </message>
         <message>
             <source>&amp;Ok</source>
@@ -625,6 +633,14 @@ Fügen Sie dann einen Interpretenordner hinzu: Datei &gt; Interpretenordner zur 
         <message>
             <source>Song Search</source>
             <translation>Titelsuche</translation>
+        </message>
+        <message>
+            <source>Select Desired Attributes (leave blank for ALL)</source>
+            <translation>Gewünschte Attribute auswählen (leer lassen für ALLE)</translation>
+        </message>
+        <message>
+            <source>Select Unwanted Attributes</source>
+            <translation>Unerwünschte Attribute auswählen</translation>
         </message>
     </context>
     <context>

@@ -154,6 +154,10 @@
             <source>&amp;Close</source>
             <translation>&amp;Fermer</translation>
         </message>
+        <message>
+            <source>Help page</source>
+            <translation>Page d'aide</translation>
+        </message>
     </context>
     <context>
         <name>TFormImportiTunes</name>
@@ -463,6 +467,10 @@ Puis ajoutez un dossier d'artiste : Fichier &gt; Ajouter à la bibliothèque par
             <source>%1 Help</source>
             <translation>%1 – Aide</translation>
         </message>
+        <message>
+            <source>Status bar</source>
+            <translation>Barre d'état</translation>
+        </message>
     </context>
     <context>
         <name>TFormPickDelimeters</name>
@@ -523,7 +531,7 @@ Puis ajoutez un dossier d'artiste : Fichier &gt; Ajouter à la bibliothèque par
         </message>
         <message>
             <source>Write a play list into the export folder</source>
-            <translation>Écrire une liste de lecture dans le dossier d'export</translation>
+            <translation>Liste de lecture dans le dossier d'export</translation>
         </message>
         <message>
             <source>&amp;Ok</source>
@@ -625,6 +633,14 @@ Puis ajoutez un dossier d'artiste : Fichier &gt; Ajouter à la bibliothèque par
         <message>
             <source>Song Search</source>
             <translation>Recherche de morceaux</translation>
+        </message>
+        <message>
+            <source>Select Desired Attributes (leave blank for ALL)</source>
+            <translation>Choisir les attributs voulus (laisser vide pour TOUS)</translation>
+        </message>
+        <message>
+            <source>Select Unwanted Attributes</source>
+            <translation>Choisir les attributs non voulus</translation>
         </message>
     </context>
     <context>

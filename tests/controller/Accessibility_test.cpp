@@ -3,6 +3,8 @@
 // commands), and Tab visits each control that takes the focus once, round to the first.
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,7 +36,7 @@ protected:
       ASSERT_NE(a, nullptr) << ObjectPath(w).toStdString();
       const QAccessible::Role role = a->role();
       const bool interactive = (w->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton*>(w) ||
-                               role == QAccessible::StatusBar || w->objectName().startsWith("StatusPanel");
+                               role == QAccessible::StatusBar || w->objectName().contains(QRegularExpression("^StatusPanel\\d$"));
       if (!interactive || qobject_cast<QScrollBar*>(w)) continue;
       EXPECT_FALSE(a->text(QAccessible::Name).trimmed().isEmpty())
           << ObjectPath(w).toStdString() << " (" << w->metaObject()->className() << ") has no accessible name";
@@ -87,6 +89,10 @@ TEST_F(Accessibility, TheMainWindowsControlsAreNamedAndReachedByTab) {
 
   // The now-playing button, once shown, is reached too and says what plays.
   form->ButtonNowPlaying->show();
+  const QList<QWidget*> reached = TabControls(form.get());
+  for (QWidget* w : {static_cast<QWidget*>(form->ButtonNowPlaying), static_cast<QWidget*>(form->TreeView1),
+                     static_cast<QWidget*>(form->SelectionPane)})
+    EXPECT_TRUE(reached.contains(w)) << ObjectPath(w).toStdString();
   ExpectTabWalk(form.get());
   EXPECT_FALSE(AccessibleName(form->ButtonNowPlaying).isEmpty());
 }

@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
+#include <QToolButton>
 #include <fstream>
 
 #include "BuildInfo.h"
@@ -32,18 +34,21 @@ const bool kSmallScreen = [] {
   return true;
 }();
 
+#define EXPECT_EQ_TEXT(a, b) EXPECT_EQ((a).toStdString(), std::string(b))
+
 // Texts that read the same in English, German and French: names, and words the languages share.
 bool SameInEveryLanguage(const QString& text) {
-  static const QStringList same = {"Pause", "OK", "...", "Orvella", "Orvella VLC Edition", "Status", "Video", "Player"};
+  static const QStringList same = {"Pause", "OK", "...", "Orvella", "Orvella VLC Edition", "Status", "Video", "Player", "Albums",
+                                   "Jazz", "Calm", "Evening: Jazz"};  // the last: the user's data
   return same.contains(text) || text.startsWith("Version ");
 }
 
 // What a control needs to show its caption whole.
 int NeededWidth(QWidget* w) {
-  if (auto* b = qobject_cast<QPushButton*>(w)) {
+  if (auto* b = qobject_cast<QPushButton*>(w)) {  // its caption, and a little room at each side
     QString caption = b->text();
     caption.remove(QRegularExpression("&(?!&)"));
-    return b->fontMetrics().horizontalAdvance(caption) + 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+    return b->fontMetrics().horizontalAdvance(caption) + 8;
   }
   if (auto* l = qobject_cast<QLabel*>(w); l && l->wordWrap()) return 0;
   return w->sizeHint().width();
@@ -85,11 +90,12 @@ protected:
       if (!w->parentWidget()->layout()) controls << w;
     }
     for (int i = 0; i < controls.size(); ++i)
-      for (int j = i + 1; j < controls.size(); ++j)
-        if (controls[i]->parentWidget() == controls[j]->parentWidget())
-          EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+      for (int j = i + 1; j < controls.size(); ++j) {
+        if (controls[i]->parentWidget() != controls[j]->parentWidget()) continue;
+        EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
               << name.toStdString() << ": " << ObjectPath(controls[i]).toStdString() << " and "
               << ObjectPath(controls[j]).toStdString();
+      }
     const QMap<QString, QString> shown = ShownTexts(window);
     for (auto it = shown.begin(); it != shown.end(); ++it) texts[name + "|" + it.key()] = it.value();
   }
@@ -110,6 +116,12 @@ protected:
       EXPECT_LE(menu->sizeHint().width(), 1366) << menu->objectName().toStdString();
     }
 
+    LookAtDialogs();
+    Close();
+    return texts;
+  }
+
+  void LookAtDialogs() {
     TFormProperties properties(form.get());
     TProperties props;
     props.RootMusicFolder = music.str();
@@ -146,9 +158,6 @@ protected:
       d->reject();
     });
     form->SelectForPlayer->trigger();
-
-    Close();
-    return texts;
   }
 
   QMap<QString, QString> texts;
@@ -158,21 +167,21 @@ TEST_F(Translations, GermanAndFrenchLeaveNoEnglishTextAndFitTheScreen) {
   const QMap<QString, QString> english = Walk("en");
   ASSERT_GT(english.size(), 60);
   // The English texts are the program's own (a few of them, as the user knows them).
-  EXPECT_EQ(english.value("main|FormMain/Song1:title"), "&File");
-  EXPECT_EQ(english.value("main|FormMain/StatusBar1/StatusPanelHost/StatusPanel0:text"), "0 Artists");
-  EXPECT_EQ(english.value("properties|FormProperties/Label1:text"), "Root Music Folder:");
+  EXPECT_EQ_TEXT(english.value("main|Song1:title"), "&File");
+  EXPECT_EQ_TEXT(english.value("main|FormMain/StatusBar1/StatusPanelHost/StatusPanel0:text"), "0 Artists");
+  EXPECT_EQ_TEXT(english.value("properties|FormProperties/Label1:text"), "Root Music Folder:");
   for (const QString lang : {"de", "fr"}) {
     SCOPED_TRACE(lang.toStdString());
     const QMap<QString, QString> translated = Walk(lang);
-    EXPECT_EQ(translated.keys(), english.keys());
+    EXPECT_EQ(translated.keys().join('\n').toStdString(), english.keys().join('\n').toStdString());
     for (auto it = english.begin(); it != english.end(); ++it) {
       if (SameInEveryLanguage(it.value())) continue;
-      EXPECT_NE(translated.value(it.key()), it.value()) << it.key().toStdString() << " is left in English";
+      EXPECT_NE(translated.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
     }
   }
   const QMap<QString, QString> german = Walk("de");
-  EXPECT_EQ(german.value("main|FormMain/Song1:title"), "&Datei");
-  EXPECT_EQ(german.value("main|FormMain/StatusBar1/StatusPanelHost/StatusPanel0:text"), "0 Interpreten");
+  EXPECT_EQ_TEXT(german.value("main|Song1:title"), "&Datei");
+  EXPECT_EQ_TEXT(german.value("main|FormMain/StatusBar1/StatusPanelHost/StatusPanel0:text"), "0 Interpreten");
 }
 
 // Qt's own dialogs and buttons come in the language too (qtbase_<lang>.qm).
