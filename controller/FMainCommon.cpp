@@ -424,7 +424,7 @@ void TFormMainCommon::BuildClientArea() {
   bold.setBold(true);
   ButtonNowPlaying->setFont(bold);
   ButtonNowPlaying->setToolTip(tr("Click to set the attributes for currently playing song"));
-  ButtonNowPlaying->setAccessibleName(ButtonNowPlaying->text());
+  // Its name is what it shows (the song playing); what it does is its description.
   ButtonNowPlaying->setAccessibleDescription(ButtonNowPlaying->toolTip());
   connect(ButtonNowPlaying, &QPushButton::clicked, this,
           [this] { Guarded([this] { FTasks->SetNowPlayingAttributes(); }); });
@@ -657,12 +657,7 @@ void TFormMainCommon::ShowNowPlaying() {
     shown = ButtonNowPlaying->fontMetrics().elidedText(FNowPlaying, Qt::ElideMiddle, std::max(room, 0));
   }
   FNowPlayingShown = PlainCaption(shown);
-  if (ButtonNowPlaying->text() != FNowPlayingShown) {
-    ButtonNowPlaying->setText(FNowPlayingShown);
-    // The whole text, as the cut one on the button may hide the file name's middle.
-    ButtonNowPlaying->setAccessibleName(FNowPlaying.isEmpty() ? tr("Now Playing Attributes")
-                                                              : tr("Now playing: %1").arg(FNowPlaying));
-  }
+  if (ButtonNowPlaying->text() != FNowPlayingShown) ButtonNowPlaying->setText(FNowPlayingShown);
 }
 
 void TFormMainCommon::changeEvent(QEvent* e) {

@@ -17,6 +17,21 @@
         </message>
     </context>
     <context>
+        <name>Messages</name>
+        <message>
+            <source>No matching songs</source>
+            <translation>Keine passenden Titel</translation>
+        </message>
+        <message>
+            <source>Please set the export folder</source>
+            <translation>Bitte legen Sie den Exportordner fest</translation>
+        </message>
+        <message>
+            <source>Select Source Root Folder</source>
+            <translation>Quell-Stammordner auswählen</translation>
+        </message>
+    </context>
+    <context>
         <name>OkCancel</name>
         <message>
             <source>&amp;Ok</source>
@@ -163,7 +178,7 @@
         <name>TFormImportiTunes</name>
         <message>
             <source>&amp;Save Changes</source>
-            <translation>Änderungen &amp;speichern</translation>
+            <translation>&amp;Speichern</translation>
         </message>
         <message>
             <source>&amp;Cancel</source>
@@ -171,7 +186,7 @@
         </message>
         <message>
             <source>Discard Changes</source>
-            <translation>Änderungen verwerfen</translation>
+            <translation>Verwerfen</translation>
         </message>
         <message>
             <source>Import Complete</source>
@@ -442,10 +457,6 @@ Then add an artist folder: File &gt; Add to Library by Artist Folder (Ctrl+I).</
 Legen Sie zuerst den Musik-Stammordner fest, den Ordner mit Ihren Interpretenordnern: Datei &gt; Eigenschaften (Strg+Alt+S).
 
 Fügen Sie dann einen Interpretenordner hinzu: Datei &gt; Interpretenordner zur Bibliothek hinzufügen (Strg+I).</translation>
-        </message>
-        <message>
-            <source>Now playing: %1</source>
-            <translation>Läuft gerade: %1</translation>
         </message>
         <message>
             <source>Unknown: %1</source>

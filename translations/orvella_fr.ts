@@ -17,6 +17,21 @@
         </message>
     </context>
     <context>
+        <name>Messages</name>
+        <message>
+            <source>No matching songs</source>
+            <translation>Aucun morceau ne correspond</translation>
+        </message>
+        <message>
+            <source>Please set the export folder</source>
+            <translation>Veuillez choisir le dossier d'exportation</translation>
+        </message>
+        <message>
+            <source>Select Source Root Folder</source>
+            <translation>Choisir le dossier racine source</translation>
+        </message>
+    </context>
+    <context>
         <name>OkCancel</name>
         <message>
             <source>&amp;Ok</source>
@@ -163,7 +178,7 @@
         <name>TFormImportiTunes</name>
         <message>
             <source>&amp;Save Changes</source>
-            <translation>&amp;Enregistrer les modifications</translation>
+            <translation>&amp;Enregistrer</translation>
         </message>
         <message>
             <source>&amp;Cancel</source>
@@ -171,7 +186,7 @@
         </message>
         <message>
             <source>Discard Changes</source>
-            <translation>Abandonner les modifications</translation>
+            <translation>Abandonner</translation>
         </message>
         <message>
             <source>Import Complete</source>
@@ -442,10 +457,6 @@ Then add an artist folder: File &gt; Add to Library by Artist Folder (Ctrl+I).</
 Choisissez d'abord le dossier racine de la musique, celui qui contient vos dossiers d'artistes : Fichier &gt; Propriétés (Ctrl+Alt+S).
 
 Puis ajoutez un dossier d'artiste : Fichier &gt; Ajouter à la bibliothèque par dossier d'artiste (Ctrl+I).</translation>
-        </message>
-        <message>
-            <source>Now playing: %1</source>
-            <translation>En cours : %1</translation>
         </message>
         <message>
             <source>Unknown: %1</source>
@@ -752,7 +763,7 @@ Exit status: 0 done, 1 no matching songs, 2 wrong arguments, 3 no root music fol
 export folder or a library that cannot be read, 4 a file that could not be written or
 copied, 130 interrupted.
 </source>
-            <translation>Usage : orvella &lt;commande&gt; [options]
+            <translation>Utilisation : orvella &lt;commande&gt; [options]
 La bibliothèque musicale Orvella dans un terminal : la bibliothèque, les réglages et les règles des
 programmes Orvella. Les fichiers de la bibliothèque (SongList.txt, AttribFile.txt) et params.ini sont seulement lus.
 
@@ -813,7 +824,7 @@ copié, 130 interrompu.
         </message>
         <message>
             <source>Usage: orvella %1 %2</source>
-            <translation>Usage : orvella %1 %2</translation>
+            <translation>Utilisation : orvella %1 %2</translation>
         </message>
         <message>
             <source>unexpected argument %1 (see orvella %2 --help)</source>

@@ -17,6 +17,15 @@
 
 namespace {
 
+// The fixed messages of the library and of the selection rules, which know no Qt: shown in
+// the user's language here (a message with a name or a reason in it stays as it is).
+[[maybe_unused]] constexpr const char* kRuleMessages[] = {
+    QT_TRANSLATE_NOOP("Messages", "No matching songs"),
+    QT_TRANSLATE_NOOP("Messages", "Please set the export folder"),
+    QT_TRANSLATE_NOOP("Messages", "Select Source Root Folder"),
+};
+QString Shown(const std::string& text) { return QCoreApplication::translate("Messages", text.c_str()); }
+
 // Lines a message box shows itself; a longer text (a list of songs) shows its first lines
 // and the whole text under "Show Details...", where it scrolls.
 constexpr int kBoxLines = 20;
@@ -24,7 +33,7 @@ constexpr int kBoxLines = 20;
 // Texts are shown as they are: never read as markup, blanks kept.
 int RunBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def) {
-  const QString whole = QString::fromStdString(text);
+  const QString whole = Shown(text);
   const QStringList lines = whole.split('\n');
   QMessageBox box(icon, ApplicationTitle(), whole, buttons, parent);
   if (lines.size() > kBoxLines) {
@@ -82,7 +91,7 @@ bool TQtModalUI::Confirm(const std::string& text) {
 
 bool TQtModalUI::PickFolder(const std::string& caption, std::string& folder) {
   QString chosen = QString::fromStdString(folder);
-  if (!SelectFolder(QString::fromStdString(caption), chosen, FParent)) return false;
+  if (!SelectFolder(Shown(caption), chosen, FParent)) return false;
   folder = chosen.toStdString();
   return true;
 }

@@ -87,14 +87,19 @@ TEST_F(Accessibility, TheMainWindowsControlsAreNamedAndReachedByTab) {
   EXPECT_EQ(AccessibleName(form->StatusPanels[0]), "Artists");
   ExpectNamed(form.get());
 
-  // The now-playing button, once shown, is reached too and says what plays.
-  form->ButtonNowPlaying->show();
+  // The now-playing button, once the player tells something, is reached too and says it.
+  auto* player = dynamic_cast<RecordingVLC*>(form->Tasks().Player());
+  ASSERT_NE(player, nullptr);
+  player->nowPlayingError = "Late Train";
+  form->Timer1Timer();
+  player->nowPlayingError.clear();
+  ASSERT_TRUE(form->ButtonNowPlaying->isVisible());
   const QList<QWidget*> reached = TabControls(form.get());
   for (QWidget* w : {static_cast<QWidget*>(form->ButtonNowPlaying), static_cast<QWidget*>(form->TreeView1),
                      static_cast<QWidget*>(form->SelectionPane)})
     EXPECT_TRUE(reached.contains(w)) << ObjectPath(w).toStdString();
   ExpectTabWalk(form.get());
-  EXPECT_FALSE(AccessibleName(form->ButtonNowPlaying).isEmpty());
+  EXPECT_EQ(AccessibleName(form->ButtonNowPlaying).toStdString(), "Unknown: Late Train");
 }
 
 TEST_F(Accessibility, TheDialogsControlsAreNamedAndReachedByTab) {

@@ -43,17 +43,6 @@ bool SameInEveryLanguage(const QString& text) {
   return same.contains(text) || text.startsWith("Version ");
 }
 
-// What a control needs to show its caption whole.
-int NeededWidth(QWidget* w) {
-  if (auto* b = qobject_cast<QPushButton*>(w)) {  // its caption, and a little room at each side
-    QString caption = b->text();
-    caption.remove(QRegularExpression("&(?!&)"));
-    return b->fontMetrics().horizontalAdvance(caption) + 8;
-  }
-  if (auto* l = qobject_cast<QLabel*>(w); l && l->wordWrap()) return 0;
-  return w->sizeHint().width();
-}
-
 class Translations : public MainWindowTest {
 protected:
   void SetUp() override {
@@ -72,30 +61,10 @@ protected:
   // screen and that no caption of a fixed-size control is cut or runs into another.
   void Look(QWidget* window, const QString& name) {
     QCoreApplication::processEvents();
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
-    EXPECT_LE(least.width(), screen.width()) << name.toStdString();
-    EXPECT_LE(least.height(), screen.height()) << name.toStdString();
-    EXPECT_LE(window->frameGeometry().width(), screen.width()) << name.toStdString();
-    EXPECT_LE(window->frameGeometry().height(), screen.height()) << name.toStdString();
-    QList<QWidget*> controls;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-      if (!w->isVisibleTo(window) || w->window() != window) continue;
-      if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLabel*>(w) && !qobject_cast<QLineEdit*>(w)) continue;
-      if (qobject_cast<QToolButton*>(w) || w->objectName().startsWith("StatusPanel")) continue;  // icons; panels elide
-      if (w == static_cast<QWidget*>(form ? form->ButtonNowPlaying : nullptr)) continue;  // elides its text
-      const QString where = name + " " + ObjectPath(w);
-      EXPECT_GE(w->width(), NeededWidth(w)) << where.toStdString() << ": " << ShownTexts(w).value(ObjectPath(w) + ":text").toStdString();
-      EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << where.toStdString();
-      if (!w->parentWidget()->layout()) controls << w;
-    }
-    for (int i = 0; i < controls.size(); ++i)
-      for (int j = i + 1; j < controls.size(); ++j) {
-        if (controls[i]->parentWidget() != controls[j]->parentWidget()) continue;
-        EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
-              << name.toStdString() << ": " << ObjectPath(controls[i]).toStdString() << " and "
-              << ObjectPath(controls[j]).toStdString();
-      }
+    QList<QWidget*> elided;  // the now-playing button and the status panels cut their texts themselves
+    if (form) elided << form->ButtonNowPlaying << form->StatusPanels[0] << form->StatusPanels[1]
+                     << form->StatusPanels[2] << form->StatusPanels[3];
+    for (const std::string& problem : FitProblems(window, elided)) ADD_FAILURE() << name.toStdString() << ": " << problem;
     const QMap<QString, QString> shown = ShownTexts(window);
     for (auto it = shown.begin(); it != shown.end(); ++it) texts[name + "|" + it.key()] = it.value();
   }

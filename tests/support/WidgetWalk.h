@@ -7,11 +7,19 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QToolButton>
 #include <QTranslator>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "util/i18n/utlTranslations.h"
 
@@ -87,4 +95,43 @@ inline QList<QWidget*> TabControls(QWidget* window) {
 inline QString AccessibleName(QWidget* w) {
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
   return a ? a->text(QAccessible::Name) : QString();
+}
+
+// What a control needs to show its caption whole.
+inline int NeededWidth(QWidget* w) {
+  if (auto* b = qobject_cast<QPushButton*>(w)) {  // its caption, and a little room at each side
+    QString caption = b->text();
+    caption.remove(QRegularExpression("&(?!&)"));
+    return b->fontMetrics().horizontalAdvance(caption) + 8;
+  }
+  if (auto* l = qobject_cast<QLabel*>(w); l && l->wordWrap()) return 0;
+  return w->sizeHint().width();
+}
+
+// Where a window does not fit the screen, or a caption of one of its controls (labels,
+// buttons, check boxes; skip: those that elide their text themselves) is cut, lies outside
+// its parent or runs into a control beside it. Empty: it fits.
+inline std::vector<std::string> FitProblems(QWidget* window, const QList<QWidget*>& skip = {}) {
+  std::vector<std::string> out;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
+  if (least.width() > screen.width() || least.height() > screen.height() ||
+      window->frameGeometry().width() > screen.width() || window->frameGeometry().height() > screen.height())
+    out.push_back(ObjectPath(window).toStdString() + " is larger than the screen");
+  QList<QWidget*> placed;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(window) || w->window() != window || skip.contains(w)) continue;
+    if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLabel*>(w) && !qobject_cast<QLineEdit*>(w)) continue;
+    if (qobject_cast<QToolButton*>(w)) continue;  // icons
+    const std::string where = ObjectPath(w).toStdString();
+    if (w->width() < NeededWidth(w))
+      out.push_back(where + " is cut: " + std::to_string(w->width()) + " < " + std::to_string(NeededWidth(w)));
+    if (!w->parentWidget()->rect().contains(w->geometry())) out.push_back(where + " lies outside its parent");
+    if (!w->parentWidget()->layout()) placed << w;
+  }
+  for (int i = 0; i < placed.size(); ++i)
+    for (int j = i + 1; j < placed.size(); ++j)
+      if (placed[i]->parentWidget() == placed[j]->parentWidget() && placed[i]->geometry().intersects(placed[j]->geometry()))
+        out.push_back(ObjectPath(placed[i]).toStdString() + " runs into " + ObjectPath(placed[j]).toStdString());
+  return out;
 }

@@ -8,9 +8,13 @@
 #include <QTranslator>
 
 QStringList TranslationFolders() {
-  const QDir programDir(QCoreApplication::applicationDirPath());
-  return {QDir::cleanPath(programDir.filePath(QStringLiteral(ORVELLA_QM_FROM_BINDIR))),
-          QStringLiteral(ORVELLA_BUILD_QM_DIR)};
+  const QString programDir = QCoreApplication::applicationDirPath();
+  QStringList folders{QDir::cleanPath(QDir(programDir).filePath(QStringLiteral(ORVELLA_QM_FROM_BINDIR)))};
+  // A program of the build tree (its tests too) reads the build's own files; an installed one never.
+  const QString buildDir = QStringLiteral(ORVELLA_BUILD_DIR);
+  if (programDir == buildDir || programDir.startsWith(buildDir + QLatin1Char('/')))
+    folders << QStringLiteral(ORVELLA_BUILD_QM_DIR);
+  return folders;
 }
 
 QString InstallTranslations(const QStringList& uiLanguages) {

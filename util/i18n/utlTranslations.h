@@ -11,5 +11,6 @@
 QString InstallTranslations();
 // As above, for an explicit list of languages in order of preference ("de-DE", "fr", ...).
 QString InstallTranslations(const QStringList& uiLanguages);
-// The folders looked in for orvella_<lang>.qm: the installed one, then the build tree's.
+// The folders looked in for orvella_<lang>.qm: the installed one, then, for a program run
+// from the build tree, the build's.
 QStringList TranslationFolders();
