@@ -30,6 +30,74 @@
             <source>Select Source Root Folder</source>
             <translation>Quell-Stammordner auswählen</translation>
         </message>
+        <message>
+            <source>MPD does not answer</source>
+            <translation>MPD antwortet nicht</translation>
+        </message>
+        <message>
+            <source>MPD had ended and was started again</source>
+            <translation>MPD war beendet und wurde neu gestartet</translation>
+        </message>
+        <message>
+            <source>MPD has ended and could not be started again</source>
+            <translation>MPD ist beendet und konnte nicht neu gestartet werden</translation>
+        </message>
+        <message>
+            <source>MPD could not be started on the music folder %1</source>
+            <translation>MPD konnte nicht mit dem Musikordner %1 gestartet werden</translation>
+        </message>
+        <message>
+            <source>The library could not be read: %1</source>
+            <translation>Die Bibliothek konnte nicht gelesen werden: %1</translation>
+        </message>
+        <message>
+            <source>Error Creating VLC Plugin           </source>
+            <translation>Fehler beim Erstellen des VLC-Plugins           </translation>
+        </message>
+        <message>
+            <source>Error VLC Setting OnMediaPlayer....                      </source>
+            <translation>Fehler beim Einrichten der VLC-Ereignisse....                      </translation>
+        </message>
+        <message>
+            <source>This VLC player window has no player.</source>
+            <translation>Dieses VLC-Player-Fenster hat keinen Player.</translation>
+        </message>
+        <message>
+            <source>VLC cannot open "%1".</source>
+            <translation>VLC kann „%1“ nicht öffnen.</translation>
+        </message>
+        <message>
+            <source>VLC cannot add "%1" to its play list.</source>
+            <translation>VLC kann „%1“ nicht zu seiner Wiedergabeliste hinzufügen.</translation>
+        </message>
+        <message>
+            <source>VLC cannot make a new play list.</source>
+            <translation>VLC kann keine neue Wiedergabeliste anlegen.</translation>
+        </message>
+        <message>
+            <source>I am really sorry, but VLC (or its ActiveX Plugin) is currently not installed on this PC!                     </source>
+            <translation>Leider ist VLC (oder sein ActiveX-Plugin) auf diesem PC derzeit nicht installiert!                     </translation>
+        </message>
+        <message>
+            <source>Error VLC Form CLose                 </source>
+            <translation>Fehler beim Schließen des VLC-Fensters                 </translation>
+        </message>
+        <message>
+            <source>There is no D-Bus session bus, so Audacious cannot be reached: start Orvella Winamp Edition within a desktop session</source>
+            <translation>Es gibt keinen D-Bus-Sitzungsbus, daher ist Audacious nicht erreichbar: starten Sie Orvella Winamp Edition in einer Desktop-Sitzung</translation>
+        </message>
+        <message>
+            <source>Audacious does not answer</source>
+            <translation>Audacious antwortet nicht</translation>
+        </message>
+        <message>
+            <source>Audacious is not installed (no %1 program found)</source>
+            <translation>Audacious ist nicht installiert (kein Programm %1 gefunden)</translation>
+        </message>
+        <message>
+            <source>Audacious could not be started</source>
+            <translation>Audacious konnte nicht gestartet werden</translation>
+        </message>
     </context>
     <context>
         <name>OkCancel</name>

@@ -30,6 +30,74 @@
             <source>Select Source Root Folder</source>
             <translation>Choisir le dossier racine source</translation>
         </message>
+        <message>
+            <source>MPD does not answer</source>
+            <translation>MPD ne répond pas</translation>
+        </message>
+        <message>
+            <source>MPD had ended and was started again</source>
+            <translation>MPD s'était arrêté et a été relancé</translation>
+        </message>
+        <message>
+            <source>MPD has ended and could not be started again</source>
+            <translation>MPD s'est arrêté et n'a pas pu être relancé</translation>
+        </message>
+        <message>
+            <source>MPD could not be started on the music folder %1</source>
+            <translation>MPD n'a pas pu être lancé sur le dossier de musique %1</translation>
+        </message>
+        <message>
+            <source>The library could not be read: %1</source>
+            <translation>La bibliothèque n'a pas pu être lue : %1</translation>
+        </message>
+        <message>
+            <source>Error Creating VLC Plugin           </source>
+            <translation>Erreur à la création du module VLC           </translation>
+        </message>
+        <message>
+            <source>Error VLC Setting OnMediaPlayer....                      </source>
+            <translation>Erreur au réglage des événements de VLC....                      </translation>
+        </message>
+        <message>
+            <source>This VLC player window has no player.</source>
+            <translation>Cette fenêtre de lecteur VLC n'a pas de lecteur.</translation>
+        </message>
+        <message>
+            <source>VLC cannot open "%1".</source>
+            <translation>VLC ne peut pas ouvrir « %1 ».</translation>
+        </message>
+        <message>
+            <source>VLC cannot add "%1" to its play list.</source>
+            <translation>VLC ne peut pas ajouter « %1 » à sa liste de lecture.</translation>
+        </message>
+        <message>
+            <source>VLC cannot make a new play list.</source>
+            <translation>VLC ne peut pas créer de nouvelle liste de lecture.</translation>
+        </message>
+        <message>
+            <source>I am really sorry, but VLC (or its ActiveX Plugin) is currently not installed on this PC!                     </source>
+            <translation>Désolé, VLC (ou son module ActiveX) n'est pas installé sur ce PC !                     </translation>
+        </message>
+        <message>
+            <source>Error VLC Form CLose                 </source>
+            <translation>Erreur à la fermeture de la fenêtre VLC                 </translation>
+        </message>
+        <message>
+            <source>There is no D-Bus session bus, so Audacious cannot be reached: start Orvella Winamp Edition within a desktop session</source>
+            <translation>Il n'y a pas de bus de session D-Bus, Audacious est donc injoignable : lancez Orvella Winamp Edition dans une session de bureau</translation>
+        </message>
+        <message>
+            <source>Audacious does not answer</source>
+            <translation>Audacious ne répond pas</translation>
+        </message>
+        <message>
+            <source>Audacious is not installed (no %1 program found)</source>
+            <translation>Audacious n'est pas installé (aucun programme %1 trouvé)</translation>
+        </message>
+        <message>
+            <source>Audacious could not be started</source>
+            <translation>Audacious n'a pas pu être lancé</translation>
+        </message>
     </context>
     <context>
         <name>OkCancel</name>

@@ -3,6 +3,7 @@
 // the languages share), and the longer texts still fit their controls and the screen.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -20,6 +21,7 @@
 #include "controller/MainWindowFixture.h"
 #include "store/qt/FFieldName.h"
 #include "store/qt/FSongSearch.h"
+#include "store/qt/QtModalUI.h"
 #include "support/WidgetWalk.h"
 
 namespace {
@@ -151,6 +153,27 @@ TEST_F(Translations, GermanAndFrenchLeaveNoEnglishTextAndFitTheScreen) {
   const QMap<QString, QString> german = Walk("de");
   EXPECT_EQ_TEXT(german.value("main|Song1:title"), "&Datei");
   EXPECT_EQ_TEXT(german.value("main|FormMain/StatusBar1/StatusPanelHost/StatusPanel0:text"), "0 Interpreten");
+}
+
+// The fixed messages of the parts that know no Qt (the selection rules, the players) are shown
+// in the language; a message made of a name or a reason reads as it was given.
+TEST_F(Translations, FixedMessagesAreShownInTheLanguage) {
+  ASSERT_TRUE(UseLanguage("de"));
+  TQtModalUI shown;
+  const std::pair<std::string, QString> cases[] = {
+      {"No matching songs", "Keine passenden Titel"},
+      {"MPD does not answer", "MPD antwortet nicht"},
+      {"Not saved: Evening", "Not saved: Evening"},
+  };
+  for (const auto& [text, expected] : cases) {
+    QString seen;
+    WhenModal<QMessageBox>([&seen](QMessageBox* box) {
+      seen = box->text();
+      box->accept();
+    });
+    shown.ShowMessage(text);
+    EXPECT_EQ(seen.toStdString(), expected.toStdString());
+  }
 }
 
 // Qt's own dialogs and buttons come in the language too (qtbase_<lang>.qm).
