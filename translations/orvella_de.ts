@@ -98,6 +98,42 @@
             <source>Audacious could not be started</source>
             <translation>Audacious konnte nicht gestartet werden</translation>
         </message>
+        <message>
+            <source>Name edit failed!  Name not found</source>
+            <translation>Umbenennen fehlgeschlagen!  Name nicht gefunden</translation>
+        </message>
+        <message>
+            <source>Name edit failed!  File does not exist</source>
+            <translation>Umbenennen fehlgeschlagen!  Datei existiert nicht</translation>
+        </message>
+        <message>
+            <source>Name edit failed!  Unable to rename the file</source>
+            <translation>Umbenennen fehlgeschlagen!  Datei kann nicht umbenannt werden</translation>
+        </message>
+        <message>
+            <source>Song Database not saved</source>
+            <translation>Titeldatenbank nicht gespeichert</translation>
+        </message>
+        <message>
+            <source>Song Database not saved: the library was changed on disk and has been read again</source>
+            <translation>Titeldatenbank nicht gespeichert: die Bibliothek wurde auf der Festplatte geändert und neu gelesen</translation>
+        </message>
+        <message>
+            <source>Unable to create database.  Backup file is: SongList.bak</source>
+            <translation>Datenbank kann nicht erstellt werden.  Sicherungsdatei ist: SongList.bak</translation>
+        </message>
+        <message>
+            <source>Attributes not saved</source>
+            <translation>Attribute nicht gespeichert</translation>
+        </message>
+        <message>
+            <source>Attributes not saved: the library was changed on disk and has been read again</source>
+            <translation>Attribute nicht gespeichert: die Bibliothek wurde auf der Festplatte geändert und neu gelesen</translation>
+        </message>
+        <message>
+            <source>Please install iTunes</source>
+            <translation>Bitte installieren Sie iTunes</translation>
+        </message>
     </context>
     <context>
         <name>OkCancel</name>

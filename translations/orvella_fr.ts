@@ -98,6 +98,42 @@
             <source>Audacious could not be started</source>
             <translation>Audacious n'a pas pu être lancé</translation>
         </message>
+        <message>
+            <source>Name edit failed!  Name not found</source>
+            <translation>Échec du renommage !  Nom introuvable</translation>
+        </message>
+        <message>
+            <source>Name edit failed!  File does not exist</source>
+            <translation>Échec du renommage !  Le fichier n'existe pas</translation>
+        </message>
+        <message>
+            <source>Name edit failed!  Unable to rename the file</source>
+            <translation>Échec du renommage !  Impossible de renommer le fichier</translation>
+        </message>
+        <message>
+            <source>Song Database not saved</source>
+            <translation>Base des morceaux non enregistrée</translation>
+        </message>
+        <message>
+            <source>Song Database not saved: the library was changed on disk and has been read again</source>
+            <translation>Base des morceaux non enregistrée : la bibliothèque a été modifiée sur le disque et relue</translation>
+        </message>
+        <message>
+            <source>Unable to create database.  Backup file is: SongList.bak</source>
+            <translation>Impossible de créer la base.  Le fichier de sauvegarde est : SongList.bak</translation>
+        </message>
+        <message>
+            <source>Attributes not saved</source>
+            <translation>Attributs non enregistrés</translation>
+        </message>
+        <message>
+            <source>Attributes not saved: the library was changed on disk and has been read again</source>
+            <translation>Attributs non enregistrés : la bibliothèque a été modifiée sur le disque et relue</translation>
+        </message>
+        <message>
+            <source>Please install iTunes</source>
+            <translation>Veuillez installer iTunes</translation>
+        </message>
     </context>
     <context>
         <name>OkCancel</name>

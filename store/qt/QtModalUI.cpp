@@ -23,6 +23,15 @@ namespace {
     QT_TRANSLATE_NOOP("Messages", "No matching songs"),
     QT_TRANSLATE_NOOP("Messages", "Please set the export folder"),
     QT_TRANSLATE_NOOP("Messages", "Select Source Root Folder"),
+    QT_TRANSLATE_NOOP("Messages", "Name edit failed!  Name not found"),
+    QT_TRANSLATE_NOOP("Messages", "Name edit failed!  File does not exist"),
+    QT_TRANSLATE_NOOP("Messages", "Name edit failed!  Unable to rename the file"),
+    QT_TRANSLATE_NOOP("Messages", "Song Database not saved"),
+    QT_TRANSLATE_NOOP("Messages", "Song Database not saved: the library was changed on disk and has been read again"),
+    QT_TRANSLATE_NOOP("Messages", "Unable to create database.  Backup file is: SongList.bak"),
+    QT_TRANSLATE_NOOP("Messages", "Attributes not saved"),
+    QT_TRANSLATE_NOOP("Messages", "Attributes not saved: the library was changed on disk and has been read again"),
+    QT_TRANSLATE_NOOP("Messages", "Please install iTunes"),
 };
 QString Shown(const std::string& text) { return QCoreApplication::translate("Messages", text.c_str()); }
 
