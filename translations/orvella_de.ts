@@ -262,6 +262,10 @@
             <source>One attribute name a row; Enter goes to the next empty row</source>
             <translation>Ein Attributname je Zeile; Eingabe springt zur nächsten leeren Zeile</translation>
         </message>
+        <message>
+            <source>Select all</source>
+            <translation>Alles auswählen</translation>
+        </message>
     </context>
     <context>
         <name>TFormHelp</name>

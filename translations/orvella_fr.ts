@@ -262,6 +262,10 @@
             <source>One attribute name a row; Enter goes to the next empty row</source>
             <translation>Un nom d'attribut par ligne ; Entrée passe à la prochaine ligne vide</translation>
         </message>
+        <message>
+            <source>Select all</source>
+            <translation>Tout sélectionner</translation>
+        </message>
     </context>
     <context>
         <name>TFormHelp</name>

@@ -1,5 +1,6 @@
 #include "store/qt/FFieldName.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -32,6 +33,7 @@ TFormFieldName::TFormFieldName(QWidget* parent) : QDialog(parent) {
   FGrid->setObjectName(QStringLiteral("tsGrid1"));
   FGrid->setAccessibleName(tr("Attribute names"));
   FGrid->setAccessibleDescription(tr("One attribute name a row; Enter goes to the next empty row"));
+  if (auto* corner = FGrid->findChild<QAbstractButton*>()) corner->setAccessibleName(tr("Select all"));
   FGrid->setHorizontalHeaderLabels({QString()});
   FGrid->horizontalHeader()->setFixedHeight(kRowHeight);
   FGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -15,6 +16,8 @@
 #include "controller/FProperties.h"
 #include "controller/FSavedSelections.h"
 #include "controller/MainWindowFixture.h"
+#include "store/qt/FFieldName.h"
+#include "store/qt/FSongSearch.h"
 #include "support/WidgetWalk.h"
 
 namespace {
@@ -130,6 +133,30 @@ TEST_F(Accessibility, TheDialogsControlsAreNamedAndReachedByTab) {
   help.show();
   ExpectNamed(&help);
   ExpectTabWalk(&help);
+
+  // The attribute chooser: its boxes (named by the attributes) and buttons, in order.
+  WhenModal<TFormSongSearch>([&](TFormSongSearch* d) {
+    ExpectNamed(d);
+    ExpectTabWalk(d);
+    d->reject();
+  });
+  form->SelectForPlayer->trigger();
+
+  // Configure Song Attributes: the grid is named; Tab moves between its cells (as in a
+  // spreadsheet), Ctrl+Tab leaves it.
+  WhenModal<TFormFieldName>([&](TFormFieldName* d) {
+    ExpectNamed(d);
+    auto* grid = d->findChild<QTableWidget*>();
+    ASSERT_NE(grid, nullptr);
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_NE(QApplication::focusWidget(), grid);
+    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->window() : nullptr, d);
+    d->reject();
+  });
+  form->DefineAttributes1->trigger();
 }
 
 }  // namespace
