@@ -371,6 +371,7 @@ void TFormMainCommon::BuildToolBar() {
     connect(field, &QAction::triggered, this, [this, handler] { Guarded(handler); });
     if (QWidget* w = ToolBar1->widgetForAction(field)) {
       w->setAccessibleName(accessibleName);
+      w->setFocusPolicy(Qt::TabFocus);  // reached by Tab too, not only by the mouse
       if (!hint.isEmpty() && hint != accessibleName) w->setAccessibleDescription(hint);
       w->setObjectName(name);
       w->setFixedWidth(41);
@@ -491,9 +492,12 @@ void TFormMainCommon::BuildClientArea() {
   connect(Splitter1, &QSplitter::splitterMoved, this, [this] { FTreeWidth = TreeView1->width(); });
   column->addWidget(Splitter1, 1);
   setCentralWidget(client);
-  // Tab goes top to bottom, left to right: the now-playing button, the tree, the pane.
+  // Tab goes top to bottom, left to right: the tool bar, the now-playing button, the tree,
+  // the pane.
+  setTabOrder(ToolBar1->widgetForAction(ToolButtonClear), ButtonNowPlaying);
   setTabOrder(ButtonNowPlaying, TreeView1);
   setTabOrder(TreeView1, SelectionPane);
+  TreeView1->setFocus();  // the window opens on the tree, not on the first tool button
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");

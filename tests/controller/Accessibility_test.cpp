@@ -77,6 +77,9 @@ TEST_F(Accessibility, TheMainWindowsControlsAreNamedAndReachedByTab) {
   Open();
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  EXPECT_EQ(QApplication::focusWidget(), form->TreeView1);  // the window opens on the tree
   // The tool bar's icon buttons are named by the command each runs.
   const std::pair<QAction*, const char*> buttons[] = {
       {form->ToolButtonAdd, "Add by Artist Folder"}, {form->ToolButtonSelect, "Select For Player"},
@@ -98,8 +101,9 @@ TEST_F(Accessibility, TheMainWindowsControlsAreNamedAndReachedByTab) {
   player->nowPlayingError.clear();
   ASSERT_TRUE(form->ButtonNowPlaying->isVisible());
   const QList<QWidget*> reached = TabControls(form.get());
-  for (QWidget* w : {static_cast<QWidget*>(form->ButtonNowPlaying), static_cast<QWidget*>(form->TreeView1),
-                     static_cast<QWidget*>(form->SelectionPane)})
+  for (QWidget* w : {form->ToolBar1->widgetForAction(form->ToolButtonAdd),
+                     form->ToolBar1->widgetForAction(form->ToolButtonClear), static_cast<QWidget*>(form->ButtonNowPlaying),
+                     static_cast<QWidget*>(form->TreeView1), static_cast<QWidget*>(form->SelectionPane)})
     EXPECT_TRUE(reached.contains(w)) << ObjectPath(w).toStdString();
   ExpectTabWalk(form.get());
   EXPECT_EQ(AccessibleName(form->ButtonNowPlaying).toStdString(), "Unknown: Late Train");
