@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <chrono>
 #include <cstring>
+#include <initializer_list>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -37,7 +39,16 @@ struct ECliFailure {
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
-constexpr const char* Overview =
+// A text in the user's language (source marked with QT_TRANSLATE_NOOP("orvella", ...)), its
+// %1, %2, ... filled in order.
+std::string Text(const char* source, std::initializer_list<std::string> args = {}) {
+  QString text = QCoreApplication::translate("orvella", source);
+  for (const std::string& a : args) text = text.arg(QString::fromStdString(a));
+  return text.toStdString();
+}
+
+constexpr const char* Overview = QT_TRANSLATE_NOOP(
+    "orvella",
     "Usage: orvella <command> [options]\n"
     "The Orvella music library from a terminal: the library, settings and rules of the Orvella\n"
     "programs. The library files (SongList.txt, AttribFile.txt) and params.ini are only read.\n"
@@ -54,7 +65,7 @@ constexpr const char* Overview =
     "`orvella <command> --help` describes a command; `orvella --version` gives the release.\n"
     "Exit status: 0 done, 1 no matching songs, 2 wrong arguments, 3 no root music folder, no\n"
     "export folder or a library that cannot be read, 4 a file that could not be written or\n"
-    "copied, 130 interrupted.\n";
+    "copied, 130 interrupted.\n");
 
 // ------------------------------------------------------------------ arguments
 
@@ -65,40 +76,47 @@ struct TCommandOptions {
   bool Paths = false;      // --paths, -0
 };
 
-const QCommandLineOption OptArtist(QStringLiteral("artist"), "Only the songs of the artist A.", "A");
-const QCommandLineOption OptAlbum(QStringLiteral("album"), "Only the songs of the album B (give --artist when several artists have one).", "B");
-const QCommandLineOption OptWant(QStringLiteral("want"), "Desired attributes, comma-separated: a song must have all of them (any of them with --any). None: every song.", "A,B");
-const QCommandLineOption OptNot(QStringLiteral("not"), "Unwanted attributes, comma-separated: a song with any of them is left out.", "C");
-const QCommandLineOption OptAny(QStringLiteral("any"), "A song needs only one of the desired attributes.");
-const QCommandLineOption OptSaved(QStringLiteral("saved"), "Run the saved selection NAME (orvella saved lists them) in place of --want, --not, --any, --artist and --album.", "NAME");
-const QCommandLineOption OptM3u(QStringLiteral("m3u"), "Write the files as an M3U8 play list to FILE instead of printing them (- for the standard output).", "FILE");
-const QCommandLineOption OptNull(QStringList{"0", "null"}, "End each printed path with a zero byte instead of a line feed.");
-const QCommandLineOption OptPaths(QStringLiteral("paths"), "Print only the paths, one a line, for other programs.");
-const QCommandLineOption OptPathsNull(QStringList{"0", "null"}, "Print only the paths, each ended with a zero byte instead of a line feed.");
+const QCommandLineOption OptArtist(QStringLiteral("artist"), QT_TRANSLATE_NOOP("orvella", "Only the songs of the artist A."), "A");
+const QCommandLineOption OptAlbum(QStringLiteral("album"), QT_TRANSLATE_NOOP("orvella", "Only the songs of the album B (give --artist when several artists have one)."), "B");
+const QCommandLineOption OptWant(QStringLiteral("want"), QT_TRANSLATE_NOOP("orvella", "Desired attributes, comma-separated: a song must have all of them (any of them with --any). None: every song."), "A,B");
+const QCommandLineOption OptNot(QStringLiteral("not"), QT_TRANSLATE_NOOP("orvella", "Unwanted attributes, comma-separated: a song with any of them is left out."), "C");
+const QCommandLineOption OptAny(QStringLiteral("any"), QT_TRANSLATE_NOOP("orvella", "A song needs only one of the desired attributes."));
+const QCommandLineOption OptSaved(QStringLiteral("saved"), QT_TRANSLATE_NOOP("orvella", "Run the saved selection NAME (orvella saved lists them) in place of --want, --not, --any, --artist and --album."), "NAME");
+const QCommandLineOption OptM3u(QStringLiteral("m3u"), QT_TRANSLATE_NOOP("orvella", "Write the files as an M3U8 play list to FILE instead of printing them (- for the standard output)."), "FILE");
+const QCommandLineOption OptNull(QStringList{"0", "null"}, QT_TRANSLATE_NOOP("orvella", "End each printed path with a zero byte instead of a line feed."));
+const QCommandLineOption OptPaths(QStringLiteral("paths"), QT_TRANSLATE_NOOP("orvella", "Print only the paths, one a line, for other programs."));
+const QCommandLineOption OptPathsNull(QStringList{"0", "null"}, QT_TRANSLATE_NOOP("orvella", "Print only the paths, each ended with a zero byte instead of a line feed."));
 
 // Parses the command's options; false when only its help was asked for (and printed).
 bool ParseCommand(QCommandLineParser& parser, const QStringList& args, const char* name, const char* usage,
                   const char* description, TCommandOptions opts) {
-  parser.setApplicationDescription(QString::fromUtf8(description));
-  const QCommandLineOption help(QStringList{"h", "help"}, "Show this help.");
+  parser.setApplicationDescription(QString::fromStdString(Text(description)));
+  const QCommandLineOption help(QStringList{"h", "help"}, QCoreApplication::translate("orvella", "Show this help."));
   parser.addOption(help);
-  if (opts.Selection) parser.addOptions({OptWant, OptNot, OptAny, OptSaved});
-  if (opts.Scope) parser.addOptions({OptArtist, OptAlbum});
-  if (opts.Output) parser.addOptions({OptM3u, OptNull});
-  if (opts.Paths) parser.addOptions({OptPaths, OptPathsNull});
+  const auto add = [&parser](std::initializer_list<const QCommandLineOption*> options) {
+    for (const QCommandLineOption* o : options) {
+      QCommandLineOption shown = *o;  // the description in the user's language
+      shown.setDescription(QCoreApplication::translate("orvella", o->description().toUtf8().constData()));
+      parser.addOption(shown);
+    }
+  };
+  if (opts.Selection) add({&OptWant, &OptNot, &OptAny, &OptSaved});
+  if (opts.Scope) add({&OptArtist, &OptAlbum});
+  if (opts.Output) add({&OptM3u, &OptNull});
+  if (opts.Paths) add({&OptPaths, &OptPathsNull});
   QStringList rest = args;
   rest.removeAt(1);  // the command's name
   if (!parser.parse(rest))
-    Fail(ExitUsage, parser.errorText().toStdString() + " (see orvella " + name + " --help)");
+    Fail(ExitUsage, Text(QT_TRANSLATE_NOOP("orvella", "%1 (see orvella %2 --help)"), {parser.errorText().toStdString(), name}));
   if (parser.isSet(help)) {
     QString text = parser.helpText();
-    text.replace(0, text.indexOf('\n'), QStringLiteral("Usage: orvella %1 %2").arg(QString::fromUtf8(name), QString::fromUtf8(usage)));
+    text.replace(0, text.indexOf('\n'), QCoreApplication::translate("orvella", "Usage: orvella %1 %2").arg(QString::fromUtf8(name), QString::fromUtf8(usage)));
     std::fputs(text.toUtf8().constData(), stdout);
     return false;
   }
   if (!parser.positionalArguments().isEmpty())
-    Fail(ExitUsage, "unexpected argument " + Quoted(parser.positionalArguments().first().toStdString()) +
-                        " (see orvella " + name + " --help)");
+    Fail(ExitUsage, Text(QT_TRANSLATE_NOOP("orvella", "unexpected argument %1 (see orvella %2 --help)"),
+                         {Quoted(parser.positionalArguments().first().toStdString()), name}));
   return true;
 }
 
@@ -108,7 +126,7 @@ std::string AttributeText(const QStringList& values) {
   std::string text, unknown;
   for (const QString& value : values)
     if (!KnownAttributeText(value.toStdString(), text, unknown))
-      Fail(ExitUsage, "unknown attribute name " + Quoted(unknown) + " (orvella attributes lists them)");
+      Fail(ExitUsage, Text(QT_TRANSLATE_NOOP("orvella", "unknown attribute name %1 (orvella attributes lists them)"), {Quoted(unknown)}));
   return text;
 }
 
@@ -134,17 +152,19 @@ struct TLibrary {
   TLibrary() {
     const std::string params = ParamsFile().FileName();
     if (::access(params.c_str(), F_OK) == 0 && ::access(params.c_str(), R_OK) != 0)
-      Fail(ExitLibrary, "Unable to read " + params);
+      Fail(ExitLibrary, Text(QT_TRANSLATE_NOOP("orvella", "Unable to read %1"), {params}));
     Roots = SavedRootFolders();
     if (Roots.Music == Unassigned || Roots.Music.empty())
-      Fail(ExitLibrary, "no root music folder is set: choose one with Properties... in an Orvella program");
-    if (!FolderReadable(Roots.Music)) Fail(ExitLibrary, "the root music folder " + Roots.Music + " cannot be read");
+      Fail(ExitLibrary, Text(QT_TRANSLATE_NOOP("orvella", "no root music folder is set: choose one with Properties... in an Orvella program")));
+    if (!FolderReadable(Roots.Music)) Fail(ExitLibrary, Text(QT_TRANSLATE_NOOP("orvella", "the root music folder %1 cannot be read"), {Roots.Music}));
     Songs = std::make_unique<TSongs>(Roots.Music, UI);
     if (HoldsZeroBytes(Songs->SongListPath()))
-      std::fprintf(stderr, "orvella: warning: %s is not a text file; what was read from it may not be songs\n",
-                   Songs->SongListPath().c_str());
+      std::fprintf(stderr, "orvella: %s\n",
+                   Text(QT_TRANSLATE_NOOP("orvella", "warning: %1 is not a text file; what was read from it may not be songs"),
+                        {Songs->SongListPath()})
+                       .c_str());
     if (!Songs->SongsLoaded() || !UI.Errors.empty())
-      Fail(ExitLibrary, "the library cannot be read: " + Songs->SongListPath() + ", " + Songs->AttribFilePath());
+      Fail(ExitLibrary, Text(QT_TRANSLATE_NOOP("orvella", "the library cannot be read: %1, %2"), {Songs->SongListPath(), Songs->AttribFilePath()}));
   }
 };
 
@@ -153,7 +173,7 @@ std::vector<int32_t> AlbumsNamed(const TSongs& songs, const std::string& name) {
   std::vector<int32_t> albums;
   for (int32_t i = 1; i <= songs.AlbumCount; ++i)
     if (SameName(songs.Album(i).Name, name)) albums.push_back(i);
-  if (albums.empty()) Fail(ExitUsage, "no album " + Quoted(name) + " in the library");
+  if (albums.empty()) Fail(ExitUsage, Text(QT_TRANSLATE_NOOP("orvella", "no album %1 in the library"), {Quoted(name)}));
   return albums;
 }
 
@@ -164,17 +184,17 @@ TSongScope ScopeOf(const QCommandLineParser& parser, TSongs& songs) {
   const std::string album = parser.value(OptAlbum).toStdString();
   if (parser.isSet(OptArtist)) {
     scope.Artist = songs.FindArtist(artist);
-    if (scope.Artist <= 0) Fail(ExitUsage, "no artist " + Quoted(artist) + " in the library");
+    if (scope.Artist <= 0) Fail(ExitUsage, Text(QT_TRANSLATE_NOOP("orvella", "no artist %1 in the library"), {Quoted(artist)}));
   }
   if (!parser.isSet(OptAlbum)) return scope;
   if (scope.Artist > 0) {
     scope.Album = songs.FindAlbum(scope.Artist, album);
-    if (scope.Album <= 0) Fail(ExitUsage, "no album " + Quoted(album) + " of " + Quoted(artist) + " in the library");
+    if (scope.Album <= 0) Fail(ExitUsage, Text(QT_TRANSLATE_NOOP("orvella", "no album %1 of %2 in the library"), {Quoted(album), Quoted(artist)}));
     return scope;
   }
   const std::vector<int32_t> albums = AlbumsNamed(songs, album);
   if (albums.size() > 1)
-    Fail(ExitUsage, "several artists have an album " + Quoted(album) + ": name one with --artist");
+    Fail(ExitUsage, Text(QT_TRANSLATE_NOOP("orvella", "several artists have an album %1: name one with --artist"), {Quoted(album)}));
   scope.Album = albums.front();
   return scope;
 }
@@ -194,12 +214,12 @@ TAskedSelection AskedSelection(const QCommandLineParser& parser, TLibrary& lib) 
     return {ScopeOf(parser, songs), parser.isSet(OptAny) ? TDesiredMatch::Any : TDesiredMatch::All, {}};
   }
   for (const QCommandLineOption* o : {&OptWant, &OptNot, &OptAny, &OptArtist, &OptAlbum})
-    if (parser.isSet(*o)) Fail(ExitUsage, "--saved takes the place of --" + o->names().first().toStdString() + ": give one of them");
+    if (parser.isSet(*o)) Fail(ExitUsage, Text(QT_TRANSLATE_NOOP("orvella", "--saved takes the place of --%1: give one of them"), {o->names().first().toStdString()}));
   const std::string name = parser.value(OptSaved).toStdString();
   const TSavedSelections all = TSavedSelections::Load(SelectionsFilePath(songs));
   if (all.Unreadable()) Fail(ExitLibrary, all.ReadError());
   const TSavedSelection* saved = all.Find(name);
-  if (!saved) Fail(ExitUsage, "no saved selection " + Quoted(name) + " (orvella saved lists them)");
+  if (!saved) Fail(ExitUsage, Text(QT_TRANSLATE_NOOP("orvella", "no saved selection %1 (orvella saved lists them)"), {Quoted(name)}));
   TAskedSelection asked{{}, saved->MatchAny ? TDesiredMatch::Any : TDesiredMatch::All, saved->Name};
   std::string why;
   if (!ResolveSavedSelection(songs, *saved, asked.Scope, lib.UI.Desired, lib.UI.Unwanted, why))
@@ -221,7 +241,7 @@ std::string AlbumName(const TSongs& songs, int32_t i) {
 
 // Everything written to standard output must arrive.
 int Finished(int code) {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) Fail(ExitWriteFailed, "cannot write to the standard output");
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) Fail(ExitWriteFailed, Text(QT_TRANSLATE_NOOP("orvella", "cannot write to the standard output")));
   return code;
 }
 
@@ -230,8 +250,9 @@ int Finished(int code) {
 int ListSongs(const QStringList& args) {
   QCommandLineParser parser;
   if (!ParseCommand(parser, args, "list", "[--artist A] [--album B]",
-                    "Prints the library's songs, one a line: artist, album, name, path and attributes,\n"
-                    "separated by tabs, in the library's order.",
+                    QT_TRANSLATE_NOOP("orvella",
+                                      "Prints the library's songs, one a line: artist, album, name, path and attributes,\n"
+                                      "separated by tabs, in the library's order."),
                     {.Scope = true}))
     return ExitDone;
   TLibrary lib;
@@ -265,22 +286,23 @@ int ListSongs(const QStringList& args) {
 void WriteM3U8(const QString& file, const TSongs& songs, const std::vector<int32_t>& chosen) {
   std::string error;
   if (!WritePlayList(file.toStdString(), PlayListOfSongs(songs, chosen), error))
-    Fail(ExitWriteFailed, "cannot write " + file.toStdString() + ": " + error);
+    Fail(ExitWriteFailed, Text(QT_TRANSLATE_NOOP("orvella", "cannot write %1: %2"), {file.toStdString(), error}));
 }
 
 // A play list must not take the place of a library or settings file.
 void RefuseLibraryName(const QString& file) {
   const QString name = QFileInfo(file).fileName();
   if (IsLibraryFileName(name.toStdString()))
-    Fail(ExitUsage, "will not write a play list named " + name.toStdString() + ", the name of an Orvella library or settings file");
+    Fail(ExitUsage, Text(QT_TRANSLATE_NOOP("orvella", "will not write a play list named %1, the name of an Orvella library or settings file"), {name.toStdString()}));
 }
 
 int SelectSongs(const QStringList& args) {
   QCommandLineParser parser;
   if (!ParseCommand(parser, args, "select", "[--want A,B] [--not C] [--artist A] [--album B] [--any] | [--saved NAME] [--m3u FILE] [-0]",
-                    "Prints, in random order, the files of the songs that have the desired attributes\n"
-                    "and none of the unwanted ones, as Select For Player hands them to the player:\n"
-                    "songs whose file is missing are left out.",
+                    QT_TRANSLATE_NOOP("orvella",
+                                      "Prints, in random order, the files of the songs that have the desired attributes\n"
+                                      "and none of the unwanted ones, as Select For Player hands them to the player:\n"
+                                      "songs whose file is missing are left out."),
                     {.Scope = true, .Selection = true, .Output = true}))
     return ExitDone;
   if (parser.isSet(OptM3u) && parser.value(OptM3u) != "-") RefuseLibraryName(parser.value(OptM3u));
@@ -312,7 +334,7 @@ int SelectSongs(const QStringList& args) {
   RunSongSelection(songs, lib.UI, asked.Scope, steps, rng, asked.Match);
   if (lib.UI.Showed(MsgNoMatchingSongs)) return ExitNoMatch;
   if (chosen.empty())
-    Fail(ExitNoMatch, "the files of all " + std::to_string(collected) + " matching songs are missing");
+    Fail(ExitNoMatch, Text(QT_TRANSLATE_NOOP("orvella", "the files of all %1 matching songs are missing"), {std::to_string(collected)}));
 
   if (parser.isSet(OptM3u) && parser.value(OptM3u) == "-") {
     const std::string text = PlayListText(PlayListOfSongs(songs, chosen));
@@ -321,7 +343,10 @@ int SelectSongs(const QStringList& args) {
   }
   if (parser.isSet(OptM3u)) {
     WriteM3U8(parser.value(OptM3u), songs, chosen);
-    std::fprintf(stderr, "orvella: %zu songs written to %s\n", chosen.size(), parser.value(OptM3u).toUtf8().constData());
+    std::fprintf(stderr, "orvella: %s\n",
+                 Text(QT_TRANSLATE_NOOP("orvella", "%1 songs written to %2"),
+                      {std::to_string(chosen.size()), parser.value(OptM3u).toStdString()})
+                     .c_str());
     return ExitDone;
   }
   const char end = parser.isSet(OptNull) ? '\0' : '\n';
@@ -335,15 +360,16 @@ int SelectSongs(const QStringList& args) {
 int ExportSongs(const QStringList& args) {
   QCommandLineParser parser;
   if (!ParseCommand(parser, args, "export", "[--want A,B] [--not C] [--artist A] [--album B] [--any] | [--saved NAME]",
-                    "Copies the songs that have the desired attributes and none of the unwanted ones\n"
-                    "into the export folder, each to the same place below it as below the root music\n"
-                    "folder, as Select for Export does; files already there are kept. Prints a line per\n"
-                    "copy, waits until the copies are done and ends with how many files were copied and\n"
-                    "skipped (already in the export folder, missing, or outside the root music folder),\n"
-                    "and how many failed (each says why) or were not copied (the copying stopped). Names\n"
-                    "a FAT or exFAT device refuses are mapped to names it takes. A play list of the\n"
-                    "selection, in its order, goes into the export folder (\"Orvella Export.m3u8\", or the\n"
-                    "saved selection's name) unless Properties turns it off.",
+                    QT_TRANSLATE_NOOP("orvella",
+                                      "Copies the songs that have the desired attributes and none of the unwanted ones\n"
+                                      "into the export folder, each to the same place below it as below the root music\n"
+                                      "folder, as Select for Export does; files already there are kept. Prints a line per\n"
+                                      "copy, waits until the copies are done and ends with how many files were copied and\n"
+                                      "skipped (already in the export folder, missing, or outside the root music folder),\n"
+                                      "and how many failed (each says why) or were not copied (the copying stopped). Names\n"
+                                      "a FAT or exFAT device refuses are mapped to names it takes. A play list of the\n"
+                                      "selection, in its order, goes into the export folder (\"Orvella Export.m3u8\", or the\n"
+                                      "saved selection's name) unless Properties turns it off."),
                     {.Scope = true, .Selection = true}))
     return ExitDone;
   TLibrary lib;
@@ -373,7 +399,7 @@ int ExportSongs(const QStringList& args) {
         RunExportSelection(songs, lib.UI, progress, TSongScope{a, b, s}, exportSong, rng, asked.Match);
       },
       [&] { noExportFolder = true; });
-  if (noExportFolder) Fail(ExitLibrary, "set it with Properties... in an Orvella program");
+  if (noExportFolder) Fail(ExitLibrary, Text(QT_TRANSLATE_NOOP("orvella", "set it with Properties... in an Orvella program")));
   if (lib.UI.Showed(MsgNoMatchingSongs)) return ExitNoMatch;
 
   // The copies run on the worker's thread; wait for them, showing how many are left.
@@ -394,7 +420,8 @@ int ExportSongs(const QStringList& args) {
   std::fprintf(stderr, "orvella: %s\n", ExportTotal(run, tally).c_str());
   const int32_t notMade = ExportNotCopied(tally);
   if (TConsoleProgress::Interrupted()) {
-    std::fprintf(stderr, "orvella: interrupted, %d copies not made\n", notMade);
+    std::fprintf(stderr, "orvella: %s\n",
+                 Text(QT_TRANSLATE_NOOP("orvella", "interrupted, %1 copies not made"), {std::to_string(notMade)}).c_str());
     return ExitInterrupted;
   }
   const bool whole = tally.Failed + run.Refused == 0 && notMade == 0 && !tally.WriteFailed;
@@ -405,12 +432,14 @@ int ExportSongs(const QStringList& args) {
 int Report(const QStringList& args, bool newSongs) {
   QCommandLineParser parser;
   if (newSongs ? !ParseCommand(parser, args, "new", "[--paths] [-0]",
-                               "Prints every music file below the root music folder that no library song has,\n"
-                               "as \"<path> NOT found\", as Show New Songs does.",
+                               QT_TRANSLATE_NOOP("orvella",
+                                                 "Prints every music file below the root music folder that no library song has,\n"
+                                                 "as \"<path> NOT found\", as Show New Songs does."),
                                {.Paths = true})
                : !ParseCommand(parser, args, "missing", "[--paths] [-0]",
-                               "Prints every library song whose file is gone, as \"<path> Missing\", as Show\n"
-                               "Missing Songs does.",
+                               QT_TRANSLATE_NOOP("orvella",
+                                                 "Prints every library song whose file is gone, as \"<path> Missing\", as Show\n"
+                                                 "Missing Songs does."),
                                {.Paths = true}))
     return ExitDone;
   TLibrary lib;
@@ -432,8 +461,9 @@ int Report(const QStringList& args, bool newSongs) {
 int ListAttributes(const QStringList& args) {
   QCommandLineParser parser;
   if (!ParseCommand(parser, args, "attributes", "",
-                    "Prints the attribute names, one a line: those of AttribFile.txt, then any that\n"
-                    "only songs carry.",
+                    QT_TRANSLATE_NOOP("orvella",
+                                      "Prints the attribute names, one a line: those of AttribFile.txt, then any that\n"
+                                      "only songs carry."),
                     {}))
     return ExitDone;
   TLibrary lib;
@@ -446,10 +476,11 @@ int ListAttributes(const QStringList& args) {
 int ListSavedSelections(const QStringList& args) {
   QCommandLineParser parser;
   if (!ParseCommand(parser, args, "saved", "",
-                    "Prints the saved selections of Selections.txt, one a line: name, all or any, the\n"
-                    "desired and the unwanted attributes, then the artist, album and song the selection\n"
-                    "keeps to, separated by tabs. Lines of the file that are no selection are named on\n"
-                    "the standard error.",
+                    QT_TRANSLATE_NOOP("orvella",
+                                      "Prints the saved selections of Selections.txt, one a line: name, all or any, the\n"
+                                      "desired and the unwanted attributes, then the artist, album and song the selection\n"
+                                      "keeps to, separated by tabs. Lines of the file that are no selection are named on\n"
+                                      "the standard error."),
                     {}))
     return ExitDone;
   TLibrary lib;
@@ -457,7 +488,8 @@ int ListSavedSelections(const QStringList& args) {
   const TSavedSelections all = TSavedSelections::Load(path);
   if (all.Unreadable()) Fail(ExitLibrary, all.ReadError());
   for (const auto& d : all.Damaged())
-    std::fprintf(stderr, "orvella: %s line %d skipped: %s\n", path.c_str(), d.Line, d.Why.c_str());
+    std::fprintf(stderr, "orvella: %s\n",
+                 Text(QT_TRANSLATE_NOOP("orvella", "%1 line %2 skipped: %3"), {path, std::to_string(d.Line), d.Why}).c_str());
   std::string out;
   for (const TSavedSelection& s : all.Items()) {
     out.append(s.Name).append(1, '\t').append(s.MatchAny ? "any" : "all").append(1, '\t');
@@ -486,11 +518,12 @@ int RunOrvella(const QStringList& args) {
       return Finished(ExitDone);
     }
     if (command == "--help" || command == "-h" || command == "help") {
-      std::fputs(Overview, stdout);
+      std::fputs(Text(Overview).c_str(), stdout);
       return Finished(ExitDone);
     }
-    std::fputs(Overview, stderr);
-    if (!command.isEmpty()) std::fprintf(stderr, "\norvella: unknown command %s\n", Quoted(command.toStdString()).c_str());
+    std::fputs(Text(Overview).c_str(), stderr);
+    if (!command.isEmpty()) std::fprintf(stderr, "\norvella: %s\n",
+                   Text(QT_TRANSLATE_NOOP("orvella", "unknown command %1"), {Quoted(command.toStdString())}).c_str());
     return ExitUsage;
   } catch (const ECliFailure& f) {
     std::fflush(stdout);
@@ -498,7 +531,7 @@ int RunOrvella(const QStringList& args) {
     return f.Code;
   } catch (const std::exception& e) {
     std::fflush(stdout);
-    std::fprintf(stderr, "orvella: error: %s\n", e.what());
+    std::fprintf(stderr, "orvella: %s\n", Text(QT_TRANSLATE_NOOP("orvella", "error: %1"), {e.what()}).c_str());
     return ExitLibrary;
   }
 }

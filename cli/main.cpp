@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "cli/Commands.h"
+#include "util/i18n/utlTranslations.h"
 
 namespace {
 
@@ -35,5 +36,6 @@ int main(int argc, char** argv) {
   GrowHeapWithHugePages(64 << 20);  // a library at its 40,000-song limit fits with room to spare
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("orvella"));
+  InstallTranslations();
   return RunOrvella(QCoreApplication::arguments());
 }

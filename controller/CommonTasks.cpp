@@ -14,7 +14,7 @@
 #include "util/utlThreadedFile.h"
 
 namespace {
-constexpr const char* MsgErrorFreeingPlayer = "Error Freeing Player                        ";
+constexpr const char* MsgErrorFreeingPlayer = QT_TRANSLATE_NOOP("TCommonTasks", "Error Freeing Player                        ");
 }  // namespace
 
 TCommonTasks::TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFactory& makePlayer,
@@ -39,7 +39,7 @@ TCommonTasks::TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFacto
   FSongs->SetReloadListener([this] {
     QMetaObject::invokeMethod(FPosted.get(), [this] {
       FForm.RefreshTree();
-      FForm.ShowStatusMessage(QStringLiteral("Library reloaded: it was changed on disk"));
+      FForm.ShowStatusMessage(tr("Library reloaded: it was changed on disk"));
     }, Qt::QueuedConnection);
   });
   FFileWorker = std::make_unique<TutlThreadedFile>(true);
@@ -70,7 +70,7 @@ void TCommonTasks::Shutdown() {
   try {
     FPlayer.reset();
   } catch (...) {
-    FUI.ShowMessage(MsgErrorFreeingPlayer);
+    FUI.ShowMessage(tr(MsgErrorFreeingPlayer).toStdString());
   }
   if (saveError) std::rethrow_exception(saveError);
 }

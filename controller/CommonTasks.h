@@ -1,6 +1,7 @@
 #pragma once
 // The library controller: the one object through which the main window reaches the
 // library store, the media player, the background file worker and params.ini.
+#include <QCoreApplication>
 #include <QModelIndex>
 #include <QPointer>
 #include <QString>
@@ -58,6 +59,8 @@ using TSongHandler = std::function<void(const TSong& song, QPlainTextEdit* memo,
 
 
 class TCommonTasks {
+  Q_DECLARE_TR_FUNCTIONS(TCommonTasks)
+
 public:
   // musicExtensions: what "Show New Songs" counts as music in this program.
   // playerCreationError: shown when makePlayer fails, the controller then running without

@@ -44,18 +44,18 @@ bool TCommonTasks::IsMusicFile(const std::string& path) {
 
 void TCommonTasks::AddArtistFolder() {
   if (FRootMusicFolder == Unassigned) {
-    FUI.ShowMessage("Please set the root music folder");
+    FUI.ShowMessage(tr("Please set the root music folder").toStdString());
     EditProperties();
     return;
   }
   std::string folder = FRootMusicFolder;  // the picker starts where the music is
-  if (!FUI.PickFolder("Select the Artist Folder", folder)) return;
+  if (!FUI.PickFolder(tr("Select the Artist Folder").toStdString(), folder)) return;
   if (WithoutTrailingSlashes(folder) == WithoutTrailingSlashes(FRootMusicFolder)) {
-    FUI.ShowMessage("You must select the folder");
+    FUI.ShowMessage(tr("You must select the folder").toStdString());
     return;
   }
   std::string attributes;
-  if (FUI.ChooseAttributes("Select Attributes of Songs", AttributeNames, attributes, 0) != 1) return;
+  if (FUI.ChooseAttributes(tr("Select Attributes of Songs").toStdString(), AttributeNames, attributes, 0) != 1) return;
   FSongs->Change([&](IModalUI&) {
     ScanArtistFolder(WithoutTrailingSlashes(folder), attributes);
     return TSongs::SaveSongList;
@@ -81,7 +81,7 @@ void TCommonTasks::ScanAlbumFolder(const std::string& artistName, const std::str
   ForEachEntry(albumFolder, [&](const std::string& name, bool isFolder) {
     if (isFolder) {
       // Through the store: shown once the library lock is let go.
-      if (name != "." && name != "..") FSongs->UI().ShowMessage("Unexpected Folder in Album: " + name);
+      if (name != "." && name != "..") FSongs->UI().ShowMessage(tr("Unexpected Folder in Album: %1").arg(QString::fromStdString(name)).toStdString());
     } else {
       AddMusicFile(artistName, albumName, attributes, albumFolder + "/" + name, name);
     }

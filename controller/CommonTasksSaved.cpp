@@ -10,11 +10,10 @@
 
 namespace {
 
-constexpr const char* CaptionSave = "Save this selection as...";
-constexpr const char* CaptionRename = "Rename Saved Selection";
-constexpr const char* PromptName = "Name of the saved selection:";
+constexpr const char* CaptionSave = QT_TRANSLATE_NOOP("TCommonTasks", "Save this selection as...");
+constexpr const char* CaptionRename = QT_TRANSLATE_NOOP("TCommonTasks", "Rename Saved Selection");
+constexpr const char* PromptName = QT_TRANSLATE_NOOP("TCommonTasks", "Name of the saved selection:");
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // A name that tells the choices apart: "Nightfall Quartet: Jazz, Calm, not Live".
 std::string ProposedName(const TSavedSelection& s) {
@@ -36,7 +35,7 @@ std::string CheckedName(IModalUI& ui, const std::string& typed) {
   const std::string name(TrimView(typed));
   const std::string problem = SavedSelectionNameProblem(name);
   if (problem.empty()) return name;
-  ui.ShowMessage("Not saved: " + problem);
+  ui.ShowMessage(QCoreApplication::translate("TCommonTasks", "Not saved: %1").arg(QString::fromStdString(problem)).toStdString());
   return {};
 }
 
@@ -61,18 +60,18 @@ bool TCommonTasks::ChangeSelections(const std::function<bool(TSavedSelections&, 
 
 void TCommonTasks::SaveLastSelection() {
   if (!FLastSelection) {
-    FUI.ShowMessage("Make a selection first: Select For Player or Select for Export");
+    FUI.ShowMessage(tr("Make a selection first: Select For Player or Select for Export").toStdString());
     return;
   }
   std::string typed = ProposedName(*FLastSelection);
-  if (!FUI.AskText(CaptionSave, PromptName, typed)) return;
+  if (!FUI.AskText(tr(CaptionSave).toStdString(), tr(PromptName).toStdString(), typed)) return;
   TSavedSelection selection = *FLastSelection;
   selection.Name = CheckedName(FUI, typed);
   if (selection.Name.empty()) return;
   // Asked before the file is changed: nothing waits for the user while it is.
   const TSavedSelections before = TSavedSelections::Load(SelectionsFile());
   if (const TSavedSelection* old = before.Find(selection.Name))
-    if (!FUI.Confirm("Replace the saved selection " + Quoted(old->Name) + "?")) return;
+    if (!FUI.Confirm(tr("Replace the saved selection \"%1\"?").arg(QString::fromStdString(old->Name)).toStdString())) return;
   ChangeSelections([&](TSavedSelections& all, std::string&) {
     all.Put(selection);
     return true;
@@ -87,7 +86,7 @@ void TCommonTasks::RunSavedSelection(const std::string& name, bool toExport, QLi
   }
   const TSavedSelection* saved = all.Find(name);
   if (!saved) {
-    FUI.ShowMessage("There is no saved selection " + Quoted(name) + " any more");
+    FUI.ShowMessage(tr("There is no saved selection \"%1\" any more").arg(QString::fromStdString(name)).toStdString());
     return;
   }
   TSongScope scope;
@@ -115,16 +114,16 @@ void TCommonTasks::RunSavedSelection(const std::string& name, bool toExport, QLi
 
 bool TCommonTasks::RenameSavedSelection(const std::string& name) {
   std::string typed = name;
-  if (!FUI.AskText(CaptionRename, PromptName, typed)) return false;
+  if (!FUI.AskText(tr(CaptionRename).toStdString(), tr(PromptName).toStdString(), typed)) return false;
   const std::string to = CheckedName(FUI, typed);
   if (to.empty() || to == name) return false;
   std::string refused;  // told once the file is left
   const bool renamed = ChangeSelections([&](TSavedSelections& all, std::string&) {
     const TSavedSelection* other = all.Find(to);
     if (other && !SameName(other->Name, name))
-      refused = "Not renamed: a saved selection is named " + Quoted(other->Name) + " already";
+      refused = tr("Not renamed: a saved selection is named \"%1\" already").arg(QString::fromStdString(other->Name)).toStdString();
     else if (!all.Find(name))
-      refused = "There is no saved selection " + Quoted(name) + " any more";
+      refused = tr("There is no saved selection \"%1\" any more").arg(QString::fromStdString(name)).toStdString();
     else
       all.Rename(name, to);
     return refused.empty();
@@ -134,7 +133,7 @@ bool TCommonTasks::RenameSavedSelection(const std::string& name) {
 }
 
 bool TCommonTasks::DeleteSavedSelection(const std::string& name) {
-  if (!FUI.Confirm("Delete the saved selection " + Quoted(name) + "?")) return false;
+  if (!FUI.Confirm(tr("Delete the saved selection \"%1\"?").arg(QString::fromStdString(name)).toStdString())) return false;
   return ChangeSelections([&](TSavedSelections& all, std::string&) { return all.Remove(name); });
 }
 

@@ -148,23 +148,27 @@ void TCommonTasks::SaveSelectionAsPlayList(const QStringList& lines) {
   for (const QString& l : lines) paths.push_back(l.toStdString());
   const std::vector<TPlayListEntry> entries = PlayListEntries(*FSongs, paths);
   if (entries.empty()) {
-    FUI.ShowMessage("The selection holds no songs to save");
+    FUI.ShowMessage(tr("The selection holds no songs to save").toStdString());
     return;
   }
   // Proposed: beside the last play list saved, else in the root music folder.
   std::string folder = FLastPlayListFolder;
   if (folder.empty() && FRootMusicFolder != Unassigned) folder = FRootMusicFolder;
   std::string path = folder.empty() ? "Selection.m3u8" : (std::filesystem::path(folder) / "Selection.m3u8").string();
-  if (!FUI.PickSaveFile("Save Selection as Play List", "M3U8 play lists (*.m3u8);;All files (*)", "m3u8", path))
+  if (!FUI.PickSaveFile(tr("Save Selection as Play List").toStdString(),
+                        tr("M3U8 play lists (*.m3u8);;All files (*)").toStdString(), "m3u8", path))
     return;
   const std::string name = std::filesystem::path(path).filename().string();
   if (IsLibraryFileName(name)) {
-    FUI.ShowError("A play list cannot be named " + name + ": that is the name of a library or settings file");
+    FUI.ShowError(tr("A play list cannot be named %1: that is the name of a library or settings file")
+                      .arg(QString::fromStdString(name))
+                      .toStdString());
     return;
   }
   std::string error;
   if (!WritePlayList(path, entries, error)) {
-    FUI.ShowError("Unable to save the play list " + path + ": " + error);
+    FUI.ShowError(
+        tr("Unable to save the play list %1: %2").arg(QString::fromStdString(path), QString::fromStdString(error)).toStdString());
     return;
   }
   FLastPlayListFolder = std::filesystem::path(path).parent_path().string();

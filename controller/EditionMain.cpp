@@ -8,6 +8,7 @@
 #include "controller/FMainCommon.h"
 #include "controller/utlUniqueInstance.h"
 #include "store/qt/QtModalUI.h"
+#include "util/i18n/utlTranslations.h"
 #include "util/qt/utlAppTitle.h"
 
 namespace {
@@ -27,6 +28,9 @@ void AnswerInfoOptions(int argc, char* argv[], QCommandLineParser& parser) {
   parser.parse(args);  // errors (Qt's own options among them) wait for the full parse
   if (parser.isSet("help") || parser.isSet("help-all") || parser.isSet("version")) {
     QCoreApplication console(argc, argv);
+    InstallTranslations();
+    parser.setApplicationDescription(
+        QCoreApplication::translate("EditionMain", parser.applicationDescription().toUtf8().constData()));
     parser.process(console);  // prints and ends the process
   }
 }
@@ -41,6 +45,8 @@ int RunEdition(int argc, char* argv[], const TEditionStart& start) {
   AnswerInfoOptions(argc, argv, parser);
 
   QApplication app(argc, argv);
+  InstallTranslations();
+  parser.setApplicationDescription(QCoreApplication::translate("EditionMain", start.Description.toUtf8().constData()));
   parser.process(app);  // an unknown option ends the program with a message
   // The program's name (the executable's) also names its desktop entry.
   QGuiApplication::setDesktopFileName(QStringLiteral(ORVELLA_APP_ID_PREFIX) + QCoreApplication::applicationName());

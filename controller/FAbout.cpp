@@ -15,7 +15,7 @@ constexpr int kOk = 1;
 TFormAboutBox::TFormAboutBox(const QString& productName, double version, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("AboutBox"));
-  setWindowTitle(QStringLiteral("About"));
+  setWindowTitle(tr("About"));
 
   FPanel1 = new QFrame(this);
   FPanel1->setObjectName(QStringLiteral("Panel1"));
@@ -38,12 +38,12 @@ TFormAboutBox::TFormAboutBox(const QString& productName, double version, QWidget
   FLabelProductName->move(88, 16);
   FLabelProductName->adjustSize();
 
-  FLabelVersion = new QLabel(QString::asprintf("Version %.2f", version), FPanel1);
+  FLabelVersion = new QLabel(tr("Version %1").arg(version, 0, 'f', 2), FPanel1);
   FLabelVersion->setObjectName(QStringLiteral("LabelVersion"));
   FLabelVersion->move(88, 40);
   FLabelVersion->adjustSize();
 
-  FOKButton = new QPushButton(QStringLiteral("OK"), this);
+  FOKButton = new QPushButton(tr("OK"), this);
   FOKButton->setObjectName(QStringLiteral("OKButton"));
   FOKButton->setGeometry(111, 180, 75, 25);
   FOKButton->setDefault(true);

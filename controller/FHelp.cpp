@@ -18,6 +18,7 @@ TFormHelp::TFormHelp(const QString& page, const QString& title, QWidget* parent)
 
   FBrowser = new QTextBrowser(this);
   FBrowser->setObjectName(QStringLiteral("HelpBrowser"));
+  FBrowser->setAccessibleName(tr("Help page"));
   // Pages of its own folder open here; addresses elsewhere (a web site) go to the browser.
   FBrowser->setOpenLinks(false);
   connect(FBrowser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
@@ -28,13 +29,13 @@ TFormHelp::TFormHelp(const QString& page, const QString& title, QWidget* parent)
   });
   FBrowser->setSource(QUrl::fromLocalFile(page));
 
-  FOpenInBrowser = new QPushButton(QStringLiteral("Open in browser"), this);
+  FOpenInBrowser = new QPushButton(tr("Open in browser"), this);
   FOpenInBrowser->setObjectName(QStringLiteral("ButtonOpenInBrowser"));
   FOpenInBrowser->setAutoDefault(false);
   connect(FOpenInBrowser, &QPushButton::clicked, this, [this] {
     if (OpenInBrowser) OpenInBrowser(FPage);
   });
-  FClose = new QPushButton(QStringLiteral("&Close"), this);
+  FClose = new QPushButton(tr("&Close"), this);
   FClose->setObjectName(QStringLiteral("ButtonClose"));
   FClose->setDefault(true);
   connect(FClose, &QPushButton::clicked, this, &QDialog::close);

@@ -42,7 +42,7 @@
 
 namespace {
 
-constexpr const char* MsgErrorFreeingTasks = "Error Freeing Common Tasks                     ";
+constexpr const char* MsgErrorFreeingTasks = QT_TRANSLATE_NOOP("TFormMainCommon", "Error Freeing Common Tasks                     ");
 
 // Lets an in-place edit begin only where the main window allows it, and hands the
 // confirmed caption to the main window instead of writing it into the node.
@@ -103,6 +103,8 @@ public:
 
 TSelectionPane::TSelectionPane(TFormMainCommon* form) : QListWidget(form), FForm(form) {
   setObjectName("SelectionPane");
+  setAccessibleName(tr("Songs for the player"));
+  setAccessibleDescription(tr("The songs sent to the player, one path a line; the song playing is marked"));
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setUniformItemSizes(true);
   setAcceptDrops(true);
@@ -230,7 +232,7 @@ TFormMainCommon::~TFormMainCommon() {
   try {
     FTasks->Shutdown();
   } catch (...) {
-    FUI.ShowMessage(MsgErrorFreeingTasks);
+    FUI.ShowMessage(tr(MsgErrorFreeingTasks).toStdString());
   }
   TreeModel1->Clear();  // its store goes with the controller
   FTasks.reset();
@@ -244,98 +246,98 @@ void TFormMainCommon::Guarded(const std::function<void()>& command) {
   } catch (const std::exception& e) {
     FUI.ShowError(e.what());
   } catch (...) {
-    FUI.ShowError("Unknown error");
+    FUI.ShowError(tr("Unknown error").toStdString());
   }
 }
 
 void TFormMainCommon::BuildMenus() {
-  auto add = [this](QMenu* menu, QAction*& field, const char* name, const char* caption,
+  auto add = [this](QMenu* menu, QAction*& field, const char* name, const QString& caption,
                     const QKeySequence& key, std::function<void()> handler) {
-    field = menu->addAction(QString::fromUtf8(caption));
+    field = menu->addAction(caption);
     field->setObjectName(name);
     if (!key.isEmpty()) field->setShortcut(key);
     connect(field, &QAction::triggered, this, [this, handler] { Guarded(handler); });
   };
   QMenuBar* bar = menuBar();
-  Song1 = bar->addMenu("&File");
+  Song1 = bar->addMenu(tr("&File"));
   Song1->setObjectName("Song1");
-  add(Song1, SelectForPlayer, "SelectForPlayer", "Select For Player", QKeySequence("Ctrl+F"),
+  add(Song1, SelectForPlayer, "SelectForPlayer", tr("Select For Player"), QKeySequence("Ctrl+F"),
       [this] { SelectForPlayerClick(); });
-  add(Song1, SelectforExport1, "SelectforExport1", "Select for Export", {}, [this] {
+  add(Song1, SelectforExport1, "SelectforExport1", tr("Select for Export"), {}, [this] {
     FTasks->ExportSongs(-1, -1, -1);
   });
-  add(Song1, SavePlayList1, "SavePlayList1", "Save Selection as Play List...", {},
+  add(Song1, SavePlayList1, "SavePlayList1", tr("Save Selection as Play List..."), {},
       [this] { SavePlayList1Click(); });
-  SavedSelections1 = Song1->addMenu("Saved Selections");
+  SavedSelections1 = Song1->addMenu(tr("Saved Selections"));
   SavedSelections1->setObjectName("SavedSelections1");
   SavedSelections1->setToolTipsVisible(true);
-  NoSavedSelections1 = SavedSelections1->addAction("(none saved yet)");
+  NoSavedSelections1 = SavedSelections1->addAction(tr("(none saved yet)"));
   NoSavedSelections1->setObjectName("NoSavedSelections1");
   NoSavedSelections1->setEnabled(false);
-  ExportSaved1 = SavedSelections1->addMenu("Export");
+  ExportSaved1 = SavedSelections1->addMenu(tr("Export"));
   ExportSaved1->setObjectName("ExportSaved1");
   SavedSelections1->addSeparator()->setObjectName("N7");
-  add(SavedSelections1, SaveSelectionAs1, "SaveSelectionAs1", "Save this selection as...", {},
+  add(SavedSelections1, SaveSelectionAs1, "SaveSelectionAs1", tr("Save this selection as..."), {},
       [this] { FTasks->SaveLastSelection(); });
-  add(SavedSelections1, ManageSelections1, "ManageSelections1", "Manage...", {},
+  add(SavedSelections1, ManageSelections1, "ManageSelections1", tr("Manage..."), {},
       [this] { FTasks->ManageSavedSelections(); });
   connect(SavedSelections1, &QMenu::aboutToShow, this, [this] { Guarded([this] { SavedSelections1Popup(); }); });
   Song1->addSeparator()->setObjectName("N3");
-  add(Song1, AddbyArtistFolder1, "AddbyArtistFolder1", "Add to Library by Artist Folder",
+  add(Song1, AddbyArtistFolder1, "AddbyArtistFolder1", tr("Add to Library by Artist Folder"),
       QKeySequence("Ctrl+I"), [this] { AddbyArtistFolder1Click(); });
-  add(Song1, DefineAttributes1, "DefineAttributes1", "Configure Song Attributes", {},
+  add(Song1, DefineAttributes1, "DefineAttributes1", tr("Configure Song Attributes"), {},
       [this] { FTasks->ConfigureAttributes(); });
   Song1->addSeparator()->setObjectName("N1");
-  add(Song1, FindNewSongs1, "FindNewSongs1", "Show New Songs (file exists, but not in library)", {},
+  add(Song1, FindNewSongs1, "FindNewSongs1", tr("Show New Songs (file exists, but not in library)"), {},
       [this] { FTasks->FindNewSongs(); });
-  FindNewSongs1->setToolTip("Shows files that exist, but are not in the library");
-  add(Song1, FindMissingSongs1, "FindMissingSongs1", "Show Missing Songs (in library, but missing file)",
+  FindNewSongs1->setToolTip(tr("Shows files that exist, but are not in the library"));
+  add(Song1, FindMissingSongs1, "FindMissingSongs1", tr("Show Missing Songs (in library, but missing file)"),
       {}, [this] { FTasks->FindMissingSongs(); });
-  FindMissingSongs1->setToolTip("Shows songs that are missing the song file");
-  add(Song1, CopyMissingSongs1, "CopyMissingSongs1", "Copy Missing Songs From...", {},
+  FindMissingSongs1->setToolTip(tr("Shows songs that are missing the song file"));
+  add(Song1, CopyMissingSongs1, "CopyMissingSongs1", tr("Copy Missing Songs From..."), {},
       [this] { FTasks->CopyMissingSongs(); });
   Song1->addSeparator()->setObjectName("N2");
-  add(Song1, Properties1, "Properties1", "Properties", QKeySequence("Ctrl+Alt+S"), [this] {
+  add(Song1, Properties1, "Properties1", tr("Properties"), QKeySequence("Ctrl+Alt+S"), [this] {
     FTasks->EditProperties();
     ShowFirstSteps();  // the next step, once the root music folder is set
   });
-  add(Song1, Exit1, "Exit1", "E&xit", QKeySequence("Ctrl+Q"), [this] { close(); });
+  add(Song1, Exit1, "Exit1", tr("E&xit"), QKeySequence("Ctrl+Q"), [this] { close(); });
   Song1->setToolTipsVisible(true);
 
-  View1 = bar->addMenu("&View");
+  View1 = bar->addMenu(tr("&View"));
   View1->setObjectName("View1");
-  add(View1, ByArtist1, "ByArtist1", "By Artist", {}, [this] { ByArtist1Click(); });
-  add(View1, ByAlbum1, "ByAlbum1", "By Album", {}, [this] { ByAlbum1Click(); });
+  add(View1, ByArtist1, "ByArtist1", tr("By Artist"), {}, [this] { ByArtist1Click(); });
+  add(View1, ByAlbum1, "ByAlbum1", tr("By Album"), {}, [this] { ByAlbum1Click(); });
   ByArtist1->setCheckable(true);
   ByAlbum1->setCheckable(true);
 
-  Player1 = bar->addMenu("Player");
+  Player1 = bar->addMenu(tr("Player"));
   Player1->setObjectName("Player1");
-  add(Player1, Play1, "Play1", "Play", {}, [this] { FTasks->Play(); });
-  add(Player1, Pause1, "Pause1", "Pause", {}, [this] { FTasks->Pause(); });
-  add(Player1, Stop1, "Stop1", "Stop", {}, [this] { FTasks->Stop(); });
-  add(Player1, ClearSongs1, "ClearSongs1", "Clear Songs", {}, [this] { ClearSongs1Click(); });
+  add(Player1, Play1, "Play1", tr("Play"), {}, [this] { FTasks->Play(); });
+  add(Player1, Pause1, "Pause1", tr("Pause"), {}, [this] { FTasks->Pause(); });
+  add(Player1, Stop1, "Stop1", tr("Stop"), {}, [this] { FTasks->Stop(); });
+  add(Player1, ClearSongs1, "ClearSongs1", tr("Clear Songs"), {}, [this] { ClearSongs1Click(); });
 
-  Advanced1 = bar->addMenu("Advanced");
+  Advanced1 = bar->addMenu(tr("Advanced"));
   Advanced1->setObjectName("Advanced1");
-  add(Advanced1, EditDatabaseFile1, "EditDatabaseFile1", "Edit Database File (Songlist.txt)", {},
+  add(Advanced1, EditDatabaseFile1, "EditDatabaseFile1", tr("Edit Database File (Songlist.txt)"), {},
       [this] { EditDatabaseFile1Click(); });
-  add(Advanced1, EditAttributeFile1, "EditAttributeFile1", "Edit Attribute File (AttribFile.txt)", {},
+  add(Advanced1, EditAttributeFile1, "EditAttributeFile1", tr("Edit Attribute File (AttribFile.txt)"), {},
       [this] { EditAttributeFile1Click(); });
 
-  Help1 = bar->addMenu("Help");
+  Help1 = bar->addMenu(tr("Help"));
   Help1->setObjectName("Help1");
-  add(Help1, Help2, "Help2", "Help", QKeySequence("F1"), [this] { Help2Click(); });
-  add(Help1, About1, "About1", "About", {}, [this] { About1Click(); });
+  add(Help1, Help2, "Help2", tr("Help"), QKeySequence("F1"), [this] { Help2Click(); });
+  add(Help1, About1, "About1", tr("About"), {}, [this] { About1Click(); });
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
-  add(PopupMenu1, Attributes1, "Attributes1", "Set Attributes", {}, [this] { TreeView1DblClick(); });
-  add(PopupMenu1, SelectiveAddtoPlaylist1, "SelectiveAddtoPlaylist1", "Select for Player", {},
+  add(PopupMenu1, Attributes1, "Attributes1", tr("Set Attributes"), {}, [this] { TreeView1DblClick(); });
+  add(PopupMenu1, SelectiveAddtoPlaylist1, "SelectiveAddtoPlaylist1", tr("Select for Player"), {},
       [this] { SelectiveAddtoPlaylist1Click(); });
-  add(PopupMenu1, Playnow1, "Playnow1", "Clear,Add,Play now", {}, [this] { Playnow1Click(); });
+  add(PopupMenu1, Playnow1, "Playnow1", tr("Clear,Add,Play now"), {}, [this] { Playnow1Click(); });
   PopupMenu1->addSeparator()->setObjectName("N6");
-  add(PopupMenu1, SelectiveExport1, "SelectiveExport1", "Select for Export", {}, [this] {
+  add(PopupMenu1, SelectiveExport1, "SelectiveExport1", tr("Select for Export"), {}, [this] {
     int32_t a, b, s;
     FTasks->GetSelectedScope(a, b, s);
     FTasks->ExportSongs(a, b, s);
@@ -344,9 +346,9 @@ void TFormMainCommon::BuildMenus() {
   // The selection pane's pop-up.
   PopupMenuSelection = new QMenu(this);
   PopupMenuSelection->setObjectName("PopupMenuSelection");
-  add(PopupMenuSelection, SavePlayList2, "SavePlayList2", "Save Selection as Play List...", {},
+  add(PopupMenuSelection, SavePlayList2, "SavePlayList2", tr("Save Selection as Play List..."), {},
       [this] { SavePlayList1Click(); });
-  add(PopupMenuSelection, SaveSelectionAs2, "SaveSelectionAs2", "Save this selection as...", {},
+  add(PopupMenuSelection, SaveSelectionAs2, "SaveSelectionAs2", tr("Save this selection as..."), {},
       [this] { FTasks->SaveLastSelection(); });
   connect(PopupMenuSelection, &QMenu::aboutToShow, this,
           [this] { SaveSelectionAs2->setEnabled(FTasks->HasLastSelection()); });
@@ -359,14 +361,18 @@ void TFormMainCommon::BuildToolBar() {
   ToolBar1->setFloatable(false);
   ToolBar1->setIconSize(QSize(24, 24));
   ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  auto button = [this](QAction*& field, const char* name, const QIcon& icon, const char* hint,
-                       std::function<void()> handler) {
+  // Icons only: a screen reader names each button by the command it runs.
+  auto button = [this](QAction*& field, const char* name, const QIcon& icon, const QString& hint,
+                       const QString& accessibleName, std::function<void()> handler) {
     field = ToolBar1->addAction(icon, QString());
     field->setObjectName(name);
     // Hints are tooltips only: the status bar keeps its four count panels.
-    field->setToolTip(QString::fromUtf8(hint));  // empty: no tooltip at all
+    field->setToolTip(hint);  // empty: no tooltip at all
     connect(field, &QAction::triggered, this, [this, handler] { Guarded(handler); });
     if (QWidget* w = ToolBar1->widgetForAction(field)) {
+      w->setAccessibleName(accessibleName);
+      w->setFocusPolicy(Qt::TabFocus);  // reached by Tab too, not only by the mouse
+      if (!hint.isEmpty() && hint != accessibleName) w->setAccessibleDescription(hint);
       w->setObjectName(name);
       w->setFixedWidth(41);
     }
@@ -374,23 +380,24 @@ void TFormMainCommon::BuildToolBar() {
   QStyle* st = QApplication::style();
   (void)st;
   button(ToolButtonAdd, "ToolButtonAdd", ToolIcon("list-add", QStyle::SP_FileDialogNewFolder),
-         "Add songs by Artist Folder", [this] { AddbyArtistFolder1Click(); });
+         tr("Add songs by Artist Folder"), tr("Add by Artist Folder"), [this] { AddbyArtistFolder1Click(); });
   ToolBar1->addWidget(Gap(ToolBar1, "ToolButton1", 39));
   button(ToolButtonSelect, "ToolButtonSelect", ToolIcon("edit-find", QStyle::SP_FileDialogContentsView),
-         "Select Songs to Play", [this] { SelectForPlayerClick(); });
+         tr("Select Songs to Play"), tr("Select For Player"), [this] { SelectForPlayerClick(); });
   ToolBar1->addWidget(Gap(ToolBar1, "ToolButton3", 44));
-  button(ToolButtonPlay, "ToolButtonPlay", ToolIcon("media-playback-start", QStyle::SP_MediaPlay), "Play",
+  button(ToolButtonPlay, "ToolButtonPlay", ToolIcon("media-playback-start", QStyle::SP_MediaPlay), tr("Play"), tr("Play"),
          [this] { FTasks->Play(); });
-  button(ToolButtonStop, "ToolButtonStop", ToolIcon("media-playback-stop", QStyle::SP_MediaStop), "Stop",
+  button(ToolButtonStop, "ToolButtonStop", ToolIcon("media-playback-stop", QStyle::SP_MediaStop), tr("Stop"), tr("Stop"),
          [this] { FTasks->Stop(); });
-  button(ToolButtonPause, "ToolButtonPause", ToolIcon("media-playback-pause", QStyle::SP_MediaPause), "",
+  button(ToolButtonPause, "ToolButtonPause", ToolIcon("media-playback-pause", QStyle::SP_MediaPause), QString(), tr("Pause"),
          [this] { FTasks->Pause(); });
   button(ToolButtonClear, "ToolButtonClear", ToolIcon("edit-clear", QStyle::SP_DialogResetButton),
-         "Clear Songs from Player", [this] { ToolButtonClearClick(); });
+         tr("Clear Songs from Player"), tr("Clear Songs"), [this] { ToolButtonClearClick(); });
   ToolBar1->addWidget(Gap(ToolBar1, "ToolButton2", 24));
   ToolBar1->addWidget(Gap(ToolBar1, "ToolButton4", 19));
   LabelThreadedFile = new QLabel(ToolBar1);
   LabelThreadedFile->setObjectName("LabelThreadedFile");
+  LabelThreadedFile->setAccessibleName(tr("Files to copy"));
   QFont f("Arial");
   f.setPixelSize(12);
   f.setBold(true);
@@ -411,13 +418,15 @@ void TFormMainCommon::BuildClientArea() {
   PanelNowPlaying = new QFrame(client);
   PanelNowPlaying->setObjectName("PanelNowPlaying");
   PanelNowPlaying->setFixedHeight(31);
-  ButtonNowPlaying = new QPushButton("Now Playing Attributes", PanelNowPlaying);
+  ButtonNowPlaying = new QPushButton(tr("Now Playing Attributes"), PanelNowPlaying);
   ButtonNowPlaying->setObjectName("ButtonNowPlaying");
   ButtonNowPlaying->setGeometry(4, 4, 200, 24);
   QFont bold = ButtonNowPlaying->font();
   bold.setBold(true);
   ButtonNowPlaying->setFont(bold);
-  ButtonNowPlaying->setToolTip("Click to set the attributes for currently playing song");
+  ButtonNowPlaying->setToolTip(tr("Click to set the attributes for currently playing song"));
+  // Its name is what it shows (the song playing); what it does is its description.
+  ButtonNowPlaying->setAccessibleDescription(ButtonNowPlaying->toolTip());
   connect(ButtonNowPlaying, &QPushButton::clicked, this,
           [this] { Guarded([this] { FTasks->SetNowPlayingAttributes(); }); });
   PanelNowPlaying->installEventFilter(this);  // the button follows the panel's width
@@ -430,6 +439,9 @@ void TFormMainCommon::BuildClientArea() {
   TreeView1 = new QTreeView(Splitter1);
   TreeView1->setObjectName("TreeView1");
   TreeView1->setHeaderHidden(true);
+  TreeView1->setAccessibleName(tr("Library"));
+  TreeView1->setAccessibleDescription(tr("The library as a tree, by artist or by album; a double click or the "
+                                         "context menu sets the attributes of the selected node"));
   TreeModel1 = new TLibraryTreeModel(TreeView1);
   TreeView1->setModel(TreeModel1);
   TreeView1->setIndentation(19);
@@ -480,9 +492,16 @@ void TFormMainCommon::BuildClientArea() {
   connect(Splitter1, &QSplitter::splitterMoved, this, [this] { FTreeWidth = TreeView1->width(); });
   column->addWidget(Splitter1, 1);
   setCentralWidget(client);
+  // Tab goes top to bottom, left to right: the tool bar, the now-playing button, the tree,
+  // the pane.
+  setTabOrder(ToolBar1->widgetForAction(ToolButtonClear), ButtonNowPlaying);
+  setTabOrder(ButtonNowPlaying, TreeView1);
+  setTabOrder(TreeView1, SelectionPane);
+  TreeView1->setFocus();  // the window opens on the tree, not on the first tool button
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
+  StatusBar1->setAccessibleName(tr("Status bar"));
   // Four panels, each a quarter of the client width (placed by FormResize); the host
   // asks for no width, so the panels never hold the window wider than the user makes it.
   StatusPanelHost = new QWidget(StatusBar1);
@@ -494,6 +513,10 @@ void TFormMainCommon::BuildClientArea() {
     StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StatusPanels[i]->installEventFilter(this);
   }
+  StatusPanels[0]->setAccessibleName(tr("Artists"));
+  StatusPanels[1]->setAccessibleName(tr("Albums"));
+  StatusPanels[2]->setAccessibleName(tr("Songs"));
+  StatusPanels[3]->setAccessibleName(tr("Status"));
   StatusPanelHost->setMinimumHeight(StatusPanels[0]->sizeHint().height());
   StatusPanelHost->installEventFilter(this);
   StatusBar1->addWidget(StatusPanelHost, 1);
@@ -563,20 +586,21 @@ void TFormMainCommon::RefreshTree() {
 void TFormMainCommon::UpdateStatusBar() {
   if (!FTasks) return;
   const TSongs& s = FTasks->Songs();
-  StatusPanels[0]->setText(QString::asprintf("%d Artists", s.ArtistCount));
-  StatusPanels[1]->setText(QString::asprintf("%d Albums", s.AlbumCount));
-  StatusPanels[2]->setText(QString::asprintf("%d Songs", s.SongCount));
+  StatusPanels[0]->setText(tr("%1 Artists").arg(s.ArtistCount));
+  StatusPanels[1]->setText(tr("%1 Albums").arg(s.AlbumCount));
+  StatusPanels[2]->setText(tr("%1 Songs").arg(s.SongCount));
   StatusPanels[3]->setText(FStatusNote.isEmpty() ? QStringLiteral("Orvella") : FStatusNote);
   StatusPanels[3]->setToolTip(FStatusNote);
   ShowFirstSteps();
 }
 
 QString TFormMainCommon::FirstStepsText(bool rootSet) {
-  const QString add = QStringLiteral("add an artist folder: File > Add to Library by Artist Folder (Ctrl+I).");
-  if (rootSet) return QStringLiteral("The library is empty.\n\nTo fill it, ") + add;
-  return QStringLiteral(
-             "The library is empty.\n\nFirst set the root music folder, the folder that holds your "
-             "artist folders: File > Properties (Ctrl+Alt+S).\n\nThen ") + add;
+  if (rootSet)
+    return tr("The library is empty.\n\nTo fill it, add an artist folder: File > Add to Library by Artist "
+              "Folder (Ctrl+I).");
+  return tr("The library is empty.\n\nFirst set the root music folder, the folder that holds your artist "
+            "folders: File > Properties (Ctrl+Alt+S).\n\nThen add an artist folder: File > Add to Library by "
+            "Artist Folder (Ctrl+I).");
 }
 
 void TFormMainCommon::ShowFirstSteps() {
@@ -678,9 +702,9 @@ void TFormMainCommon::Timer1Timer() {
   try {
     caption = QString::fromStdString(FTasks->NowPlaying());
   } catch (const std::exception& e) {
-    caption = "Unknown: " + QString::fromStdString(e.what());
+    caption = tr("Unknown: %1").arg(QString::fromStdString(e.what()));
   } catch (...) {
-    caption = "Unknown: ";
+    caption = tr("Unknown: %1").arg(QString());
   }
   FNowPlaying = caption;
   ShowNowPlaying();
@@ -693,7 +717,7 @@ void TFormMainCommon::Timer1Timer() {
   if (pending == 0) {
     if (LabelThreadedFileAction->isVisible()) ShowFilesLabel(false);
   } else {
-    LabelThreadedFile->setText(QString::number(pending) + " Files to Copy");
+    LabelThreadedFile->setText(tr("%1 Files to Copy").arg(pending));
     LabelThreadedFile->adjustSize();
     if (!LabelThreadedFileAction->isVisible()) ShowFilesLabel(true);
   }
@@ -741,7 +765,7 @@ void TFormMainCommon::SavedSelections1Popup() {
     const QString caption = PlainCaption(name);
     auto* play = new QAction(caption, SavedSelections1);
     play->setObjectName("SavedSelection");
-    play->setToolTip("Select for Player; with Shift held: Select for Export");
+    play->setToolTip(tr("Select for Player; with Shift held: Select for Export"));
     SavedSelections1->insertAction(NoSavedSelections1, play);
     FSavedSelectionItems.push_back(play);
     connect(play, &QAction::triggered, this, [this, name] {
@@ -839,10 +863,10 @@ void TFormMainCommon::Help2Click() {
   }
   const QString page = HelpPage();
   if (page.isEmpty()) {
-    FUI.ShowMessage("Help page not found: " + (FEdition.HelpName + ".html").toStdString());
+    FUI.ShowMessage(tr("Help page not found: %1").arg(FEdition.HelpName + ".html").toStdString());
     return;
   }
-  FHelpWindow = new TFormHelp(page, FEdition.ProductName + " Help", this);
+  FHelpWindow = new TFormHelp(page, tr("%1 Help").arg(FEdition.ProductName), this);
   FHelpWindow->OpenInBrowser = [this](const QString& path) {
     if (OpenDocument) OpenDocument(path);
   };

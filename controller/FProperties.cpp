@@ -22,9 +22,9 @@ std::string WithoutTrailingSeparator(const std::string& folder) {
 
 TFormProperties::TFormProperties(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormProperties"));
-  setWindowTitle(QStringLiteral("Properties"));
+  setWindowTitle(tr("Properties"));
 
-  FLabel1 = new QLabel(QStringLiteral("Root Music Folder:"), this);
+  FLabel1 = new QLabel(tr("Root Music Folder:"), this);
   FLabel1->setObjectName(QStringLiteral("Label1"));
   FLabel1->move(24, 40);
   FEditRootMusic = new QLineEdit(this);
@@ -34,7 +34,7 @@ TFormProperties::TFormProperties(QWidget* parent) : QDialog(parent) {
   FButtonSelectRootMusicFolder->setObjectName(QStringLiteral("ButtonSelectRootMusicFolder"));
   FButtonSelectRootMusicFolder->setGeometry(344, 32, 33, 25);
 
-  FLabel2 = new QLabel(QStringLiteral("Root Export Folder:"), this);
+  FLabel2 = new QLabel(tr("Root Export Folder:"), this);
   FLabel2->setObjectName(QStringLiteral("Label2"));
   FLabel2->move(22, 80);
   FEditRootExport = new QLineEdit(this);
@@ -44,16 +44,16 @@ TFormProperties::TFormProperties(QWidget* parent) : QDialog(parent) {
   FButtonSelectExportFolder->setObjectName(QStringLiteral("ButtonSelectExportFolder"));
   FButtonSelectExportFolder->setGeometry(344, 72, 33, 25);
 
-  FCheckExportPlayList = new QCheckBox(QStringLiteral("Write a play list into the export folder"), this);
+  FCheckExportPlayList = new QCheckBox(tr("Write a play list into the export folder"), this);
   FCheckExportPlayList->setObjectName(QStringLiteral("CheckExportPlayList"));
   FCheckExportPlayList->move(128, 98);
   FCheckExportPlayList->adjustSize();
 
-  FButtonOk = new QPushButton(QStringLiteral("&Ok"), this);
+  FButtonOk = new QPushButton(tr("&Ok"), this);
   FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
   FButtonOk->setGeometry(128, 128, 75, 25);
   FButtonOk->setDefault(true);
-  FButtonCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+  FButtonCancel = new QPushButton(tr("&Cancel"), this);
   FButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
   FButtonCancel->setGeometry(256, 128, 75, 25);
   for (QPushButton* b : {FButtonSelectRootMusicFolder, FButtonSelectExportFolder, FButtonCancel})
@@ -66,6 +66,14 @@ TFormProperties::TFormProperties(QWidget* parent) : QDialog(parent) {
     label->move(std::max(0, edit->x() - 6 - label->width()),
                 edit->y() + (edit->height() - label->height()) / 2);
   }
+
+  // Screen readers name the edits by their labels and the "..." buttons by what they pick.
+  FLabel1->setBuddy(FEditRootMusic);
+  FLabel2->setBuddy(FEditRootExport);
+  FEditRootMusic->setAccessibleName(tr("Root Music Folder"));
+  FEditRootExport->setAccessibleName(tr("Root Export Folder"));
+  FButtonSelectRootMusicFolder->setAccessibleName(tr("Select the Root Music Folder"));
+  FButtonSelectExportFolder->setAccessibleName(tr("Select the Folder to Copy Songs To"));
 
   setTabOrder(FEditRootMusic, FEditRootExport);
   setTabOrder(FEditRootExport, FCheckExportPlayList);
@@ -89,21 +97,24 @@ TFormProperties::TFormProperties(QWidget* parent) : QDialog(parent) {
 // The iTunes edition's third row, where MPD's music folder is seen here; the buttons move
 // below it.
 void TFormProperties::AddMpdMusicRow() {
-  FLabel3 = new QLabel(QStringLiteral("MPD music folder:"), this);
+  FLabel3 = new QLabel(tr("MPD music folder:"), this);
   FLabel3->setObjectName(QStringLiteral("Label3"));
   FEditMpdMusic = new QLineEdit(this);
   FEditMpdMusic->setObjectName(QStringLiteral("EditMpdMusic"));
   FEditMpdMusic->setGeometry(128, 112, 209, 21);
-  FEditMpdMusic->setToolTip(QStringLiteral("Where the music folder of an MPD on another machine is seen here; "
-                                           "empty: the folder MPD tells, else the root music folder"));
+  FEditMpdMusic->setToolTip(tr("Where the music folder of an MPD on another machine is seen here; "
+                                "empty: the folder MPD tells, else the root music folder"));
   FButtonSelectMpdMusicFolder = new QPushButton(QStringLiteral("..."), this);
   FButtonSelectMpdMusicFolder->setObjectName(QStringLiteral("ButtonSelectMpdMusicFolder"));
   FButtonSelectMpdMusicFolder->setGeometry(344, 112, 33, 25);
   FButtonSelectMpdMusicFolder->setAutoDefault(false);
   connect(FButtonSelectMpdMusicFolder, &QPushButton::clicked, this, [this] {
     QString folder = FEditMpdMusic->text();
-    if (SelectFolder(QStringLiteral("MPD music folder"), folder, this)) FEditMpdMusic->setText(folder);
+    if (SelectFolder(tr("MPD music folder"), folder, this)) FEditMpdMusic->setText(folder);
   });
+  FLabel3->setBuddy(FEditMpdMusic);
+  FEditMpdMusic->setAccessibleName(tr("MPD music folder"));
+  FButtonSelectMpdMusicFolder->setAccessibleName(tr("Select the MPD music folder"));
   FLabel3->adjustSize();
   FLabel3->move(std::max(0, FEditMpdMusic->x() - 6 - FLabel3->width()),
                 FEditMpdMusic->y() + (FEditMpdMusic->height() - FLabel3->height()) / 2);
@@ -147,7 +158,7 @@ void TFormProperties::ReadValues() {
 
 void TFormProperties::ButtonSelectRootMusicFolderClick() {
   QString folder = FEditRootMusic->text();
-  if (SelectFolder(QStringLiteral("Select the Root Music Folder"), folder, this))
+  if (SelectFolder(tr("Select the Root Music Folder"), folder, this))
     FEditRootMusic->setText(folder);
 }
 
@@ -155,6 +166,6 @@ void TFormProperties::ButtonSelectExportFolderClick() {
   // Where the songs go now, else where the music is.
   QString folder = FEditRootExport->text();
   if (!IsFolderToStartIn(folder)) folder = FEditRootMusic->text();
-  if (SelectFolder(QStringLiteral("Select the Folder to Copy Songs To"), folder, this))
+  if (SelectFolder(tr("Select the Folder to Copy Songs To"), folder, this))
     FEditRootExport->setText(folder);
 }

@@ -13,18 +13,19 @@
 TFormSavedSelections::TFormSavedSelections(TCommonTasks& tasks, QWidget* parent)
     : QDialog(parent), FTasks(tasks) {
   setObjectName("FSavedSelections");
-  setWindowTitle("Saved Selections");
+  setWindowTitle(tr("Saved Selections"));
   FList = new QListWidget(this);
   FList->setObjectName("ListSelections");
+  FList->setAccessibleName(tr("Saved Selections"));
   FDamaged = new QLabel(this);
   FDamaged->setObjectName("LabelDamaged");
   FDamaged->setWordWrap(true);
   FDamaged->setTextFormat(Qt::PlainText);  // the lines as the file holds them
-  FRename = new QPushButton("&Rename...", this);
+  FRename = new QPushButton(tr("&Rename..."), this);
   FRename->setObjectName("ButtonRename");
-  FDelete = new QPushButton("&Delete", this);
+  FDelete = new QPushButton(tr("&Delete"), this);
   FDelete->setObjectName("ButtonDelete");
-  FClose = new QPushButton("&Close", this);
+  FClose = new QPushButton(tr("&Close"), this);
   FClose->setObjectName("ButtonClose");
   FClose->setDefault(true);
 
@@ -62,7 +63,7 @@ void TFormSavedSelections::Fill() {
   QString damaged;
   if (all.Unreadable()) damaged = QString::fromStdString(all.ReadError());
   for (const auto& d : all.Damaged())
-    damaged += QStringLiteral("%1Line %2 of %3 is no saved selection (%4); it is kept as it is.")
+    damaged += tr("%1Line %2 of %3 is no saved selection (%4); it is kept as it is.")
                    .arg(damaged.isEmpty() ? "" : "\n")
                    .arg(d.Line)
                    .arg(SelectionsFileName, QString::fromStdString(d.Why));

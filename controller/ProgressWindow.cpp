@@ -74,7 +74,7 @@ QPlainTextEdit* TProgressWindow::OpenProgressWindow(const std::string& name) {
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
-    auto* button = new QPushButton(QStringLiteral("&Cancel"), form);
+    auto* button = new QPushButton(QCoreApplication::translate("TProgressWindow", "&Cancel"), form);
     button->setObjectName(QStringLiteral("CancelButton"));
     button->resize(button->sizeHint());
     QObject::connect(button, &QPushButton::clicked, form, [this] { ProgressButtonClick(); });
@@ -106,8 +106,8 @@ void TProgressWindow::FinishProgressWindow() {
     if (FCancelled) {
       FreeWindow();
     } else {
-      FMemoForm->setWindowTitle(QStringLiteral("Completed"));
-      if (FCancelButton) FCancelButton->setText(QStringLiteral("Done"));
+      FMemoForm->setWindowTitle(QCoreApplication::translate("TProgressWindow", "Completed"));
+      if (FCancelButton) FCancelButton->setText(QCoreApplication::translate("TProgressWindow", "Done"));
       FButtonResult = ResultOk;
     }
   }

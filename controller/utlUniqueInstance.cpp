@@ -84,7 +84,7 @@ bool TutlUniqueInstance::IsFirstInstance() {
   }
   if (lock == 0 || connected) {
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(),
-                    QStringLiteral("Application is currently running"), QMessageBox::Ok);
+                    QCoreApplication::translate("TutlUniqueInstance", "Application is currently running"), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     if (connected && probe.state() == QLocalSocket::ConnectedState) {

@@ -12,11 +12,11 @@
 #include "util/qt/utlResize.h"
 
 TFormImportiTunes::TFormImportiTunes(QWidget* parent) : TiTunesStepWindow("FormImportiTunes", parent) {
-  ButtonOk = new QPushButton("&Save Changes", this);
+  ButtonOk = new QPushButton(tr("&Save Changes"), this);
   ButtonOk->setObjectName("ButtonOk");
   ButtonOk->setGeometry(180, 446, 110, 30);
   ButtonOk->setEnabled(false);
-  ButtonCancel = new QPushButton("&Cancel", this);
+  ButtonCancel = new QPushButton(tr("&Cancel"), this);
   ButtonCancel->setObjectName("ButtonCancel");
   ButtonCancel->setGeometry(410, 446, 110, 30);
   connect(ButtonOk, &QPushButton::clicked, this, &TFormImportiTunes::ButtonOkClick);
@@ -36,8 +36,8 @@ bool TFormImportiTunes::Step() {
   if (FTracksDone || !ReadTrack(artist, album, name, location, raw)) {
     if (!ButtonOk->isEnabled()) {
       ButtonOk->setEnabled(true);
-      ButtonCancel->setText("Discard Changes");
-      ShowDone("Import Complete", "Import Not Complete");
+      ButtonCancel->setText(tr("Discard Changes"));
+      ShowDone(tr("Import Complete"), tr("Import Not Complete"));
     }
     return true;
   }
@@ -127,7 +127,7 @@ void TFormImportiTunes::Discard() {
 
 void TFormImportiTunes::ButtonOkClick() {
   if (!ButtonOk->isEnabled() || FFinished) return;
-  if (FTasks->UI().Confirm("Save Changes to Orvella Database?")) {
+  if (FTasks->UI().Confirm(tr("Save Changes to Orvella Database?").toStdString())) {
     // Made again on the library as the files hold it now (the same tracks again change
     // nothing when no other program saved meanwhile).
     FTasks->Songs().Change([this](IModalUI&) {
@@ -145,7 +145,7 @@ void TFormImportiTunes::ButtonCancelClick() {
     Discard();
     return;
   }
-  if (FTasks->UI().Confirm("Discard Imported Information?")) Discard();
+  if (FTasks->UI().Confirm(tr("Discard Imported Information?").toStdString())) Discard();
 }
 
 void TFormImportiTunes::resizeEvent(QResizeEvent* e) {

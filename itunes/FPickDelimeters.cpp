@@ -8,24 +8,24 @@
 
 TFormPickDelimeters::TFormPickDelimeters(IModalUI& ui, QWidget* parent) : QDialog(parent), FUI(ui) {
   setObjectName("FormPickDelimeters");
-  setWindowTitle("Select Delimeters");
+  setWindowTitle(tr("Select Delimeters"));
   setFixedSize(510, 297);
-  Label1 = new QLabel("Please select the delimeters you would like to parse within iTunes \"Grouping\"", this);
+  Label1 = new QLabel(tr("Please select the delimeters you would like to parse within iTunes \"Grouping\""), this);
   Label1->setGeometry(24, 16, 470, 24);
-  auto box = [this](const char* caption, int top) {
+  auto box = [this](const QString& caption, int top) {
     auto* b = new QCheckBox(caption, this);
     b->setGeometry(48, top, 200, 24);
     return b;
   };
-  CBComma = box("Comma  \",\"", 56);
-  CBColon = box("Colon  \":\"", 88);
-  CBWhitespace = box("Whitespace", 120);
-  CBPeriod = box("Period \".\"", 152);
-  CBSemicolon = box("Semicolon \";\"", 184);
-  ButtonOk = new QPushButton("&Ok", this);
+  CBComma = box(tr("Comma  \",\""), 56);
+  CBColon = box(tr("Colon  \":\""), 88);
+  CBWhitespace = box(tr("Whitespace"), 120);
+  CBPeriod = box(tr("Period \".\""), 152);
+  CBSemicolon = box(tr("Semicolon \";\""), 184);
+  ButtonOk = new QPushButton(tr("&Ok"), this);
   ButtonOk->setGeometry(120, 240, 90, 30);
   ButtonOk->setDefault(true);
-  ButtonCancel = new QPushButton("&Cancel", this);
+  ButtonCancel = new QPushButton(tr("&Cancel"), this);
   ButtonCancel->setGeometry(300, 240, 90, 30);
   connect(ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);  // Esc too
@@ -54,7 +54,7 @@ int TFormPickDelimeters::Execute(std::string& delimiters) {
   if (exec() != QDialog::Accepted) return 2;
   const std::string set = CollectDelimiters();
   if (set.empty()) {
-    FUI.ShowMessage("You must specify at least one delimeter");
+    FUI.ShowMessage(tr("You must specify at least one delimeter").toStdString());
     return 2;
   }
   delimiters = set;

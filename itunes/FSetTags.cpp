@@ -11,12 +11,12 @@
 #include "util/qt/utlResize.h"
 
 TFormSetTags::TFormSetTags(QWidget* parent) : TiTunesStepWindow("FormSetTags", parent) {
-  ButtonCancel = new QPushButton("Stop", this);
+  ButtonCancel = new QPushButton(tr("Stop"), this);
   ButtonCancel->setObjectName("ButtonCancel");
   ButtonCancel->setGeometry(295, 446, 110, 30);
   connect(ButtonCancel, &QPushButton::clicked, this, &TFormSetTags::ButtonCancelClick);
   // Beside "Exit" once a run has written tags.
-  ButtonUndo = new QPushButton("Undo", this);
+  ButtonUndo = new QPushButton(tr("Undo"), this);
   ButtonUndo->setObjectName("ButtonUndo");
   ButtonUndo->setGeometry(415, 446, 110, 30);
   ButtonUndo->hide();
@@ -35,12 +35,13 @@ void TFormSetTags::Start(TCommonTasks& tasks, TiTunesAPI* library) {
     // Nothing is written without a journal to undo it by: the run ends at once, not complete.
     FIncomplete = true;
     AddLog("Not started, Match Tags cannot keep its journal: " + FJournalProblem);
-    tasks.UI().ShowMessage("Match Tags cannot keep its journal: " + FJournalProblem);
+    tasks.UI().ShowMessage(
+        tr("Match Tags cannot keep its journal: %1").arg(QString::fromStdString(FJournalProblem)).toStdString());
   } else if (!FIncomplete && (!library || !library->Connected())) {
     FIncomplete = true;
     const std::string why = library && !library->MpdError().empty() ? library->MpdError() : "no connection to MPD";
     AddLog("Not started, MPD cannot be reached: " + why);
-    tasks.UI().ShowMessage("MPD cannot be reached: " + why);
+    tasks.UI().ShowMessage(tr("MPD cannot be reached: %1").arg(QString::fromStdString(why)).toStdString());
   }
 }
 
@@ -96,11 +97,11 @@ bool TFormSetTags::Step() {
   }
   FAllRead = true;
   if (FWrite.valid()) return true;
-  if (ButtonCancel->text() != "Exit") {
+  if (ButtonCancel->text() != tr("Exit")) {
     MpdLost();
     LogSummary();
-    ButtonCancel->setText("Exit");
-    ShowDone("Verification Complete", "Verification Not Complete");
+    ButtonCancel->setText(tr("Exit"));
+    ShowDone(tr("Verification Complete"), tr("Verification Not Complete"));
     ButtonUndo->setVisible(FWritten > 0);
   }
   return true;
@@ -247,7 +248,7 @@ bool TFormSetTags::Undoing() const { return FUndo.valid(); }  // until UndoDone 
 
 void TFormSetTags::ButtonCancelClick() {
   if (Undoing()) return;  // the close box waits for the songs being written back
-  if (ButtonCancel->text() == "Exit") SetFinished();
+  if (ButtonCancel->text() == tr("Exit")) SetFinished();
   else FStopped = true;  // the next step shows the end, whatever the library's size
 }
 

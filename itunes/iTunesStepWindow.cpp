@@ -32,17 +32,21 @@ std::string ParseGrouping(const std::string& text, const std::string& delimiters
 
 TiTunesStepWindow::TiTunesStepWindow(const char* name, QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(name);
-  setWindowTitle("iTunes Import");
+  setWindowTitle(tr("iTunes Import"));
   resize(699, 486);
   LabelProcessing = new QLabel(this);
+  LabelProcessing->setAccessibleName(tr("Progress"));
   LabelProcessing->setGeometry(8, 8, 680, 20);
   LabelITunesLocation = new QLabel(this);
+  LabelITunesLocation->setAccessibleName(tr("Song"));
   LabelITunesLocation->setGeometry(8, 32, 680, 20);
   LabelITunesLocation->setTextFormat(Qt::PlainText);
   ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setAccessibleName(tr("Progress"));
   ProgressBar1->setGeometry(0, 56, 699, 18);
   ProgressBar1->setTextVisible(false);
   MemoAction = new QPlainTextEdit(this);
+  MemoAction->setAccessibleName(tr("Log"));
   MemoAction->setReadOnly(true);
   MemoAction->setGeometry(4, 80, 691, 350);
 }
@@ -96,7 +100,7 @@ void TiTunesStepWindow::ShowProgress() {
   }
   if (FShownIndex == FTrackIndexShown) return;
   FShownIndex = FTrackIndexShown;
-  LabelProcessing->setText(QString("Processing Track %1 of %2").arg(FTrackIndexShown).arg(FTrackCount));
+  LabelProcessing->setText(tr("Processing Track %1 of %2").arg(FTrackIndexShown).arg(FTrackCount));
   ProgressBar1->setValue(FTrackIndexShown);
   LabelITunesLocation->setText(QString::fromStdString(FLocationShown));
   ProgressShown();
@@ -121,7 +125,7 @@ bool TiTunesStepWindow::MpdLost() {
   if (FIncomplete) return true;
   if (!FLibrary || FLibrary->MpdError().empty()) return false;
   FIncomplete = true;
-  FTasks->UI().ShowMessage("MPD cannot be reached: " + FLibrary->MpdError());
+  FTasks->UI().ShowMessage(tr("MPD cannot be reached: %1").arg(QString::fromStdString(FLibrary->MpdError())).toStdString());
   return true;
 }
 
@@ -130,7 +134,7 @@ void TiTunesStepWindow::ShowTrack(const std::string& location) {
   FLocationShown = location;
 }
 
-void TiTunesStepWindow::ShowDone(const char* text, const char* incomplete) {
+void TiTunesStepWindow::ShowDone(const QString& text, const QString& incomplete) {
   ShowProgress();
   FTracksDone = true;
   ProgressBar1->hide();

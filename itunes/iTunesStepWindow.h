@@ -62,7 +62,7 @@ protected:
   virtual void ProgressShown() {}
   // The end state: the progress bar hidden, text in LabelProcessing (incomplete instead
   // when MPD was lost during the run), the location emptied.
-  void ShowDone(const char* text, const char* incomplete);
+  void ShowDone(const QString& text, const QString& incomplete);
   // True (once, with a message) when MPD could not be reached or could not list its tracks:
   // the run ends without completing.
   bool MpdLost();

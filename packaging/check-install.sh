@@ -37,6 +37,12 @@ for size in 16 22 24 32 48 64 128 256; do
     fail "no $size px icon"
 done
 [ -f "$prefix/share/icons/hicolor/scalable/apps/orvella.svg" ] || fail "no scalable icon"
+# The texts in German and French, found by the installed programs (never the build's).
+for lang in de fr; do
+  [ -f "$prefix/share/orvella/translations/orvella_$lang.qm" ] || fail "no orvella_$lang.qm in share/orvella/translations"
+done
+LANGUAGE=de env -u DISPLAY "$prefix/$bindir/$1" --help | grep '^Aufruf: ' >/dev/null || fail "the installed $1 speaks no German"
+LANGUAGE=fr env -u DISPLAY "$prefix/$bindir/$1" --help | grep '^Utilisation : ' >/dev/null || fail "the installed $1 speaks no French"
 appstreamcli validate-tree --no-net --strict "$root"
 # The entries of editions this build left out are generated all the same: they pass too.
 for f in "$build"/packaging/*.desktop; do desktop-file-validate "$f"; done

@@ -5,6 +5,8 @@ PKGS=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-gtk-platformtheme
+  # the German and French texts: lupdate/lrelease and Qt6LinguistTools, Qt's own qtbase_<lang>.qm
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   libvlc-dev vlc-plugin-base vlc-bin
   mpd libmpdclient-dev libtag1-dev
   xvfb xauth sox libsox-fmt-base opus-tools fonts-dejavu-core adwaita-icon-theme

@@ -21,6 +21,14 @@ dpkg-deb --contents "$deb" | grep ' \./usr/share/doc/orvella/copyright$' >/dev/n
   exit 1
 }
 
+# The German and French texts (the programs find them beside their share folder).
+for lang in de fr; do
+  dpkg-deb --contents "$deb" | grep " \./usr/share/orvella/translations/orvella_$lang\.qm$" >/dev/null || {
+    echo "no /usr/share/orvella/translations/orvella_$lang.qm in $deb" >&2
+    exit 1
+  }
+done
+
 work=$(mktemp -d)
 xvfb_pid="" app_pid=""
 cleanup() {
@@ -36,6 +44,8 @@ apt-get install -y -q "./$deb"
 for entry in $(dpkg -L orvella | grep '^/usr/share/applications/.*\.desktop$'); do
   env -u DISPLAY "/usr/bin/$(sed -n 's/^Exec=//p' "$entry")" --version
 done
+# The installed command line reads its German texts from the package.
+LANGUAGE=de /usr/bin/orvella --help | grep '^Aufruf: orvella' >/dev/null || { echo "the installed orvella speaks no German" >&2; exit 1; }
 
 # A private X server on a free display, and a fresh user for the program.
 exec 3>"$work/display"

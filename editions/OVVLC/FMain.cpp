@@ -15,7 +15,8 @@ TFormMainCommon::TEdition VLCEdition(IModalUI& ui, const std::vector<std::string
   e.HelpName = "OVVLC";
   e.ProductName = "Orvella VLC Edition";
   e.MusicExtensions = VLCMusicExtensions();
-  e.PlayerCreationError = "Error Creating VLC Object             ";
+  e.PlayerCreationError =
+      QCoreApplication::translate("TFormMain", "Error Creating VLC Object             ").toStdString();
   e.MakePlayer = [&ui, options]() -> std::unique_ptr<TPlayerAPIObj> {
     return std::make_unique<TVLCAPIObj>(ui, options);
   };
@@ -25,7 +26,7 @@ TFormMainCommon::TEdition VLCEdition(IModalUI& ui, const std::vector<std::string
 
 TFormMain::TFormMain(IModalUI& ui, std::vector<std::string> libvlcOptions, QWidget* parent)
     : TFormMainCommon(ui, VLCEdition(ui, libvlcOptions), parent) {
-  NewPlayer = new QAction("New Player", this);
+  NewPlayer = new QAction(tr("New Player"), this);
   NewPlayer->setObjectName("NewPlayer");
   NewPlayer->setShortcut(QKeySequence("Ctrl+N"));
   Song1->insertAction(Song1->actions().value(0), NewPlayer);

@@ -28,9 +28,9 @@ TFormMainCommon::TEdition ITunesEdition(IModalUI& ui, const TiTunesAPI::TOptions
 TFormMain::TFormMain(IModalUI& ui, TiTunesAPI::TOptions playerOptions, QWidget* parent)
     : TFormMainCommon(ui, ITunesEdition(ui, playerOptions), parent) {
   // The two tools and a separator, just before "Properties".
-  VerifyTags1 = new QAction("Match Tags to Directory Structure", this);
+  VerifyTags1 = new QAction(tr("Match Tags to Directory Structure"), this);
   VerifyTags1->setObjectName("VerifyTags1");
-  ImportfromiTunes1 = new QAction("Import from iTunes", this);
+  ImportfromiTunes1 = new QAction(tr("Import from iTunes"), this);
   ImportfromiTunes1->setObjectName("ImportfromiTunes1");
   N4 = new QAction(this);
   N4->setSeparator(true);
@@ -48,7 +48,7 @@ TFormMain::TFormMain(IModalUI& ui, TiTunesAPI::TOptions playerOptions, QWidget* 
 
 bool TFormMain::RootMusicFolderSet() {
   if (Tasks().RootMusicFolder() != Unassigned) return true;
-  UI().ShowMessage("Please set the root music folder");
+  UI().ShowMessage(tr("Please set the root music folder").toStdString());
   Tasks().EditProperties();
   return false;
 }

@@ -7,7 +7,7 @@ int main(int argc, char* argv[]) {
   TEditionStart start;
   start.SingleInstance = true;
   start.ApplicationTitle = "Orvella iTunes";
-  start.Description = "Orvella iTunes Edition: a music-library organiser that plays through an MPD music server.";
+  start.Description = QT_TRANSLATE_NOOP("EditionMain", "Orvella iTunes Edition: a music-library organiser that plays through an MPD music server.");
   start.MakeMainWindow = [](IModalUI& ui) { return std::make_unique<TFormMain>(ui); };
   return RunEdition(argc, argv, start);
 }

@@ -29,8 +29,8 @@ namespace {
 constexpr unsigned kAnswerTimeoutMs = 1500;
 // Songs sent in one command list; a selection sends more lists of this size as it goes.
 constexpr size_t kSongsPerList = 1000;
-constexpr const char* kNoAnswer = "MPD does not answer";
-constexpr const char* kRestarted = "MPD had ended and was started again";
+constexpr const char* kNoAnswer = QT_TRANSLATE_NOOP("Messages", "MPD does not answer");
+constexpr const char* kRestarted = QT_TRANSLATE_NOOP("Messages", "MPD had ended and was started again");
 // MPD's own error (an output it cannot open, a song it cannot decode), told once, and the
 // now-playing text while it holds MPD.
 constexpr const char* kCannotPlay = "MPD cannot play: ";
@@ -227,7 +227,7 @@ void TiTunesAPI::RestartPrivateServer(bool connectionLost) {
   }
   FServer.reset();  // reaps one that is still ending
   FAdoptedPrivate = false;
-  if (!StartPrivateServer()) throw TConnectionLost("MPD has ended and could not be started again", true);
+  if (!StartPrivateServer()) throw TConnectionLost(QT_TRANSLATE_NOOP("Messages", "MPD has ended and could not be started again"), true);
   ShowOnWindow(kRestarted);
 }
 
@@ -244,7 +244,8 @@ void TiTunesAPI::RootMusicFolderChanged(const std::string& folder) {
     FAdoptedPrivate = false;
     FPrivateConfig.MusicFolder = folder;
     if (!StartPrivateServer() || !OpenConnection(FHost))
-      throw std::runtime_error("MPD could not be started on the music folder " + folder);
+      throw std::runtime_error(
+          QCoreApplication::translate("Messages", "MPD could not be started on the music folder %1").arg(QString::fromStdString(folder)).toStdString());
     ReadMusicFolder();
     if (MusicFolder().empty()) SetMusicFolder(folder);
     FTracks.clear();
@@ -517,7 +518,7 @@ int32_t TiTunesAPI::TrackCount(bool tellFailure) {
     FTracks.clear();
     FTracksLoaded = true;
     FMpdError = e.what();
-    if (tellFailure) FUI.ShowMessage("The library could not be read: " + FMpdError);
+    if (tellFailure) FUI.ShowMessage(QCoreApplication::translate("Messages", "The library could not be read: %1").arg(QString::fromStdString(FMpdError)).toStdString());
   }
   return static_cast<int32_t>(FTracks.size());
 }

@@ -1,5 +1,6 @@
 #include "players/vlc/FVlc.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -18,9 +19,10 @@
 
 #include "util/qt/utlFormSave.h"
 
-const std::string kVLCErrorCreatingPlugin = "Error Creating VLC Plugin" + std::string(11, ' ');
+// Shown through the window's messages, which translate them.
+const std::string kVLCErrorCreatingPlugin = QT_TRANSLATE_NOOP("Messages", "Error Creating VLC Plugin           ");
 const std::string kVLCErrorSettingEvents =
-    "Error VLC Setting OnMediaPlayer...." + std::string(22, ' ');
+    QT_TRANSLATE_NOOP("Messages", "Error VLC Setting OnMediaPlayer....                      ");
 
 namespace {
 // The player events the window listens to, in the order they are attached. End reached
@@ -74,9 +76,9 @@ TFormVLC::TFormVLC(libvlc_instance_t* instance, TVLCReport report)
   setAttribute(Qt::WA_QuitOnClose, false);
   setWindowTitle("VLC");
 
-  Play1 = menuBar()->addAction("Play");
-  Next1 = menuBar()->addAction("Next");
-  Pause1 = menuBar()->addAction("Pause");
+  Play1 = menuBar()->addAction(tr("Play"));
+  Next1 = menuBar()->addAction(tr("Next"));
+  Pause1 = menuBar()->addAction(tr("Pause"));
   Play1->setObjectName("Play1");
   Next1->setObjectName("Next1");
   Pause1->setObjectName("Pause1");
@@ -87,6 +89,7 @@ TFormVLC::TFormVLC(libvlc_instance_t* instance, TVLCReport report)
   // The video area fills the client area below the menu, so it follows every resize.
   FVideo = new TVideoArea(this);
   FVideo->setObjectName("VideoArea");
+  FVideo->setAccessibleName(tr("Video"));
   FVideo->setFocusPolicy(Qt::NoFocus);
   setCentralWidget(FVideo);
   connect(this, &QWidget::windowTitleChanged, FVideo, qOverload<>(&QWidget::update));
@@ -201,7 +204,7 @@ void TFormVLC::UpdateCaption() {
 }
 
 void TFormVLC::RequirePlayer() const {
-  if (!FPlayer) throw std::runtime_error("This VLC player window has no player.");
+  if (!FPlayer) throw std::runtime_error(QT_TRANSLATE_NOOP("Messages", "This VLC player window has no player."));
 }
 
 void TFormVLC::AddItem(const std::string& path, const std::string& options) {
@@ -209,7 +212,7 @@ void TFormVLC::AddItem(const std::string& path, const std::string& options) {
   // libvlc turns the path into a percent-encoded file:// address itself and names the
   // item after the file-name part of the path.
   libvlc_media_t* media = libvlc_media_new_path(FInstance, path.c_str());
-  if (!media) throw std::runtime_error("VLC cannot open \"" + path + "\".");
+  if (!media) throw std::runtime_error(QCoreApplication::translate("Messages", "VLC cannot open \"%1\".").arg(QString::fromStdString(path)).toStdString());
   std::istringstream words(options);
   std::string option;
   while (words >> option) libvlc_media_add_option(media, option.c_str());
@@ -217,14 +220,15 @@ void TFormVLC::AddItem(const std::string& path, const std::string& options) {
   int rc = libvlc_media_list_add_media(FList, media);
   libvlc_media_list_unlock(FList);
   libvlc_media_release(media);
-  if (rc != 0) throw std::runtime_error("VLC cannot add \"" + path + "\" to its play list.");
+  if (rc != 0) throw std::runtime_error(
+      QCoreApplication::translate("Messages", "VLC cannot add \"%1\" to its play list.").arg(QString::fromStdString(path)).toStdString());
 }
 
 void TFormVLC::ClearItems() {
   RequirePlayer();
   // A fresh list rather than emptying the old one; a song still playing goes on.
   libvlc_media_list_t* fresh = libvlc_media_list_new(FInstance);
-  if (!fresh) throw std::runtime_error("VLC cannot make a new play list.");
+  if (!fresh) throw std::runtime_error(QT_TRANSLATE_NOOP("Messages", "VLC cannot make a new play list."));
   libvlc_media_list_player_set_media_list(FListPlayer, fresh);
   libvlc_media_list_release(FList);
   FList = fresh;

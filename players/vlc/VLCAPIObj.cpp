@@ -1,14 +1,15 @@
 #include "players/vlc/VLCAPIObj.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QString>
 
 #include "store/ModalUI.h"
 
-const std::string kVLCNotInstalled =
-    "I am really sorry, but VLC (or its ActiveX Plugin) is currently not installed on this PC!" +
-    std::string(21, ' ');
-const std::string kVLCErrorFormClose = "Error VLC Form CLose" + std::string(17, ' ');
+// Shown through the window's messages, which translate them.
+const std::string kVLCNotInstalled = QT_TRANSLATE_NOOP(
+    "Messages", "I am really sorry, but VLC (or its ActiveX Plugin) is currently not installed on this PC!                     ");
+const std::string kVLCErrorFormClose = QT_TRANSLATE_NOOP("Messages", "Error VLC Form CLose                 ");
 const std::string kVLCSongOptions = "--random=true --ShowDisplay=true";
 
 namespace {

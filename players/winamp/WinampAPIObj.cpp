@@ -1,5 +1,6 @@
 #include "players/winamp/WinampAPIObj.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -13,9 +14,10 @@
 #include "players/ChildProcess.h"
 
 const std::string kWinampNotFound = "Winamp not found";
-const std::string kNoSessionBus =
+const std::string kNoSessionBus = QT_TRANSLATE_NOOP(
+    "Messages",
     "There is no D-Bus session bus, so Audacious cannot be reached: start Orvella Winamp Edition "
-    "within a desktop session";
+    "within a desktop session");
 
 namespace {
 constexpr const char* kPath = "/org/atheme/audacious";
@@ -28,7 +30,7 @@ constexpr int kCallTimeoutMs = 1500;
 constexpr int kAddedWaitMs = 5000;
 constexpr int kPollMs = 20;
 constexpr uint kNoPosition = 0xFFFFFFFFu;
-constexpr const char* kNoAnswer = "Audacious does not answer";
+constexpr const char* kNoAnswer = QT_TRANSLATE_NOOP("Messages", "Audacious does not answer");
 
 bool IsReply(const QDBusMessage& m) { return m.type() == QDBusMessage::ReplyMessage; }
 }  // namespace
@@ -107,9 +109,10 @@ void TWinampAPIObj::EnsureRunning() {
   if (FFound) return;
   if (!FBus.isConnected()) throw std::runtime_error(kNoSessionBus);
   if (FCommandPath.isEmpty())
-    throw std::runtime_error("Audacious is not installed (no " + FOptions.Program.toStdString() + " program found)");
+    throw std::runtime_error(
+        QCoreApplication::translate("Messages", "Audacious is not installed (no %1 program found)").arg(FOptions.Program).toStdString());
   Start();
-  if (!FFound) throw std::runtime_error("Audacious could not be started");
+  if (!FFound) throw std::runtime_error(QT_TRANSLATE_NOOP("Messages", "Audacious could not be started"));
 }
 
 QDBusMessage TWinampAPIObj::Call(const QString& method, const QList<QVariant>& args) {

@@ -1,5 +1,6 @@
 #include "store/qt/FFieldName.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -26,10 +27,13 @@ int TFormFieldName::RowCount(int attributeCount) {
 
 TFormFieldName::TFormFieldName(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormFieldName"));
-  setWindowTitle(QStringLiteral("Configure Song Attributes"));
+  setWindowTitle(tr("Configure Song Attributes"));
 
   FGrid = new QTableWidget(0, 1, this);
   FGrid->setObjectName(QStringLiteral("tsGrid1"));
+  FGrid->setAccessibleName(tr("Attribute names"));
+  FGrid->setAccessibleDescription(tr("One attribute name a row; Enter goes to the next empty row"));
+  if (auto* corner = FGrid->findChild<QAbstractButton*>()) corner->setAccessibleName(tr("Select all"));
   FGrid->setHorizontalHeaderLabels({QString()});
   FGrid->horizontalHeader()->setFixedHeight(kRowHeight);
   FGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

@@ -11,6 +11,13 @@
 
 namespace {
 
+// The captions the selection rules give the chooser (they compare them, so they stay English
+// there): translated here, where they are shown.
+[[maybe_unused]] constexpr const char* kRuleCaptions[] = {
+    QT_TRANSLATE_NOOP("TFormSongSearch", "Select Desired Attributes (leave blank for ALL)"),
+    QT_TRANSLATE_NOOP("TFormSongSearch", "Select Unwanted Attributes"),
+};
+
 constexpr int kOk = 1;
 constexpr int kCancel = 2;
 
@@ -56,7 +63,7 @@ TSongSearchLayout SongSearchLayout(int clientWidth, int clientHeight, int boxCou
 
 TFormSongSearch::TFormSongSearch(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormSongSearch"));
-  setWindowTitle(QStringLiteral("Song Search"));
+  setWindowTitle(tr("Song Search"));
   setWindowFlag(Qt::WindowStaysOnTopHint);
   setSizeGripEnabled(false);
   MakeOkCancelButtons(this, FButtonOk, FButtonCancel);
@@ -78,7 +85,7 @@ int TFormSongSearch::Execute(const std::string& caption, const TAttributeList& n
   FNames = &names;
   FMode = mode;
   CreateBoxes();
-  setWindowTitle(QString::fromStdString(caption));
+  setWindowTitle(tr(caption.c_str()));
   ArrangeBoxes();
   if (FMode == 0) FSelection.clear();
   ApplySelection();

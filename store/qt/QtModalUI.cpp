@@ -17,6 +17,24 @@
 
 namespace {
 
+// The fixed messages of the library and of the selection rules, which know no Qt: shown in
+// the user's language here (a message with a name or a reason in it stays as it is).
+[[maybe_unused]] constexpr const char* kRuleMessages[] = {
+    QT_TRANSLATE_NOOP("Messages", "No matching songs"),
+    QT_TRANSLATE_NOOP("Messages", "Please set the export folder"),
+    QT_TRANSLATE_NOOP("Messages", "Select Source Root Folder"),
+    QT_TRANSLATE_NOOP("Messages", "Name edit failed!  Name not found"),
+    QT_TRANSLATE_NOOP("Messages", "Name edit failed!  File does not exist"),
+    QT_TRANSLATE_NOOP("Messages", "Name edit failed!  Unable to rename the file"),
+    QT_TRANSLATE_NOOP("Messages", "Song Database not saved"),
+    QT_TRANSLATE_NOOP("Messages", "Song Database not saved: the library was changed on disk and has been read again"),
+    QT_TRANSLATE_NOOP("Messages", "Unable to create database.  Backup file is: SongList.bak"),
+    QT_TRANSLATE_NOOP("Messages", "Attributes not saved"),
+    QT_TRANSLATE_NOOP("Messages", "Attributes not saved: the library was changed on disk and has been read again"),
+    QT_TRANSLATE_NOOP("Messages", "Please install iTunes"),
+};
+QString Shown(const std::string& text) { return QCoreApplication::translate("Messages", text.c_str()); }
+
 // Lines a message box shows itself; a longer text (a list of songs) shows its first lines
 // and the whole text under "Show Details...", where it scrolls.
 constexpr int kBoxLines = 20;
@@ -24,11 +42,11 @@ constexpr int kBoxLines = 20;
 // Texts are shown as they are: never read as markup, blanks kept.
 int RunBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text,
            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def) {
-  const QString whole = QString::fromStdString(text);
+  const QString whole = Shown(text);
   const QStringList lines = whole.split('\n');
   QMessageBox box(icon, ApplicationTitle(), whole, buttons, parent);
   if (lines.size() > kBoxLines) {
-    box.setText(lines.mid(0, kBoxLines).join('\n') + QString("\n... and %1 more lines").arg(lines.size() - kBoxLines));
+    box.setText(lines.mid(0, kBoxLines).join('\n') + QCoreApplication::translate("TQtModalUI", "\n... and %1 more lines").arg(lines.size() - kBoxLines));
     box.setDetailedText(whole);
   }
   box.setTextFormat(Qt::PlainText);
@@ -82,7 +100,7 @@ bool TQtModalUI::Confirm(const std::string& text) {
 
 bool TQtModalUI::PickFolder(const std::string& caption, std::string& folder) {
   QString chosen = QString::fromStdString(folder);
-  if (!SelectFolder(QString::fromStdString(caption), chosen, FParent)) return false;
+  if (!SelectFolder(Shown(caption), chosen, FParent)) return false;
   folder = chosen.toStdString();
   return true;
 }

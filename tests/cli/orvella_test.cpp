@@ -88,9 +88,11 @@ protected:
                                                "\nRootExportFolder=" + exported + "\n\n[Form]\nDataViewWidth=300\n");
   }
 
-  TRun Run(const QStringList& args) {
+  // lang: the desktop's language the program is started in (English unless given).
+  TRun Run(const QStringList& args, const QString& lang = "en") {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LANGUAGE", lang);
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
     env.insert("HOME", QString::fromStdString(dir.str()));
     p.setProcessEnvironment(env);
@@ -655,6 +657,31 @@ TEST_F(OrvellaTest, NoCommandWritesTheLibraryOrTheSettings) {
   std::vector<std::string> settingsAfter;
   for (const auto& e : fs::directory_iterator(settings)) settingsAfter.push_back(e.path().filename().string());
   EXPECT_EQ(settingsAfter, settingsBefore);
+}
+
+// The desktop's language chooses the command line's texts too: help, refusals and errors;
+// what other programs read (the songs' lines, the paths) stays as it is.
+TEST_F(OrvellaTest, SpeaksTheDesktopsLanguage) {
+  struct Case {
+    QString lang;
+    const char* usage;
+    const char* unknownAttribute;
+  } cases[] = {
+      {"en", "Usage: orvella list [--artist A] [--album B]", "orvella: unknown attribute name \"Nope\" (orvella attributes lists them)"},
+      {"de", "Aufruf: orvella list [--artist A] [--album B]", "orvella: unbekannter Attributname \"Nope\" (orvella attributes listet sie)"},
+      {"fr:de", "Utilisation : orvella list [--artist A] [--album B]", "orvella: nom d'attribut inconnu \"Nope\" (orvella attributes les liste)"},
+  };
+  const std::string songs = Run({"list"}).out;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang.toStdString());
+    const TRun help = Run({"list", "--help"}, c.lang);
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.substr(0, help.out.find('\n')), c.usage);
+    const TRun refused = Run({"select", "--want", "Nope"}, c.lang);
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.err, std::string(c.unknownAttribute) + "\n");
+    EXPECT_EQ(Run({"list"}, c.lang).out, songs);
+  }
 }
 
 }  // namespace
