@@ -195,7 +195,7 @@ TEST(TagWriter, AKilledWriterNeverDamagesASong) {
     size_t replaced = 0;
     for (size_t i = 0; i < songs.size(); ++i) {
       SCOPED_TRACE("round " + std::to_string(round) + " " + songs[i]);
-      if (i < mp3s) EXPECT_EQ(AudioBytes(songs[i]), audio[i]);
+      if (i < mp3s) { EXPECT_EQ(AudioBytes(songs[i]), audio[i]); }
       const auto tags = Tags(songs[i]);
       const bool isNew = tags == std::make_pair(artist, std::string("Album"));
       EXPECT_TRUE(tags == before[i] || isNew) << tags.first << " / " << tags.second;
@@ -208,7 +208,7 @@ TEST(TagWriter, AKilledWriterNeverDamagesASong) {
       }
       RemoveTagWriteLeftover(songs[i]);
     }
-    if (round == 0) EXPECT_EQ(replaced, songs.size());
+    if (round == 0) { EXPECT_EQ(replaced, songs.size()); }
     if (replaced > 0 && replaced < songs.size()) ++partly;
     EXPECT_EQ(FolderEntries(dir.file("Band/Album")).size() + FolderEntries(dir.file("Band/Other Album")).size(),
               songs.size());
@@ -322,7 +322,7 @@ TEST(TagWriter, EverySongKindGetsItsTagsByWhatItIs) {
     const std::string after = Bytes(song);
     const bool hasId3v1 = after.size() > 128 && after.compare(after.size() - 128, 3, "TAG") == 0;
     EXPECT_EQ(hasId3v1, hadId3v1);
-    if (hadId3v1) EXPECT_EQ(after.compare(after.size() - 128 + 63, 9, "New Album"), 0);
+    if (hadId3v1) { EXPECT_EQ(after.compare(after.size() - 128 + 63, 9, "New Album"), 0); }
     // No tag of another kind put in front of it.
     if (SniffSongKind(song).Name != "MPEG audio") {
       EXPECT_EQ(after.compare(0, 3, "ID3"), bytes.compare(0, 3, "ID3"));
@@ -343,7 +343,7 @@ TEST(TagWriter, EverySongKindGetsItsTagsByWhatItIs) {
     SCOPED_TRACE(std::string("cut ") + kind.name);
     const std::string whole = Bytes(dir.file(std::string("Band/Album/") + kind.name));
     const std::string cut = dir.write(std::string("Cut/Album/") + kind.name, whole.substr(0, 300));
-    if (WriteArtistAlbum(cut, "Other", "Other").Result == TTagWrite::NotWritten) EXPECT_EQ(Bytes(cut), whole.substr(0, 300));
+    if (WriteArtistAlbum(cut, "Other", "Other").Result == TTagWrite::NotWritten) { EXPECT_EQ(Bytes(cut), whole.substr(0, 300)); }
   }
   EXPECT_EQ(FolderEntries(dir.file("Cut/Album")).size(), EncodedSongKinds().size());
 }
