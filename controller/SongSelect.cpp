@@ -43,7 +43,7 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
 
   if (scope.Narrowed()) {
     for (int32_t i = 1; i <= count; ++i) {
-      const TSong& s = songs.Song(i);
+      const TSongView& s = songs.Song(i);
       if (scope.Contains(i, s)) {
         MergeAttributes(desired, s.Attributes);
         preset = true;
@@ -54,9 +54,9 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
   const int r1 = ui.ChooseAttributes(CaptionDesired, AttributeNames, desired, preset ? 1 : 0);
   if (r1 == 1) {
     // Many songs share one attribute text; merging the same text twice adds nothing.
-    const std::string* lastMerged = nullptr;
+    const std::string_view* lastMerged = nullptr;
     for (int32_t i = 1; i <= count; ++i) {
-      const TSong& s = songs.Song(i);
+      const TSongView& s = songs.Song(i);
       if (scope.Contains(i, s) && AttributesMatch(s.Attributes, desired, true, matchAll)) {
         if (!lastMerged || *lastMerged != s.Attributes) {
           MergeAttributes(unwanted, s.Attributes);
@@ -78,7 +78,7 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
     if (steps.Begin) steps.Begin();
     std::vector<int32_t> collected;
     for (int32_t i = 1; i <= songs.SongCount; ++i) {
-      const TSong& s = songs.Song(i);
+      const TSongView& s = songs.Song(i);
       if (scope.Contains(i, s) && AttributesMatch(s.Attributes, desired, true, matchAll) &&
           !AttributesMatch(s.Attributes, unwanted, false, false)) {
         found = true;

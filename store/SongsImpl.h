@@ -2,6 +2,7 @@
 // The store's private parts: record tables, the hash indices over them and the hashes.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,12 +133,55 @@ struct TFileStamp {
   static TFileStamp Of(const std::string& path);
 };
 
+// The songs' texts, packed one after another in large blocks that never move: a text kept
+// here stays where it is until Clear, and a changed text is kept anew (the old bytes lie
+// unused until the next load). A million songs' texts take about 150 MiB; a string each
+// would cost two allocations a song and the page faults of their scattered first touch.
+class TTextStore {
+public:
+  TTextStore() = default;
+  TTextStore(const TTextStore&) = delete;
+  TTextStore& operator=(const TTextStore&) = delete;
+  ~TTextStore();
+
+  std::string_view Keep(std::string_view s) {
+    if (s.empty()) return {};
+    if (FBlock == FBlocks.size() || FBlocks[FBlock].Size - FUsed < s.size()) NextBlock(s.size());
+    char* at = FBlocks[FBlock].Data + FUsed;
+    std::memcpy(at, s.data(), s.size());
+    FUsed += s.size();
+    return {at, s.size()};
+  }
+  // Room for about bytes more, in one block where the blocks in hand have less.
+  void Reserve(size_t bytes);
+  // Forgets every text; the blocks are kept for the next load.
+  void Clear() {
+    FBlock = 0;
+    FUsed = 0;
+  }
+
+private:
+  struct Block {
+    char* Data = nullptr;
+    size_t Size = 0;
+  };
+  void NextBlock(size_t atLeast);
+  static Block NewBlock(size_t bytes);
+
+  std::vector<Block> FBlocks;
+  size_t FBlock = 0;  // the block being filled (FBlocks.size() when none)
+  size_t FUsed = 0;   // bytes of it taken
+};
+
 struct TSongs::Impl {
   // Records 1..used of each table are in use (artist i is Artists[i - 1]). A new load starts
   // the counts again at 0 and reuses the records beyond them, text storage included.
   std::vector<TArtist> Artists;
   std::vector<TAlbum> Albums;
-  std::vector<TSong> Songs;
+  std::vector<TSongView> Songs;
+  TTextStore Texts;                     // the songs' texts
+  std::string Scratch;                  // a text being put together before it is kept
+  std::string LineAttributes;           // the attributes of the song list's line in hand
   int32_t ArtistsUsed = 0, AlbumsUsed = 0, SongsUsed = 0;
   TIndexTable ArtistIndex;              // artist name
   TIndexTable AlbumIndex;               // (artist, album name)
@@ -160,12 +204,13 @@ struct TSongs::Impl {
   std::string FirstOverflow;
   // A song of the load in hand did not get every attribute its lines give.
   void NoteOverflow(int32_t song) {
-    if (Overflowed.empty()) FirstOverflow = Songs[song - 1].FileName;
+    if (Overflowed.empty()) FirstOverflow.assign(Songs[song - 1].FileName);
     Overflowed.push_back(song);
   }
 
   void Clear() {
     ArtistsUsed = AlbumsUsed = SongsUsed = 0;
+    Texts.Clear();
     ArtistIndex.Clear();
     AlbumIndex.Clear();
     PathIndex.Clear();
@@ -236,9 +281,9 @@ struct TSongs::Impl {
     AlbumIndex.Insert(hash, i);
     return i;
   }
-  TSong& NewSong() {
+  TSongView& NewSong() {
     if (SongsUsed == static_cast<int32_t>(Songs.size())) Songs.emplace_back();
-    return Songs[SongsUsed++];
+    return Songs[SongsUsed++] = TSongView{};
   }
 
   int32_t FindPath(std::string_view path) const {
@@ -249,10 +294,10 @@ struct TSongs::Impl {
     return PathIndex.Find(PathHash(path), [&](int32_t i) { return Songs[i - 1].FileName == path; });
   }
   // A song's file name is added or taken away.
-  void IndexPath(const std::string& fileName, int32_t song) {
+  void IndexPath(std::string_view fileName, int32_t song) {
     if (PathIndexBuilt) PathIndex.Insert(PathHash(fileName), song);
   }
-  void UnindexPath(const std::string& fileName, int32_t song) {
+  void UnindexPath(std::string_view fileName, int32_t song) {
     if (PathIndexBuilt) PathIndex.Erase(PathHash(fileName), song);
   }
 };

@@ -202,7 +202,7 @@ TEST_F(SongsStore, TheStoreTakesMaxSongs) {
   EXPECT_EQ(s.WhyNoRoomForSong("Artist 1", "Album 1", "new"), "Max Songs Exceeded");  // the import stops one short
   EXPECT_EQ(LimitMessage([&] { store(MaxSongs - 1); }), "Max Songs Exceeded");
   EXPECT_EQ(s.SongCount, MaxSongs);  // the last is stored ...
-  const TSong& last = s.Song(MaxSongs);
+  const TSongView& last = s.Song(MaxSongs);
   EXPECT_EQ(s.Album(last.Album).SongCount(), 19);  // ... but not linked
   EXPECT_EQ(LimitMessage([&] { store(MaxSongs); }), "Max Songs Exceeded");
   EXPECT_EQ(s.SongCount, MaxSongs);
@@ -301,7 +301,7 @@ TEST_F(SongsStore, LookupsAgreeWithAScan) {
     for (int32_t k = s.ArtistCount; k >= 1; --k) if (SameName(s.Artist(k).Name, an)) a = k;
     for (int32_t k = s.AlbumCount; k >= 1; --k) if (s.Album(k).Artist == a && SameName(s.Album(k).Name, bn)) b = k;
     for (int32_t k = s.SongCount; k >= 1; --k) {
-      const TSong& x = s.Song(k);
+      const TSongView& x = s.Song(k);
       if (x.Artist == a && x.Album == b && SameName(x.Name, sn)) song = k;
       if (x.FileName == path) p = k;
     }
