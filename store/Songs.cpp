@@ -180,9 +180,14 @@ TTextStore::~TTextStore() {
 }
 
 TTextStore::Block TTextStore::NewBlock(size_t bytes) {
+  bytes = std::max(bytes, MinBlock);
+  return {static_cast<char*>(MapLarge(bytes)), bytes};
+}
+
+void* MapLarge(size_t& bytes) {
   // Whole huge pages, on a huge page boundary, offered as huge pages when large: one fault
   // for 2 MiB where the system allows, in place of 512. Untouched pages take no memory.
-  bytes = (std::max(bytes, MinBlock) + HugePage - 1) & ~(HugePage - 1);
+  bytes = (bytes + HugePage - 1) & ~(HugePage - 1);
   const bool huge = bytes >= 4 * HugePage;
   const size_t mapped = bytes + (huge ? HugePage : 0);
   void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -196,7 +201,7 @@ TTextStore::Block TTextStore::NewBlock(size_t bytes) {
     data += head;
     ::madvise(data, bytes, MADV_HUGEPAGE);
   }
-  return {data, bytes};
+  return data;
 }
 
 void TTextStore::NextBlock(size_t atLeast) {

@@ -64,7 +64,7 @@ struct TSong {
   std::string Attributes;  // names joined by ","
 
   TSong() = default;
-  TSong(const TSongView& s)  // NOLINT: a copy wherever a song is kept
+  explicit TSong(const TSongView& s)
       : FileName(s.FileName), Name(s.Name), Artist(s.Artist), Album(s.Album), Attributes(s.Attributes) {}
 };
 

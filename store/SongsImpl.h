@@ -1,5 +1,7 @@
 #pragma once
 // The store's private parts: record tables, the hash indices over them and the hashes.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -133,6 +135,32 @@ struct TFileStamp {
   static TFileStamp Of(const std::string& path);
 };
 
+// Fresh memory of at least bytes (rounded up to whole 2 MiB, which bytes then holds) mapped
+// for the store's large tables; let go with munmap. Throws std::bad_alloc.
+void* MapLarge(size_t& bytes);
+
+// The song table's memory: large tables as MapLarge gives it, small ones from the heap.
+template <class T>
+struct TLargeTableAllocator {
+  using value_type = T;
+  static constexpr size_t Large = 8 << 20;
+  TLargeTableAllocator() = default;
+  template <class U>
+  TLargeTableAllocator(const TLargeTableAllocator<U>&) {}
+  T* allocate(size_t n) {
+    size_t bytes = n * sizeof(T);
+    return static_cast<T*>(bytes >= Large ? MapLarge(bytes) : ::operator new(bytes));
+  }
+  void deallocate(T* p, size_t n) {
+    size_t bytes = n * sizeof(T);
+    if (bytes >= Large)
+      ::munmap(p, (bytes + (2 << 20) - 1) & ~static_cast<size_t>((2 << 20) - 1));
+    else
+      ::operator delete(p);
+  }
+  bool operator==(const TLargeTableAllocator&) const { return true; }
+};
+
 // The songs' texts, packed one after another in large blocks that never move: a text kept
 // here stays where it is until Clear, and a changed text is kept anew (the old bytes lie
 // unused until the next load). A million songs' texts take about 150 MiB; a string each
@@ -178,7 +206,7 @@ struct TSongs::Impl {
   // the counts again at 0 and reuses the records beyond them, text storage included.
   std::vector<TArtist> Artists;
   std::vector<TAlbum> Albums;
-  std::vector<TSongView> Songs;
+  std::vector<TSongView, TLargeTableAllocator<TSongView>> Songs;
   TTextStore Texts;                     // the songs' texts
   std::string Scratch;                  // a text being put together before it is kept
   std::string LineAttributes;           // the attributes of the song list's line in hand
