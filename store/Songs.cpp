@@ -403,10 +403,10 @@ int32_t TSongs::StoreSongNames(std::string_view artist, std::string_view album, 
   TSongView& song = d->NewSong();
   ExpandPathInto(d->Scratch, fileName, FDataFolder, d->Root);
   song.FileName = d->Texts.Keep(d->Scratch);
-  song.Name = d->Texts.Keep(name);
+  song.Name = d->KeepName(name, song.FileName);
   song.Artist = a;
   song.Album = b;
-  song.Attributes = d->Texts.Keep(attributes);
+  song.Attributes = d->KeepAttributes(attributes);
   s = SongCount = d->SongsUsed;
   d->AlbumSongs[b - 1].Insert(songHash, s);
   d->IndexPath(song.FileName, s);

@@ -104,7 +104,7 @@ void TSongs::EditSongAttributesAt(int32_t index, const std::string& artist, cons
     }
     if (!ReportDeletedName(ui, edit)) return SaveNothing;
     std::string_view& attributes = d->Songs[s - 1].Attributes;
-    attributes = d->Texts.Keep(edit.AppliedTo(std::string(attributes)));
+    attributes = d->KeepAttributes(edit.AppliedTo(std::string(attributes)));
     return SaveSongList;
   });
 }
@@ -167,7 +167,7 @@ void TSongs::MergeIntoSongs(const std::vector<int32_t>& songs, const std::string
     size_t start = 0;
     std::string_view f;
     while (NextFieldView(text, start, ",", f)) all = MergeSongAttribute(attributes, f) && all;
-    if (attributes.size() != s.Attributes.size()) s.Attributes = d->Texts.Keep(attributes);
+    if (attributes.size() != s.Attributes.size()) s.Attributes = d->KeepAttributes(attributes);
     if (!all && overflows++ == 0) first = s.FileName;
   }
   if (overflows) ReportAttributeOverflow(overflows, first);
@@ -176,7 +176,7 @@ void TSongs::MergeIntoSongs(const std::vector<int32_t>& songs, const std::string
 void TSongs::SetSongAttributes(int32_t index, const std::string& text) {
   if (index < 1 || index > SongCount) return;
   if (!AcceptSongText(d->Songs[index - 1].FileName, {}, text)) return;
-  d->Songs[index - 1].Attributes = d->Texts.Keep(AttributesAsLoaded(text));
+  d->Songs[index - 1].Attributes = d->KeepAttributes(AttributesAsLoaded(text));
 }
 
 void TSongs::RenameSong(const std::string& artist, const std::string& album, const std::string& oldNameArg,
@@ -229,8 +229,8 @@ unsigned TSongs::RenameSongNow(const std::string& artist, const std::string& alb
   TIndexTable& albumSongs = d->AlbumSongs[song.Album - 1];
   albumSongs.Erase(NameHash(song.Name), s);
   d->UnindexPath(song.FileName, s);
-  song.Name = d->Texts.Keep(newName);
   song.FileName = d->Texts.Keep(newPath);
+  song.Name = d->KeepName(newName, song.FileName);
   albumSongs.Insert(NameHash(song.Name), s);
   d->IndexPath(song.FileName, s);
   resultName = newName;

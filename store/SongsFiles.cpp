@@ -296,7 +296,7 @@ void TSongs::LoadSongLine(std::string_view line) {
     ++n;
   }
   if (attributesRead && attributes.size() != d->Songs[current - 1].Attributes.size())
-    d->Songs[current - 1].Attributes = d->Texts.Keep(attributes);
+    d->Songs[current - 1].Attributes = d->KeepAttributes(attributes);
   // A line of more attribute fields than are read: the rest is left out, and said so.
   if (n > LastFieldRead && current > 0) {
     std::string_view more;

@@ -210,6 +210,18 @@ struct TSongs::Impl {
   TTextStore Texts;                     // the songs' texts
   std::string Scratch;                  // a text being put together before it is kept
   std::string LineAttributes;           // the attributes of the song list's line in hand
+  std::string_view LastAttributes;      // the attribute text kept last
+  // A song's name, kept as the end of its file name where it is that (a song is normally
+  // named after its file): one copy of the text less.
+  std::string_view KeepName(std::string_view name, std::string_view fileName) {
+    if (!name.empty() && fileName.ends_with(name)) return fileName.substr(fileName.size() - name.size());
+    return Texts.Keep(name);
+  }
+  // An attribute text; many songs in a row share one, and then its one copy.
+  std::string_view KeepAttributes(std::string_view text) {
+    if (text != LastAttributes) LastAttributes = Texts.Keep(text);
+    return LastAttributes;
+  }
   int32_t ArtistsUsed = 0, AlbumsUsed = 0, SongsUsed = 0;
   TIndexTable ArtistIndex;              // artist name
   TIndexTable AlbumIndex;               // (artist, album name)
@@ -239,6 +251,7 @@ struct TSongs::Impl {
   void Clear() {
     ArtistsUsed = AlbumsUsed = SongsUsed = 0;
     Texts.Clear();
+    LastAttributes = {};
     ArtistIndex.Clear();
     AlbumIndex.Clear();
     PathIndex.Clear();
