@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "SongsImpl.h"
@@ -45,7 +46,20 @@ void TAttributeList::Add(const std::string& name) {
   FItems.push_back(name);
 }
 
+bool TAttributeList::FindRecent(std::string_view name) const {
+  for (const std::string& r : FRecent)
+    if (!r.empty() && SameNameView(r, name)) return true;
+  return false;
+}
+
+bool TAttributeList::Lookup(std::string_view name) const {
+  if (FFirst.find(AsciiLower(std::string(name))) == FFirst.end()) return false;
+  FRecent[FNextRecent++ % std::size(FRecent)].assign(name);
+  return true;
+}
+
 void TAttributeList::Clear() {
+  for (std::string& r : FRecent) r.clear();
   FItems.assign(1, std::string());
   FFirst.clear();
   FFirst.emplace(std::string(), 0);
@@ -90,8 +104,7 @@ int32_t AttributePos(const std::string& name, std::string_view attrText) {
 
 void MergeAttribute(std::string& attrText, std::string_view f) {
   if (f.empty()) return;  // a name is never empty: "Rock,,Pop" merges as "Rock,Pop"
-  const std::string name(f);
-  if (AttributeNames.IndexOf(name) < 0) AttributeNames.Add(name);
+  if (!AttributeNames.Has(f)) AttributeNames.Add(std::string(f));
   if (AttributePosView(f, attrText) == 0) {
     if (!attrText.empty()) attrText += ',';
     attrText += f;

@@ -75,12 +75,19 @@ public:
   int32_t Count() const;                      // entries, entry 0 included
   const std::string& operator[](int32_t i) const;
   int32_t IndexOf(const std::string& name) const;  // -1 when absent
+  bool Has(std::string_view name) const { return FindRecent(name) || Lookup(name); }
   void Add(const std::string& name);          // appends, duplicates kept
   void Clear();                               // back to just entry 0
   const std::vector<std::string>& Items() const { return FItems; }
 private:
+  bool FindRecent(std::string_view name) const;
+  bool Lookup(std::string_view name) const;  // remembers a name found
+
   std::vector<std::string> FItems;
   std::unordered_map<std::string, int32_t> FFirst;  // lower-cased name -> first index
+  // Names found last: a song list names the same few attributes on line after line.
+  mutable std::string FRecent[4];
+  mutable unsigned FNextRecent = 0;
 };
 
 // The one program-wide list of attribute names.
