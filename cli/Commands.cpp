@@ -268,7 +268,7 @@ int ListSongs(const QStringList& args) {
   std::string out;
   out.reserve(static_cast<size_t>(songs.SongCount) * 160);
   for (int32_t i = 1; i <= songs.SongCount; ++i) {
-    const TSong& s = songs.Song(i);
+    const TSongView& s = songs.Song(i);
     if (!albumWanted.empty()) {
       if (s.Album < 1 || s.Album > songs.AlbumCount || !albumWanted[static_cast<size_t>(s.Album)]) continue;
     } else if (!scope.Contains(i, s)) {

@@ -61,9 +61,9 @@ bool TLibraryTreeModel::HasRecords(int level, int32_t ref) const {
 }
 
 std::unique_ptr<TLibraryTreeModel::Node> TLibraryTreeModel::NewNode(Node* parent, int level, int32_t ref,
-                                                                    const std::string& caption) const {
+                                                                    std::string_view caption) const {
   auto n = std::make_unique<Node>();
-  n->Caption = QString::fromStdString(caption);
+  n->Caption = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
   n->Parent = parent;
   n->Ref = ref;
   n->Level = level;
@@ -120,7 +120,7 @@ void TLibraryTreeModel::MakeChildren(Node* n, std::vector<std::unique_ptr<Node>>
     return b >= 1 && b <= s.AlbumCount && QString::fromStdString(s.Album(b).Name) == caption;
   };
   std::vector<QCollatorSortKey> keys;
-  const auto add = [&](int level, int32_t ref, const std::string& caption) {
+  const auto add = [&](int level, int32_t ref, std::string_view caption) {
     out.push_back(NewNode(n, level, ref, caption));
     keys.push_back(FCollator.sortKey(out.back()->Caption));
   };

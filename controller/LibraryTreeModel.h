@@ -6,6 +6,7 @@
 #include <QCollator>
 #include <QStringList>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class TSongs;
@@ -55,7 +56,7 @@ private:
   Node* NodeOf(const QModelIndex& index) const;
   // Makes the children of n from the store; none when the store no longer holds what n shows.
   void MakeChildren(Node* n, std::vector<std::unique_ptr<Node>>& out) const;
-  std::unique_ptr<Node> NewNode(Node* parent, int level, int32_t ref, const std::string& caption) const;
+  std::unique_ptr<Node> NewNode(Node* parent, int level, int32_t ref, std::string_view caption) const;
   bool HasRecords(int level, int32_t ref) const;
   void SortNodes(std::vector<std::unique_ptr<Node>>& nodes, std::vector<QCollatorSortKey>& keys) const;
 

@@ -114,9 +114,9 @@ void TMaintenance::FindMissingSongs() {
 TMaintenance::TReportEnd TMaintenance::ListMissingSongs() {
   TReportEnd end;
   for (int32_t i = 1; i <= FSongs.SongCount; ++i) {
-    const TSong& song = FSongs.Song(i);
+    const TSongView& song = FSongs.Song(i);
     if (!FileExists(song.FileName)) {
-      FProgress.AddLine(song.FileName + " Missing");
+      FProgress.AddLine(std::string(song.FileName) + " Missing");
       ++end.Found;
     }
     end.Stopped = FProgress.StopRequested();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -43,7 +44,7 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
 
   if (scope.Narrowed()) {
     for (int32_t i = 1; i <= count; ++i) {
-      const TSong& s = songs.Song(i);
+      const TSongView& s = songs.Song(i);
       if (scope.Contains(i, s)) {
         MergeAttributes(desired, s.Attributes);
         preset = true;
@@ -54,9 +55,9 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
   const int r1 = ui.ChooseAttributes(CaptionDesired, AttributeNames, desired, preset ? 1 : 0);
   if (r1 == 1) {
     // Many songs share one attribute text; merging the same text twice adds nothing.
-    const std::string* lastMerged = nullptr;
+    const std::string_view* lastMerged = nullptr;
     for (int32_t i = 1; i <= count; ++i) {
-      const TSong& s = songs.Song(i);
+      const TSongView& s = songs.Song(i);
       if (scope.Contains(i, s) && AttributesMatch(s.Attributes, desired, true, matchAll)) {
         if (!lastMerged || *lastMerged != s.Attributes) {
           MergeAttributes(unwanted, s.Attributes);
@@ -78,7 +79,7 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
     if (steps.Begin) steps.Begin();
     std::vector<int32_t> collected;
     for (int32_t i = 1; i <= songs.SongCount; ++i) {
-      const TSong& s = songs.Song(i);
+      const TSongView& s = songs.Song(i);
       if (scope.Contains(i, s) && AttributesMatch(s.Attributes, desired, true, matchAll) &&
           !AttributesMatch(s.Attributes, unwanted, false, false)) {
         found = true;
@@ -187,10 +188,18 @@ bool IsFileAt(std::string_view path) {
   return path.find('\0') == std::string_view::npos && AsCString(path, buf) && ::stat(buf, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Whether the system says that nothing is at path (or that a part of it is no folder).
+bool NothingAt(std::string_view path) {
+  char buf[PATH_MAX];
+  struct stat st;
+  return AsCString(path, buf) && ::stat(buf, &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 // The files of one folder: members are indices into paths and result, each path lying in
 // folder. Reading the listing stops once every member is found, which for a folder whose
-// files all exist saves the read that would only report its end.
-void LookUpFolder(const std::vector<std::string_view>& paths, std::string_view folder,
+// files all exist saves the read that would only report its end. False when the folder
+// itself is not there: none of its files is.
+bool LookUpFolder(const std::vector<std::string_view>& paths, std::string_view folder,
                   const std::vector<size_t>& members, std::vector<char>& result) {
   auto askEach = [&] {
     for (size_t i : members) result[i] = IsFileAt(paths[i]);
@@ -200,9 +209,10 @@ void LookUpFolder(const std::vector<std::string_view>& paths, std::string_view f
   const int fd = members.size() < 3 || !AsCString(folder, path)
                      ? -1
                      : ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && members.size() >= 3 && (errno == ENOENT || errno == ENOTDIR)) return false;
   if (fd < 0) {  // also a folder that may be searched but not read: it still holds playable files
     askEach();
-    return;
+    return true;
   }
   auto nameOf = [&](size_t k) {
     const std::string_view p = paths[members[k]];
@@ -246,6 +256,22 @@ void LookUpFolder(const std::vector<std::string_view>& paths, std::string_view f
     }
   }
   ::close(fd);
+  return true;
+}
+
+// The highest folder above a missing folder (given with its trailing "/") that is missing
+// too, with its trailing "/": nothing below it needs a look of its own. A library whose
+// files are gone loses whole artists' folders at once.
+std::string_view MissingTop(std::string_view folder) {
+  std::string_view top = folder;
+  for (int up = 0; up < 8; ++up) {
+    const size_t slash = top.substr(0, top.size() - 1).rfind('/');
+    if (slash == std::string_view::npos || slash == 0) break;
+    const std::string_view parent = top.substr(0, slash + 1);
+    if (!NothingAt(parent)) break;
+    top = parent;
+  }
+  return top;
 }
 }  // namespace
 
@@ -279,8 +305,11 @@ std::vector<char> FilesExist(const std::vector<std::string_view>& paths) {
   const size_t threads = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()),
                                            folders.size() / 64 + 1, 8});
   auto lookUp = [&](size_t first) {
-    for (size_t k = first; k < folders.size(); k += threads)
-      LookUpFolder(paths, folders[k].Path, folders[k].Members, result);
+    std::string_view missing;  // a folder found missing (ending in "/"), and so all below it
+    for (size_t k = first; k < folders.size(); k += threads) {
+      if (!missing.empty() && folders[k].Path.starts_with(missing)) continue;
+      if (!LookUpFolder(paths, folders[k].Path, folders[k].Members, result)) missing = MissingTop(folders[k].Path);
+    }
   };
   std::vector<std::thread> helpers;
   for (size_t t = 1; t < threads; ++t) helpers.emplace_back(lookUp, t);

@@ -19,7 +19,7 @@ struct TSongScope {
   int32_t Album = -1;
   int32_t Song = -1;
 
-  bool Contains(int32_t index, const TSong& song) const {
+  bool Contains(int32_t index, const TSongView& song) const {
     return (Artist < 0 || song.Artist == Artist) && (Album < 0 || song.Album == Album) &&
            (Song < 0 || index == Song);
   }

@@ -48,9 +48,9 @@ std::set<std::string> Entries(const std::string& folder) {
 std::string Records(const TSongs& s) {
   std::string r;
   for (int32_t i = 1; i <= s.SongCount; ++i) {
-    const TSong& x = s.Song(i);
-    r += s.Artist(x.Artist).Name + '\0' + s.Album(x.Album).Name + '\0' + x.Name + '\0' + x.FileName + '\0' +
-         x.Attributes + '\n';
+    const TSongView& x = s.Song(i);
+    r += s.Artist(x.Artist).Name + '\0' + s.Album(x.Album).Name + '\0' + std::string(x.Name) + '\0' +
+         std::string(x.FileName) + '\0' + std::string(x.Attributes) + '\n';
   }
   return r;
 }

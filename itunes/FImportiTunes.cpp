@@ -87,7 +87,7 @@ void TFormImportiTunes::ImportTrack(const std::string& artistTag, const std::str
     return;
   }
   if (attributes.empty()) return;
-  const std::string current = songs.Song(index).Attributes;
+  const std::string current(songs.Song(index).Attributes);
   if (AttributesMatch(current, attributes, true, false)) return;  // holds one of them already
   std::string merged = current;
   MergeAttributes(merged, attributes);

@@ -40,8 +40,8 @@ std::string Location(const std::string& path) {
 }
 
 TPlayListEntry SongEntry(const TSongs& songs, int32_t index) {
-  const TSong& song = songs.Song(index);
-  return {song.FileName, songs.Artist(song.Artist).Name + " - " + song.Name};
+  const TSongView& song = songs.Song(index);
+  return {std::string(song.FileName), songs.Artist(song.Artist).Name + " - " + std::string(song.Name)};
 }
 
 }  // namespace

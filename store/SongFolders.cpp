@@ -160,12 +160,15 @@ bool MakeFolderPart(const std::string& filePath) {
 
 bool PathFits(std::string_view path) { return path.size() < PATH_MAX; }
 
-bool FileExists(const std::string& path) {
+bool FileExists(std::string_view path) {
   if (!PathFits(path)) return false;
+  char cpath[PATH_MAX];
+  path.copy(cpath, path.size());
+  cpath[path.size()] = '\0';
   struct stat st;
   // A folder, pipe or device is no song file, for Show Missing as for a selection; the
   // system would read a name only up to a NUL byte.
-  return path.find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return path.find('\0') == std::string_view::npos && ::stat(cpath, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool FolderReadable(const std::string& path) {

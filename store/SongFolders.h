@@ -57,7 +57,7 @@ TSongPlacement PlaceSong(const std::string& songPath, const std::string& rootMus
 bool MakeFolderPart(const std::string& filePath);
 // True when a file (not a folder) is found at path, following symbolic links. A path the
 // system does not take whole (see PathFits) names no file, even when its folder lists one.
-bool FileExists(const std::string& path);
+bool FileExists(std::string_view path);
 // Whether path is short enough for the system to open by it (under PATH_MAX bytes): a
 // file at a longer path is listed by its folder, yet no player or copy can reach it by its
 // name. Every check of whether a song's file is there asks this first.

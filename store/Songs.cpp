@@ -1,6 +1,10 @@
 #include "Songs.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <iterator>
+#include <new>
 
 #include "SongsImpl.h"
 #include "utlTextFileRdr.h"
@@ -8,7 +12,7 @@
 // ---------------------------------------------------------------------------------------
 // Names
 
-bool SameName(const std::string& a, const std::string& b) { return SameNameView(a, b); }
+bool SameName(std::string_view a, std::string_view b) { return SameNameView(a, b); }
 
 std::string AsciiLower(std::string s) {
   for (char& c : s) c = AsciiLowerChar(c);
@@ -42,7 +46,20 @@ void TAttributeList::Add(const std::string& name) {
   FItems.push_back(name);
 }
 
+bool TAttributeList::FindRecent(std::string_view name) const {
+  for (const std::string& r : FRecent)
+    if (!r.empty() && SameNameView(r, name)) return true;
+  return false;
+}
+
+bool TAttributeList::Lookup(std::string_view name) const {
+  if (FFirst.find(AsciiLower(std::string(name))) == FFirst.end()) return false;
+  FRecent[FNextRecent++ % std::size(FRecent)].assign(name);
+  return true;
+}
+
 void TAttributeList::Clear() {
+  for (std::string& r : FRecent) r.clear();
   FItems.assign(1, std::string());
   FFirst.clear();
   FFirst.emplace(std::string(), 0);
@@ -81,14 +98,13 @@ int32_t AttributePosView(std::string_view name, std::string_view attrText) {
 }
 }  // namespace
 
-int32_t AttributePos(const std::string& name, const std::string& attrText) {
+int32_t AttributePos(const std::string& name, std::string_view attrText) {
   return AttributePosView(name, attrText);
 }
 
 void MergeAttribute(std::string& attrText, std::string_view f) {
   if (f.empty()) return;  // a name is never empty: "Rock,,Pop" merges as "Rock,Pop"
-  const std::string name(f);
-  if (AttributeNames.IndexOf(name) < 0) AttributeNames.Add(name);
+  if (!AttributeNames.Has(f)) AttributeNames.Add(std::string(f));
   if (AttributePosView(f, attrText) == 0) {
     if (!attrText.empty()) attrText += ',';
     attrText += f;
@@ -106,8 +122,8 @@ bool MergeSongAttribute(std::string& attrText, std::string_view f) {
   return true;
 }
 
-void MergeAttributes(std::string& attrText, const std::string& text) {
-  const std::string source = text;  // attrText and text may be one string
+void MergeAttributes(std::string& attrText, std::string_view text) {
+  const std::string source(text);  // attrText and text may be one string
   size_t start = 0;
   std::string_view f;
   while (NextFieldView(source, start, ",", f)) MergeAttribute(attrText, f);
@@ -126,7 +142,7 @@ std::string AttributesAsLoaded(std::string_view text) {
   return r;
 }
 
-bool AttributesMatch(const std::string& attrText, const std::string& wanted, bool emptyWantedMatches,
+bool AttributesMatch(std::string_view attrText, const std::string& wanted, bool emptyWantedMatches,
                      bool matchAll) {
   if (emptyWantedMatches && wanted.empty()) return true;
   if (wanted.empty() || attrText.empty()) return false;
@@ -162,6 +178,66 @@ void TStoreUI::Release() {
   std::vector<std::pair<bool, std::string>> kept;
   kept.swap(FKept);
   for (const auto& [error, text] : kept) error ? FUI.ShowError(text) : FUI.ShowMessage(text);
+}
+
+// ---------------------------------------------------------------------------------------
+// The songs' text storage
+
+namespace {
+constexpr size_t HugePage = 2 << 20;
+constexpr size_t MinBlock = 1 << 20;
+}  // namespace
+
+TTextStore::~TTextStore() {
+  for (const Block& b : FBlocks) ::munmap(b.Data, b.Size);
+}
+
+TTextStore::Block TTextStore::NewBlock(size_t bytes) {
+  bytes = std::max(bytes, MinBlock);
+  return {static_cast<char*>(MapLarge(bytes)), bytes};
+}
+
+void* MapLarge(size_t& bytes) {
+  // Whole huge pages, on a huge page boundary, offered as huge pages when large: one fault
+  // for 2 MiB where the system allows, in place of 512. Untouched pages take no memory.
+  bytes = (bytes + HugePage - 1) & ~(HugePage - 1);
+  const bool huge = bytes >= 4 * HugePage;
+  const size_t mapped = bytes + (huge ? HugePage : 0);
+  void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  char* data = static_cast<char*>(p);
+  if (huge) {
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    const size_t head = ((at + HugePage - 1) & ~(HugePage - 1)) - at;
+    if (head) ::munmap(data, head);
+    if (HugePage - head) ::munmap(data + head + bytes, HugePage - head);
+    data += head;
+    ::madvise(data, bytes, MADV_HUGEPAGE);
+  }
+  return data;
+}
+
+void TTextStore::NextBlock(size_t atLeast) {
+  // After a Clear, the blocks kept are filled again in turn.
+  for (size_t b = FBlock + 1; b < FBlocks.size(); ++b)
+    if (FBlocks[b].Size >= atLeast) {
+      FBlock = b;
+      FUsed = 0;
+      return;
+    }
+  size_t held = 0;
+  for (const Block& b : FBlocks) held += b.Size;
+  FBlocks.push_back(NewBlock(std::max(atLeast, held / 4)));  // a growing store: fewer, larger blocks
+  FBlock = FBlocks.size() - 1;
+  FUsed = 0;
+}
+
+void TTextStore::Reserve(size_t bytes) {
+  size_t room = FBlock < FBlocks.size() ? FBlocks[FBlock].Size - FUsed : 0;
+  for (size_t b = FBlock + 1; b < FBlocks.size(); ++b) room += FBlocks[b].Size;
+  if (room >= bytes) return;
+  // With no block in hand, FBlock already names the new one.
+  FBlocks.push_back(NewBlock(bytes - room));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -255,7 +331,7 @@ int32_t TSongs::FindSongByNames(const std::string& artist, const std::string& al
   return d->FindSong(a, d->FindAlbum(a, album), name);
 }
 
-int32_t TSongs::FindSongByPath(const std::string& fileName) const { return d->FindPath(fileName); }
+int32_t TSongs::FindSongByPath(std::string_view fileName) const { return d->FindPath(fileName); }
 
 int32_t TSongs::AddArtist(const std::string& name) {
   int32_t i = d->FindArtist(name);
@@ -292,18 +368,13 @@ void TSongs::AddSongToAlbum(int32_t albumIndex, int32_t songIndex) {
 }
 
 int32_t TSongs::StoreSong(std::string artist, std::string album, std::string name,
-                          const std::string& fileName, const std::string& attributes) {
+                          std::string_view fileName, std::string_view attributes) {
   CleanName(artist);
   CleanName(album);
   CleanName(name);
   if (!AcceptSongText(fileName, {artist, album, name, fileName}, attributes)) return 0;
-  const std::string attrs = AttributesAsLoaded(attributes);
-  if (d->SongsUsed == static_cast<int32_t>(d->Songs.size())) {
-    // A new song may move the song table, and with it texts of a stored song given here.
-    const std::string file = fileName;
-    return StoreSongNames(artist, album, name, file, attrs);
-  }
-  return StoreSongNames(artist, album, name, fileName, attrs);
+  // The store's texts never move: fileName may be one of them.
+  return StoreSongNames(artist, album, name, fileName, AttributesAsLoaded(attributes));
 }
 
 std::string TSongs::WhyNoRoomForSong(std::string artist, std::string album, std::string name) const {
@@ -342,22 +413,23 @@ int32_t TSongs::StoreSongNames(std::string_view artist, std::string_view album, 
     AddSongToAlbum(b, s);
     return s;
   }
-  TSong& song = d->NewSong();
-  ExpandPathInto(song.FileName, fileName, FDataFolder, d->Root);
-  song.Name.assign(name);
+  TSongView& song = d->NewSong();
+  ExpandPathInto(d->Scratch, fileName, FDataFolder, d->Root);
+  song.FileName = d->Texts.Keep(d->Scratch);
+  song.Name = d->KeepName(name, song.FileName);
   song.Artist = a;
   song.Album = b;
-  song.Attributes.assign(attributes);
+  song.Attributes = d->KeepAttributes(attributes);
   s = SongCount = d->SongsUsed;
   d->AlbumSongs[b - 1].Insert(songHash, s);
   d->IndexPath(song.FileName, s);
-  if (!attributes.empty()) RegisterAttributeNames(song.Attributes);
+  if (!attributes.empty()) RegisterAttributeNames(std::string(attributes));
   if (SongCount >= MaxSongs) throw ELibraryLimit("Max Songs Exceeded");
   ListSong(d->Albums[b - 1], s, d->Artists[a - 1].Name);  // a new song: not listed yet
   return s;
 }
 
-bool TSongs::AcceptSongText(const std::string& fileName, std::initializer_list<std::string_view> texts,
+bool TSongs::AcceptSongText(std::string_view fileName, std::initializer_list<std::string_view> texts,
                             std::string_view attributes) {
   bool breaks = HasLineBreak(attributes), nul = HasNul(attributes);
   for (std::string_view t : texts) {
@@ -371,20 +443,20 @@ bool TSongs::AcceptSongText(const std::string& fileName, std::initializer_list<s
   }
   if (AttributeFieldCount(attributes) > MaxAttributes) {
     FUI.ShowMessage("Currently only " + std::to_string(MaxAttributes) + " Attributes Supported on a song; nothing stored for: " +
-                    fileName);
+                    std::string(fileName));
     return false;
   }
   return true;
 }
 
-void TSongs::ReportAttributeOverflow(int32_t songs, const std::string& firstFile) {
+void TSongs::ReportAttributeOverflow(int32_t songs, std::string_view firstFile) {
   FUI.ShowMessage("Currently only " + std::to_string(MaxAttributes) + " Attributes Supported on a song; " +
-                  std::to_string(songs) + " song(s) did not get them all, the first: " + firstFile);
+                  std::to_string(songs) + " song(s) did not get them all, the first: " + std::string(firstFile));
 }
 
 void TSongs::GetArtist(int32_t index, TArtist& rec) const { rec = Artist(index); }
 void TSongs::GetAlbum(int32_t index, TAlbum& rec) const { rec = Album(index); }
-void TSongs::GetSong(int32_t index, TSong& rec) const { rec = Song(index); }
+void TSongs::GetSong(int32_t index, TSong& rec) const { rec = TSong(Song(index)); }
 
 const TArtist& TSongs::Artist(int32_t index) const {
   if (index < 1 || index > ArtistCount) OutOfBounds();
@@ -396,18 +468,18 @@ const TAlbum& TSongs::Album(int32_t index) const {
   return d->Albums[index - 1];
 }
 
-const TSong& TSongs::Song(int32_t index) const {
+const TSongView& TSongs::Song(int32_t index) const {
   if (index < 1 || index > SongCount) OutOfBounds();
   return d->Songs[index - 1];
 }
 
-std::string TSongs::ExpandSongPath(const std::string& fileName) const {
+std::string TSongs::ExpandSongPath(std::string_view fileName) const {
   std::string r;
   ExpandPathInto(r, fileName, FDataFolder, d->Root);
   return r;
 }
 
-std::string TSongs::RelativeSongPath(const std::string& fileName) const {
+std::string TSongs::RelativeSongPath(std::string_view fileName) const {
   std::string r;
   AppendRelativePath(r, fileName, FDataFolder, d->Root);
   return r;

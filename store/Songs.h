@@ -26,7 +26,7 @@ public:
 };
 
 // Only ASCII letters fold; every other byte must be equal.
-bool SameName(const std::string& a, const std::string& b);
+bool SameName(std::string_view a, std::string_view b);
 std::string AsciiLower(std::string s);
 
 // Records are copied out by value. Index lists are 0-based vectors holding 1-based
@@ -44,12 +44,28 @@ struct TAlbum {
   int32_t SongCount() const { return static_cast<int32_t>(SongIndices.size()); }
 };
 
+// A song as the store holds it: its texts lie in the store's own text storage (one block
+// for many songs, not three allocations a song). Valid until the store changes; a caller
+// that keeps a song across a change takes a TSong.
+struct TSongView {
+  std::string_view FileName;    // full path
+  std::string_view Name;        // as shown in the tree, normally the file name
+  int32_t Artist = 0;
+  int32_t Album = 0;
+  std::string_view Attributes;  // names joined by ","
+};
+
+// A song's own copy.
 struct TSong {
   std::string FileName;    // full path
   std::string Name;        // as shown in the tree, normally the file name
   int32_t Artist = 0;
   int32_t Album = 0;
   std::string Attributes;  // names joined by ","
+
+  TSong() = default;
+  explicit TSong(const TSongView& s)
+      : FileName(s.FileName), Name(s.Name), Artist(s.Artist), Album(s.Album), Attributes(s.Attributes) {}
 };
 
 // Case-insensitive (ASCII) list of attribute names; entry 0 is always the empty text.
@@ -59,12 +75,19 @@ public:
   int32_t Count() const;                      // entries, entry 0 included
   const std::string& operator[](int32_t i) const;
   int32_t IndexOf(const std::string& name) const;  // -1 when absent
+  bool Has(std::string_view name) const { return FindRecent(name) || Lookup(name); }
   void Add(const std::string& name);          // appends, duplicates kept
   void Clear();                               // back to just entry 0
   const std::vector<std::string>& Items() const { return FItems; }
 private:
+  bool FindRecent(std::string_view name) const;
+  bool Lookup(std::string_view name) const;  // remembers a name found
+
   std::vector<std::string> FItems;
   std::unordered_map<std::string, int32_t> FFirst;  // lower-cased name -> first index
+  // Names found last: a song list names the same few attributes on line after line.
+  mutable std::string FRecent[4];
+  mutable unsigned FNextRecent = 0;
 };
 
 // The one program-wide list of attribute names.
@@ -74,11 +97,11 @@ void RegisterAttributeNames(const std::string& text);
 void CleanName(std::string& s);
 
 // Attribute text routines.
-int32_t AttributePos(const std::string& name, const std::string& attrText);
-void MergeAttributes(std::string& attrText, const std::string& text);
+int32_t AttributePos(const std::string& name, std::string_view attrText);
+void MergeAttributes(std::string& attrText, std::string_view text);
 // Fields of an attribute text, as the song list counts them (empty ones included).
 int32_t AttributeFieldCount(std::string_view attrText);
-bool AttributesMatch(const std::string& attrText, const std::string& wanted,
+bool AttributesMatch(std::string_view attrText, const std::string& wanted,
                      bool emptyWantedMatches, bool matchAll);
 
 // The store's messages: passed to the user's UI, or, while the library lock is held, kept
@@ -118,14 +141,14 @@ public:
   int32_t FindSong(int32_t artistIndex, int32_t albumIndex, const std::string& name);
   int32_t FindSongByNames(const std::string& artist, const std::string& album, const std::string& name);
   // Exact comparison; the first call builds the path index (main thread only, as the whole store).
-  int32_t FindSongByPath(const std::string& fileName) const;
+  int32_t FindSongByPath(std::string_view fileName) const;
 
   int32_t AddArtist(const std::string& name);
   int32_t AddAlbum(const std::string& name, int32_t artistIndex);
   void AddAlbumToArtist(int32_t albumIndex, int32_t artistIndex);
   void AddSongToAlbum(int32_t albumIndex, int32_t songIndex);
   int32_t StoreSong(std::string artist, std::string album, std::string name,
-                    const std::string& fileName, const std::string& attributes);
+                    std::string_view fileName, std::string_view attributes);
   // Why a new song of these names would leave a library that does not read back (the song
   // list holds fewer than MaxSongs songs, an album fewer than MaxSongsPerAlbum, an artist at
   // most MaxAlbumsPerArtist albums); empty when it fits or the song is there already.
@@ -138,10 +161,10 @@ public:
   // Read-only views without a copy, for hot loops (tree fill, selection).
   const TArtist& Artist(int32_t index) const;
   const TAlbum& Album(int32_t index) const;
-  const TSong& Song(int32_t index) const;
+  const TSongView& Song(int32_t index) const;
 
-  std::string ExpandSongPath(const std::string& fileName) const;
-  std::string RelativeSongPath(const std::string& fileName) const;
+  std::string ExpandSongPath(std::string_view fileName) const;
+  std::string RelativeSongPath(std::string_view fileName) const;
 
   // Library files.
   void LoadSongs(const std::string& dataFolder);
@@ -195,7 +218,7 @@ public:
   // Whether a song with these texts can be kept: none holds a line break (its line in the
   // song list would not read back) and at most MaxAttributes attributes. Otherwise the user
   // is told, naming the file, and the result is false.
-  bool AcceptSongText(const std::string& fileName, std::initializer_list<std::string_view> texts,
+  bool AcceptSongText(std::string_view fileName, std::initializer_list<std::string_view> texts,
                       std::string_view attributes);
 
 private:
@@ -211,7 +234,7 @@ private:
   static bool ReportDeletedName(IModalUI& ui, const TAttributeEdit& edit);
   // Merges text into the attributes of the given songs (1-based), up to MaxAttributes each.
   void MergeIntoSongs(const std::vector<int32_t>& songs, const std::string& text);
-  void ReportAttributeOverflow(int32_t songs, const std::string& firstFile);
+  void ReportAttributeOverflow(int32_t songs, std::string_view firstFile);
   std::string LibraryFilePath(const char* name) const;
   bool WriteSongList();
   bool WriteAttribFile();

@@ -87,9 +87,9 @@ void TSongs::EditSongAttributes(const std::string& artist, const std::string& al
 
 void TSongs::EditSongAttributesAt(int32_t index, const std::string& artist, const std::string& album) {
   if (index < 1 || index > SongCount) return;
-  std::string selection = d->Songs[index - 1].Attributes;
+  std::string selection(d->Songs[index - 1].Attributes);
   const std::string shown = selection;
-  const std::string name = d->Songs[index - 1].Name;
+  const std::string name(d->Songs[index - 1].Name);
   const std::string caption = artist + " " + album + " " + name + " Attributes";
   if (FUI.ChooseAttributes(caption, AttributeNames, selection, 2) != 1) return;
   const TAttributeEdit edit(shown, selection);
@@ -103,8 +103,8 @@ void TSongs::EditSongAttributesAt(int32_t index, const std::string& artist, cons
       return SaveNothing;
     }
     if (!ReportDeletedName(ui, edit)) return SaveNothing;
-    std::string& attributes = d->Songs[s - 1].Attributes;
-    attributes = edit.AppliedTo(attributes);
+    std::string_view& attributes = d->Songs[s - 1].Attributes;
+    attributes = d->KeepAttributes(edit.AppliedTo(std::string(attributes)));
     return SaveSongList;
   });
 }
@@ -160,11 +160,14 @@ void TSongs::MergeIntoSongs(const std::vector<int32_t>& songs, const std::string
   int32_t overflows = 0;
   std::string first;
   for (int32_t i : songs) {
-    TSong& s = d->Songs[i - 1];
+    TSongView& s = d->Songs[i - 1];
+    std::string& attributes = d->Scratch;
+    attributes.assign(s.Attributes);
     bool all = true;
     size_t start = 0;
     std::string_view f;
-    while (NextFieldView(text, start, ",", f)) all = MergeSongAttribute(s.Attributes, f) && all;
+    while (NextFieldView(text, start, ",", f)) all = MergeSongAttribute(attributes, f) && all;
+    if (attributes.size() != s.Attributes.size()) s.Attributes = d->KeepAttributes(attributes);
     if (!all && overflows++ == 0) first = s.FileName;
   }
   if (overflows) ReportAttributeOverflow(overflows, first);
@@ -173,7 +176,7 @@ void TSongs::MergeIntoSongs(const std::vector<int32_t>& songs, const std::string
 void TSongs::SetSongAttributes(int32_t index, const std::string& text) {
   if (index < 1 || index > SongCount) return;
   if (!AcceptSongText(d->Songs[index - 1].FileName, {}, text)) return;
-  d->Songs[index - 1].Attributes = AttributesAsLoaded(text);
+  d->Songs[index - 1].Attributes = d->KeepAttributes(AttributesAsLoaded(text));
 }
 
 void TSongs::RenameSong(const std::string& artist, const std::string& album, const std::string& oldNameArg,
@@ -192,7 +195,7 @@ unsigned TSongs::RenameSongNow(const std::string& artist, const std::string& alb
     FUI.ShowMessage("Name edit failed!  Name not found");
     return SaveNothing;
   }
-  TSong& song = d->Songs[s - 1];
+  TSongView& song = d->Songs[s - 1];
   std::error_code ec;
   if (!std::filesystem::exists(song.FileName, ec)) {
     FUI.ShowMessage("Name edit failed!  File does not exist");
@@ -201,7 +204,7 @@ unsigned TSongs::RenameSongNow(const std::string& artist, const std::string& alb
   // A song named without an extension (taken from a tag, not from its file) keeps the
   // extension of its file.
   const size_t slash = song.FileName.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : song.FileName.substr(0, slash + 1);
+  const std::string folder(slash == std::string_view::npos ? std::string_view() : song.FileName.substr(0, slash + 1));
   std::string fileName = newName;
   if (ExtensionPos(oldName) == std::string_view::npos) {
     const std::string_view oldFile = std::string_view(song.FileName).substr(folder.size());
@@ -218,7 +221,7 @@ unsigned TSongs::RenameSongNow(const std::string& artist, const std::string& alb
                   stem != "." && stem != ".." && fileName != "." && fileName != ".." &&
                   fileName.find_first_of("/|") == std::string::npos && !HasControlCharacter(newName) &&
                   (sameName == 0 || sameName == s) &&
-                  (newPath == song.FileName || RenameNoReplace(song.FileName, newPath));
+                  (newPath == song.FileName || RenameNoReplace(std::string(song.FileName), newPath));
   if (!ok) {
     FUI.ShowMessage("Name edit failed!  Unable to rename the file");
     return SaveNothing;
@@ -226,8 +229,8 @@ unsigned TSongs::RenameSongNow(const std::string& artist, const std::string& alb
   TIndexTable& albumSongs = d->AlbumSongs[song.Album - 1];
   albumSongs.Erase(NameHash(song.Name), s);
   d->UnindexPath(song.FileName, s);
-  song.Name = newName;
-  song.FileName = newPath;
+  song.FileName = d->Texts.Keep(newPath);
+  song.Name = d->KeepName(newName, song.FileName);
   albumSongs.Insert(NameHash(song.Name), s);
   d->IndexPath(song.FileName, s);
   resultName = newName;

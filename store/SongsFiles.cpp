@@ -189,7 +189,12 @@ void TSongs::LoadSongs(const std::string& dataFolder) {
   // step by step would need more memory at its peak.
   std::error_code ec;
   const uintmax_t size = exists ? fs::file_size(path, ec) : 0;
-  if (!ec) d->Songs.reserve(static_cast<size_t>(std::min<uintmax_t>(MaxSongs, size / 12 + 1)));
+  if (!ec) {
+    d->Songs.reserve(static_cast<size_t>(std::min<uintmax_t>(MaxSongs, size / 12 + 1)));
+    // The texts take less than their lines but for the root folder that each file name
+    // gets in place of its leading "\" (one per 40 bytes of a line, say).
+    d->Texts.Reserve(static_cast<size_t>(size + (size / 40 + 1) * (d->Root.size() + 1)));
+  }
   try {
     std::string line;
     d->Overflowed.clear();
@@ -230,6 +235,9 @@ void TSongs::LoadSongLine(std::string_view line) {
   bool joining = false;
   int32_t current = 0;
   std::string quoted;
+  // The song's attributes as this line leaves them, kept once the line is read.
+  std::string& attributes = d->LineAttributes;
+  bool attributesRead = false;
   int32_t n = 1;
   for (; n <= LastFieldRead;) {
     if (n == 4 && !joining && from < len && line[from] == '"') {
@@ -277,12 +285,18 @@ void TSongs::LoadSongLine(std::string_view line) {
       case 2: album = field; break;
       case 3: song = field; from = start; break;
       default:
+        if (!attributesRead) {
+          attributes.assign(d->Songs[current - 1].Attributes);
+          attributesRead = true;
+        }
         // A song on two lines may gather more attributes than its one line can carry.
-        if (!MergeSongAttribute(d->Songs[current - 1].Attributes, TrimView(field))) d->NoteOverflow(current);
+        if (!MergeSongAttribute(attributes, TrimView(field))) d->NoteOverflow(current);
         break;
     }
     ++n;
   }
+  if (attributesRead && attributes.size() != d->Songs[current - 1].Attributes.size())
+    d->Songs[current - 1].Attributes = d->KeepAttributes(attributes);
   // A line of more attribute fields than are read: the rest is left out, and said so.
   if (n > LastFieldRead && current > 0) {
     std::string_view more;
@@ -319,7 +333,7 @@ bool TSongs::WriteSongList() {
   constexpr size_t Chunk = 256 * 1024;
   buf.reserve(Chunk + 4096);
   for (int32_t i = 0; ok && i < SongCount; ++i) {
-    const TSong& s = d->Songs[i];
+    const TSongView& s = d->Songs[i];
     const size_t lineStart = buf.size();
     buf += d->Artists[s.Artist - 1].Name;
     buf += ", ";
@@ -344,7 +358,7 @@ bool TSongs::WriteSongList() {
       buf += s.Attributes;
     }
     if (HasLineBreak(std::string_view(buf).substr(lineStart))) {
-      if (left++ == 0) firstLeft = s.FileName;
+      if (left++ == 0) firstLeft.assign(s.FileName);
       buf.resize(lineStart);
       continue;
     }

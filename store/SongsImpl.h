@@ -1,7 +1,10 @@
 #pragma once
 // The store's private parts: record tables, the hash indices over them and the hashes.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,12 +135,93 @@ struct TFileStamp {
   static TFileStamp Of(const std::string& path);
 };
 
+// Fresh memory of at least bytes (rounded up to whole 2 MiB, which bytes then holds) mapped
+// for the store's large tables; let go with munmap. Throws std::bad_alloc.
+void* MapLarge(size_t& bytes);
+
+// The song table's memory: large tables as MapLarge gives it, small ones from the heap.
+template <class T>
+struct TLargeTableAllocator {
+  using value_type = T;
+  static constexpr size_t Large = 8 << 20;
+  TLargeTableAllocator() = default;
+  template <class U>
+  TLargeTableAllocator(const TLargeTableAllocator<U>&) {}
+  T* allocate(size_t n) {
+    size_t bytes = n * sizeof(T);
+    return static_cast<T*>(bytes >= Large ? MapLarge(bytes) : ::operator new(bytes));
+  }
+  void deallocate(T* p, size_t n) {
+    size_t bytes = n * sizeof(T);
+    if (bytes >= Large)
+      ::munmap(p, (bytes + (2 << 20) - 1) & ~static_cast<size_t>((2 << 20) - 1));
+    else
+      ::operator delete(p);
+  }
+  bool operator==(const TLargeTableAllocator&) const { return true; }
+};
+
+// The songs' texts, packed one after another in large blocks that never move: a text kept
+// here stays where it is until Clear, and a changed text is kept anew (the old bytes lie
+// unused until the next load). A million songs' texts take about 150 MiB; a string each
+// would cost two allocations a song and the page faults of their scattered first touch.
+class TTextStore {
+public:
+  TTextStore() = default;
+  TTextStore(const TTextStore&) = delete;
+  TTextStore& operator=(const TTextStore&) = delete;
+  ~TTextStore();
+
+  std::string_view Keep(std::string_view s) {
+    if (s.empty()) return {};
+    if (FBlock == FBlocks.size() || FBlocks[FBlock].Size - FUsed < s.size()) NextBlock(s.size());
+    char* at = FBlocks[FBlock].Data + FUsed;
+    std::memcpy(at, s.data(), s.size());
+    FUsed += s.size();
+    return {at, s.size()};
+  }
+  // Room for about bytes more, in one block where the blocks in hand have less.
+  void Reserve(size_t bytes);
+  // Forgets every text; the blocks are kept for the next load.
+  void Clear() {
+    FBlock = 0;
+    FUsed = 0;
+  }
+
+private:
+  struct Block {
+    char* Data = nullptr;
+    size_t Size = 0;
+  };
+  void NextBlock(size_t atLeast);
+  static Block NewBlock(size_t bytes);
+
+  std::vector<Block> FBlocks;
+  size_t FBlock = 0;  // the block being filled (FBlocks.size() when none)
+  size_t FUsed = 0;   // bytes of it taken
+};
+
 struct TSongs::Impl {
   // Records 1..used of each table are in use (artist i is Artists[i - 1]). A new load starts
   // the counts again at 0 and reuses the records beyond them, text storage included.
   std::vector<TArtist> Artists;
   std::vector<TAlbum> Albums;
-  std::vector<TSong> Songs;
+  std::vector<TSongView, TLargeTableAllocator<TSongView>> Songs;
+  TTextStore Texts;                     // the songs' texts
+  std::string Scratch;                  // a text being put together before it is kept
+  std::string LineAttributes;           // the attributes of the song list's line in hand
+  std::string_view LastAttributes;      // the attribute text kept last
+  // A song's name, kept as the end of its file name where it is that (a song is normally
+  // named after its file): one copy of the text less.
+  std::string_view KeepName(std::string_view name, std::string_view fileName) {
+    if (!name.empty() && fileName.ends_with(name)) return fileName.substr(fileName.size() - name.size());
+    return Texts.Keep(name);
+  }
+  // An attribute text; many songs in a row share one, and then its one copy.
+  std::string_view KeepAttributes(std::string_view text) {
+    if (text != LastAttributes) LastAttributes = Texts.Keep(text);
+    return LastAttributes;
+  }
   int32_t ArtistsUsed = 0, AlbumsUsed = 0, SongsUsed = 0;
   TIndexTable ArtistIndex;              // artist name
   TIndexTable AlbumIndex;               // (artist, album name)
@@ -160,12 +244,14 @@ struct TSongs::Impl {
   std::string FirstOverflow;
   // A song of the load in hand did not get every attribute its lines give.
   void NoteOverflow(int32_t song) {
-    if (Overflowed.empty()) FirstOverflow = Songs[song - 1].FileName;
+    if (Overflowed.empty()) FirstOverflow.assign(Songs[song - 1].FileName);
     Overflowed.push_back(song);
   }
 
   void Clear() {
     ArtistsUsed = AlbumsUsed = SongsUsed = 0;
+    Texts.Clear();
+    LastAttributes = {};
     ArtistIndex.Clear();
     AlbumIndex.Clear();
     PathIndex.Clear();
@@ -236,9 +322,9 @@ struct TSongs::Impl {
     AlbumIndex.Insert(hash, i);
     return i;
   }
-  TSong& NewSong() {
+  TSongView& NewSong() {
     if (SongsUsed == static_cast<int32_t>(Songs.size())) Songs.emplace_back();
-    return Songs[SongsUsed++];
+    return Songs[SongsUsed++] = TSongView{};
   }
 
   int32_t FindPath(std::string_view path) const {
@@ -249,10 +335,10 @@ struct TSongs::Impl {
     return PathIndex.Find(PathHash(path), [&](int32_t i) { return Songs[i - 1].FileName == path; });
   }
   // A song's file name is added or taken away.
-  void IndexPath(const std::string& fileName, int32_t song) {
+  void IndexPath(std::string_view fileName, int32_t song) {
     if (PathIndexBuilt) PathIndex.Insert(PathHash(fileName), song);
   }
-  void UnindexPath(const std::string& fileName, int32_t song) {
+  void UnindexPath(std::string_view fileName, int32_t song) {
     if (PathIndexBuilt) PathIndex.Erase(PathHash(fileName), song);
   }
 };

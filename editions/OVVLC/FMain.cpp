@@ -41,8 +41,8 @@ TFormMain::TFormMain(IModalUI& ui, std::vector<std::string> libvlcOptions, QWidg
       const TSongs& songs = Tasks().Songs();
       const int32_t i = songs.FindSongByPath(path);
       if (!i) return std::nullopt;
-      const TSong& song = songs.Song(i);
-      return TMprisSong{song.Name, songs.Artist(song.Artist).Name, songs.Album(song.Album).Name};
+      const TSongView& song = songs.Song(i);
+      return TMprisSong{std::string(song.Name), songs.Artist(song.Artist).Name, songs.Album(song.Album).Name};
     });
 }
 

@@ -59,7 +59,7 @@ protected:
   }
   // Every song's attribute text by name, read back from the saved song list.
   std::string SavedList() { return ReadFileBytes(form->Tasks().Songs().SongListPath()); }
-  const TSong& StoredSong(const std::string& artist, const std::string& album, const std::string& name) {
+  const TSongView& StoredSong(const std::string& artist, const std::string& album, const std::string& name) {
     TSongs& s = form->Tasks().Songs();
     return s.Song(s.FindSongByNames(artist, album, name));
   }

@@ -74,7 +74,7 @@ TEST(ConcurrentEdit, TwoProgramsOnOneSongKeepBothChangesOrSayWhyNot) {
     FakeModalUI ui;
     TSongs library(root, ui);
     ASSERT_EQ(library.SongCount, 1);
-    EXPECT_EQ(library.Song(1).Name + ": " + library.Song(1).Attributes, c.song);
+    EXPECT_EQ(std::string(library.Song(1).Name) + ": " + std::string(library.Song(1).Attributes), c.song);
     std::string names;
     for (int32_t i = 1; i <= AttributeCount(); ++i) names += (i > 1 ? "," : "") + AttributeNames[i];
     EXPECT_EQ(names, c.attributes);

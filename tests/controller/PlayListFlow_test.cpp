@@ -140,7 +140,7 @@ TEST_F(PlayListFlowTest, SavedFromTheFileMenuAndPlayedByLibvlc) {
     const std::string path = pane[i].toStdString();
     const int32_t song = songs.FindSongByPath(path);
     const std::string title =
-        song ? songs.Artist(songs.Song(song).Artist).Name + " - " + songs.Song(song).Name : "loose tone.wav";
+        song ? songs.Artist(songs.Song(song).Artist).Name + " - " + std::string(songs.Song(song).Name) : "loose tone.wav";
     expected.push_back("#EXTINF:-1," + title);
     // A name holding '#' or '%' goes as its file:// address.
     const bool uri = path.find('#') != std::string::npos;

@@ -218,6 +218,26 @@ TEST(FilesExist, FilesOnlyLinksFollowed) {
   EXPECT_EQ(FilesExist({paths.begin(), paths.end()}), expected);
 }
 
+// Whole artists' folders gone: none of their files exists, and an artist whose name begins
+// like a gone one's, a folder holding a file where a folder was asked, and the songs of
+// folders further on are still found.
+TEST(FilesExist, FoldersThatAreGone) {
+  TempDir dir;
+  std::vector<std::string> paths;
+  std::vector<char> expected;
+  auto add = [&](const std::string& p, bool exists) { paths.push_back(p); expected.push_back(exists); };
+  for (const char* artist : {"Gone", "Gone Too/deeper"})
+    for (int album = 0; album < 3; ++album)
+      for (int i = 0; i < 4; ++i) add(dir.file(std::string(artist) + "/" + std::to_string(album) + "/" + std::to_string(i) + ".mp3"), false);
+  for (int i = 0; i < 4; ++i) add(dir.write("Gone2/album/" + std::to_string(i) + ".mp3", "x"), i != 3);
+  std::filesystem::remove(dir.file("Gone2/album/3.mp3"));
+  dir.write("plain.mp3", "x");
+  for (int i = 0; i < 4; ++i) add(dir.file("plain.mp3/" + std::to_string(i) + ".mp3"), false);
+  for (int i = 0; i < 4; ++i) add(dir.write("Here/album/" + std::to_string(i) + ".mp3", "x"), true);
+  add(dir.file("Gone/0/0.mp3"), false);  // a gone folder asked again after others
+  EXPECT_EQ(FilesExist({paths.begin(), paths.end()}), expected);
+}
+
 // A folder that may be searched but not listed still holds files that can be played.
 TEST(FilesExist, FolderThatCannotBeListed) {
   TempDir dir;

@@ -154,7 +154,7 @@ protected:
   std::string Attributes(const std::string& rel) {
     TSongs& songs = form->Tasks().Songs();
     const int32_t i = songs.FindSongByPath(mpd.file(rel));
-    return i > 0 ? songs.Song(i).Attributes : "<none>";
+    return std::string(i > 0 ? songs.Song(i).Attributes : "<none>");
   }
 
   TempSettings settings;

@@ -102,8 +102,8 @@ protected:
     mpris = TMprisVLC::Register(*player, [this](const std::string& path) -> std::optional<TMprisSong> {
       const int32_t i = songs->FindSongByPath(path);
       if (!i) return std::nullopt;
-      const TSong& s = songs->Song(i);
-      return TMprisSong{s.Name, songs->Artist(s.Artist).Name, songs->Album(s.Album).Name};
+      const TSongView& s = songs->Song(i);
+      return TMprisSong{std::string(s.Name), songs->Artist(s.Artist).Name, songs->Album(s.Album).Name};
     });
   }
   void TearDown() override {

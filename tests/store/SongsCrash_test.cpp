@@ -144,11 +144,11 @@ TEST_F(Crash, KilledSavesLeaveAWholeLibraryAndNoPileOfFiles) {
     TSongs s(root, check);
     ASSERT_EQ(s.SongCount, Songs) << "kill " << kills;
     ASSERT_TRUE(check.messages.empty()) << "kill " << kills;
-    const std::string& attrs = s.Song(1).Attributes;
+    const std::string_view attrs = s.Song(1).Attributes;
     // The last save the child finished, or the one it was in when killed.
     ASSERT_TRUE(attrs == "Gen" + std::to_string(done) || attrs == "Gen" + std::to_string(done + 1))
         << "kill " << kills << ": " << attrs << " after Gen" << done;
-    generation = std::stoi(attrs.substr(3));
+    generation = std::stoi(std::string(attrs.substr(3)));
   }
   std::printf("%d kills, %d saves finished, %d temporary files found after a kill\n", kills, saves, leftovers);
   EXPECT_GE(kills, 10);

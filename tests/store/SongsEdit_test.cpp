@@ -211,7 +211,7 @@ TEST_F(SongEdits, RenameKeepsTheOldExtension) {
       {"v1.2 Lanterns.x", "v1.2 Lanterns.mp3"},
   };
   for (const auto& c : cases) {
-    std::string current = songs->Song(1).Name, result;
+    std::string current(songs->Song(1).Name), result;
     songs->RenameSong("Quartet", "Harbour", current, c.typed, result);
     EXPECT_EQ(result, c.result) << c.typed;
     EXPECT_TRUE(fs::exists(root + "/Quartet/Harbour/" + c.result)) << c.typed;

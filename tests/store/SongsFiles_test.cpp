@@ -149,7 +149,7 @@ TEST_F(SongFiles, ALineCarriesAtMost600Attributes) {
   WriteSongList(line + "\r\nA, B, D, \\y.mp3, Rock\r\n");
   TSongs& s = Open();
   ASSERT_EQ(s.SongCount, 2);
-  const std::string& attrs = s.Song(1).Attributes;
+  const std::string_view attrs = s.Song(1).Attributes;
   EXPECT_EQ(std::count(attrs.begin(), attrs.end(), ','), 599);
   EXPECT_TRUE(attrs.ends_with(",n600"));
   EXPECT_EQ(s.Song(2).Attributes, "Rock");

@@ -142,6 +142,34 @@ TEST_F(SongsStore, StoreSongTakesTextsOfAStoredSong) {
   }
 }
 
+// The songs' texts fill several blocks of the text storage; texts changed meanwhile, a
+// save and a load into the same store (which fills the blocks again) keep every text.
+TEST_F(SongsStore, TextsStayWholeAcrossBlocksEditsAndLoads) {
+  TSongs& s = Open();
+  const std::string longPart(200, 'x');
+  auto name = [&](int i) { return "Song " + std::to_string(i) + " " + longPart + ".mp3"; };
+  constexpr int Count = 12000;  // about 5 MiB of texts
+  for (int i = 0; i < Count; ++i)
+    s.StoreSong("Artist " + std::to_string(i / 100), "Album", name(i), root + "/" + name(i), i % 2 ? "Rock" : "");
+  for (int i = 1; i <= Count; i += 7) s.SetSongAttributes(i, "Jazz,Pop " + std::to_string(i));
+  auto check = [&](const char* when) {
+    ASSERT_EQ(s.SongCount, Count) << when;
+    for (int i = 0; i < Count; ++i) {
+      const TSongView& song = s.Song(i + 1);
+      ASSERT_EQ(song.Name, name(i)) << when;
+      ASSERT_EQ(song.FileName, root + "/" + name(i)) << when;
+      const std::string attributes = i % 7 == 0 ? "Jazz,Pop " + std::to_string(i + 1) : i % 2 ? "Rock" : "";
+      ASSERT_EQ(song.Attributes, attributes) << when << " " << i;
+    }
+  };
+  check("stored");
+  ASSERT_TRUE(s.SaveSongs());
+  s.LoadSongs(root);
+  check("loaded again");
+  s.LoadSongs(root);
+  check("loaded a second time");
+}
+
 TEST_F(SongsStore, AddersTakeNamesOfStoredRecords) {
   TSongs& s = Open();
   s.AddAlbum("Live", s.AddArtist("A"));
@@ -202,7 +230,7 @@ TEST_F(SongsStore, TheStoreTakesMaxSongs) {
   EXPECT_EQ(s.WhyNoRoomForSong("Artist 1", "Album 1", "new"), "Max Songs Exceeded");  // the import stops one short
   EXPECT_EQ(LimitMessage([&] { store(MaxSongs - 1); }), "Max Songs Exceeded");
   EXPECT_EQ(s.SongCount, MaxSongs);  // the last is stored ...
-  const TSong& last = s.Song(MaxSongs);
+  const TSongView& last = s.Song(MaxSongs);
   EXPECT_EQ(s.Album(last.Album).SongCount(), 19);  // ... but not linked
   EXPECT_EQ(LimitMessage([&] { store(MaxSongs); }), "Max Songs Exceeded");
   EXPECT_EQ(s.SongCount, MaxSongs);
@@ -301,7 +329,7 @@ TEST_F(SongsStore, LookupsAgreeWithAScan) {
     for (int32_t k = s.ArtistCount; k >= 1; --k) if (SameName(s.Artist(k).Name, an)) a = k;
     for (int32_t k = s.AlbumCount; k >= 1; --k) if (s.Album(k).Artist == a && SameName(s.Album(k).Name, bn)) b = k;
     for (int32_t k = s.SongCount; k >= 1; --k) {
-      const TSong& x = s.Song(k);
+      const TSongView& x = s.Song(k);
       if (x.Artist == a && x.Album == b && SameName(x.Name, sn)) song = k;
       if (x.FileName == path) p = k;
     }

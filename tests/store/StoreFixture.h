@@ -40,9 +40,9 @@ protected:
 inline std::string Dump(const TSongs& s) {
   std::string r;
   for (int32_t i = 1; i <= s.SongCount; ++i) {
-    const TSong& x = s.Song(i);
-    r += s.Artist(x.Artist).Name + " | " + s.Album(x.Album).Name + " | " + x.Name + " | " + x.FileName +
-         " | " + x.Attributes + "\n";
+    const TSongView& x = s.Song(i);
+    r += s.Artist(x.Artist).Name + " | " + s.Album(x.Album).Name + " | " + std::string(x.Name) + " | " +
+         std::string(x.FileName) + " | " + std::string(x.Attributes) + "\n";
   }
   return r;
 }
