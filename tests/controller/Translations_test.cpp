@@ -23,18 +23,9 @@
 #include "store/qt/FSongSearch.h"
 #include "store/qt/QtModalUI.h"
 #include "support/WidgetWalk.h"
+#include "support/SmallScreen.h"
 
 namespace {
-
-// The offscreen platform gets one 1366x768 screen; it reads the file once, when the
-// application starts (before main, so before any test makes it).
-const bool kSmallScreen = [] {
-  static const TempDir dir;
-  const std::string path = dir.str() + "/screen.json";
-  std::ofstream(path) << R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768}]})";
-  qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + path.c_str());
-  return true;
-}();
 
 #define EXPECT_EQ_TEXT(a, b) EXPECT_EQ((a).toStdString(), std::string(b))
 

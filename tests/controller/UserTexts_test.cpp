@@ -18,18 +18,9 @@
 #include "controller/FProperties.h"
 #include "store/qt/FSongSearch.h"
 #include "controller/MainWindowFixture.h"
+#include "support/SmallScreen.h"
 
 namespace {
-
-// The offscreen platform gets one 1366x768 screen; it reads the file once, when the
-// application starts (before main, so before any test makes it).
-const bool kSmallScreen = [] {
-  static const TempDir dir;
-  const std::string path = dir.str() + "/screen.json";
-  std::ofstream(path) << R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768}]})";
-  qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + path.c_str());
-  return true;
-}();
 
 // What Qt shows for a button's, check box's or menu item's caption.
 QString Shown(QObject* widget) {
