@@ -131,26 +131,52 @@ void TMaintenance::CopyMissingSongs() {
   if (!FUI.PickFolder(CaptionSourceRoot, sourceRoot)) return;
   FProgress.OpenProgressWindow(ProgressCopyMissing);
   FLastEvents = 0;
-  CopyMissingFrom(sourceRoot);
+  const TReportEnd end = CopyMissingFrom(sourceRoot);
+  if (end.Found == 0 && !end.Stopped) FProgress.AddNote(NoteNoMissingSongs);
   FProgress.FinishProgressWindow();
 }
 
-void TMaintenance::CopyMissingFrom(const std::string& sourceRoot) {
-  TutlThreadedFile::TQueuingRun run(FWorker);  // a full disk stops the copies of this run
-  TSong song;
-  for (int32_t i = 1; i <= FSongs.SongCount; ++i) {
-    if (FProgress.StopRequested()) break;
-    FSongs.GetSong(i, song);
-    FProgress.SetTitle("Checking " + song.FileName);
-    if (!FileExists(song.FileName)) {
-      const TSongPlacement from = PlaceSong(song.FileName, FRootMusicFolder, sourceRoot);
-      if (from.Kind == TSongPlacement::ClimbsOut)
-        FProgress.AddLine(ClimbLine(song.FileName, FRootMusicFolder));
-      else if (from.Kind == TSongPlacement::Placed)
-        QueueSongCopy(from.Path, song.FileName);
+TMaintenance::TReportEnd TMaintenance::CopyMissingFrom(const std::string& sourceRoot) {
+  // Its copies are tallied like an export's, so that a song the other tree lacks says why and
+  // the report ends with what was copied.
+  FRun = TExportRun{};
+  FRun.Tag = TutlThreadedFile::NewTag();
+  FRun.Name = "Copy Missing Songs";
+  FRootDevice = 0;
+  FTargetFolders.clear();
+  TReportEnd end;
+  {
+    TutlThreadedFile::TQueuingRun run(FWorker);  // a full disk stops the copies of this run
+    TSong song;
+    for (int32_t i = 1; i <= FSongs.SongCount; ++i) {
+      end.Stopped = FProgress.StopRequested();
+      if (end.Stopped) break;
+      FSongs.GetSong(i, song);
+      FProgress.SetTitle("Checking " + song.FileName);
+      if (!FileExists(song.FileName)) {
+        const TSongPlacement from = PlaceSong(song.FileName, FRootMusicFolder, sourceRoot);
+        if (from.Kind == TSongPlacement::ClimbsOut) {
+          FProgress.AddLine(ClimbLine(song.FileName, FRootMusicFolder));
+          ++end.Found;
+        } else if (from.Kind == TSongPlacement::Placed) {
+          ++FRun.Chosen;
+          ++end.Found;
+          if (!QueueSongCopy(from.Path, song.FileName, FRun.Tag)) ++FRun.Refused;
+        }
+      }
+      LetEventsRun();
     }
-    LetEventsRun();
   }
+  FTargetFolders.clear();
+  FRun.Report = FProgress.CurrentReport();
+  const TutlThreadedFile::TCopyTally tally = FWorker.Tally(FRun.Tag);
+  if (tally.Queued == 0 && tally.Texts == 0) {
+    if (FRun.Chosen > 0) FProgress.AddNote(ExportTotal(FRun, tally));  // nothing to wait for
+    FWorker.ForgetTally(FRun.Tag);
+  } else {
+    FRuns.push_back(FRun);
+  }
+  return end;
 }
 
 void TMaintenance::ExportSongs(int32_t artist, int32_t album, int32_t song,
@@ -230,7 +256,7 @@ void TMaintenance::ReportExports() {
     if (!FProgress.AddLateLine(run.Report, total) && !run.LateLines.empty()) {
       std::string text;
       for (const std::string& line : run.LateLines) text += line + "\n";
-      FUI.ShowError(text + "Export: " + total);
+      FUI.ShowError(text + run.Name + ": " + total);
     }
     FWorker.ForgetTally(run.Tag);
     it = FRuns.erase(it);

@@ -51,6 +51,7 @@ struct TExportRun {
   long long Report = 0; // the progress report it wrote into
   size_t FailuresShown = 0;
   std::vector<std::string> LateLines;  // failures its report was no longer there to show
+  std::string Name = "Export";         // what a message about it calls it
 };
 // "N copied, M skipped", then ", F failed" and ", K not copied" when there are any: copied are
 // the files in place, failed those that failed on their own (each said why), not copied
@@ -96,9 +97,11 @@ public:
   TReportEnd ListMissingSongs();
 
   // "Copy Missing Songs From...": asks for the source root, then queues a copy for every
-  // missing song of the root music folder from the same place below that root.
+  // missing song of the root music folder from the same place below that root. Its copies
+  // are reported as an export's are (ReportExports): each failure with its reason, then the
+  // total; a run that finds no song missing says "No missing songs".
   void CopyMissingSongs();
-  void CopyMissingFrom(const std::string& sourceRoot);
+  TReportEnd CopyMissingFrom(const std::string& sourceRoot);
 
   // "Select for Export" over a scope (-1 at a level: no restriction). Without an export
   // folder: "Please set the export folder" and editProperties; nothing is exported.

@@ -158,6 +158,8 @@ TEST_F(MaintenanceFlowTest, ShowNewAndMissingSongsThenCopyThemBack) {
   EXPECT_EQ(Lines(), std::vector<std::string>{"Copy " + backup.str() + "/Queen/Jazz/4.mp3  " + paths[3]});
   EXPECT_TRUE(CopiesDone());
   EXPECT_EQ(ReadFileBytes(paths[3]), "from the backup");
+  // The window's timer ends the report with the total once the copy is in place.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Lines().size() == 2 && Lines()[0] == "1 copied, 0 skipped"; }, 5000));
   CloseProgress();
   form->FindMissingSongs1->trigger();
   EXPECT_EQ(Lines(), std::vector<std::string>{"No missing songs"});

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -221,8 +223,28 @@ TEST_F(MaintenanceTest, CopyMissingSongsRestoresFromAnotherTree) {
   ASSERT_TRUE(WaitForIdle(*worker));
   EXPECT_EQ(ReadFileBytes(a), "backup a");
   EXPECT_EQ(ReadFileBytes(b), "backup b");
-  EXPECT_FALSE(fs::exists(lost));  // not in the backup: the copy failed silently
+  EXPECT_FALSE(fs::exists(lost));  // not in the backup
   EXPECT_FALSE(fs::exists(dir.str() + "/elsewhere"));
+  // Once the copies are done the report says why one failed and ends with the total.
+  maintenance->ReportExports();
+  const QStringList lines = progress.Memo()->toPlainText().split('\n');
+  EXPECT_TRUE(lines.contains(QString::fromStdString("ERROR! Copy " + backup + "/Abba/Gold/lost.mp3 failed: " +
+                                                    std::strerror(ENOENT) + ".")))
+      << lines.join('\n').toStdString();
+  EXPECT_EQ(lines.last(), "2 copied, 0 skipped, 1 failed");
+
+  // Found in the backup at last; then nothing is missing, which the report says.
+  dir.write("backup/Abba/Gold/lost.mp3", "backup lost");
+  ui.folderAnswers = {backup};
+  maintenance->CopyMissingSongs();
+  ASSERT_TRUE(WaitForIdle(*worker));
+  maintenance->ReportExports();
+  EXPECT_EQ(progress.Memo()->toPlainText().split('\n').last(), "1 copied, 0 skipped");
+  EXPECT_EQ(ReadFileBytes(lost), "backup lost");
+  ui.folderAnswers = {backup};
+  maintenance->CopyMissingSongs();
+  EXPECT_EQ(progress.Memo()->toPlainText().split('\n').last(), "No missing songs");
+  EXPECT_EQ(worker->PendingCount(), 0);
 }
 
 TEST_F(MaintenanceTest, ExportCopiesTheChosenSongsUnderTheSameFolders) {
@@ -332,7 +354,8 @@ TEST_F(MaintenanceTest, CopiesNeverLeaveTheirTargetFolder) {
   maintenance->CopyMissingSongs();
   ASSERT_TRUE(WaitForIdle(*worker));
   EXPECT_EQ(SortedLines(progress), Sorted({TMaintenance::ClimbLine(climbing, rootMusic),
-                                           TMaintenance::BarLine(dir.str() + "/backup/Bar/A|B/y.mp3")}));
+                                           TMaintenance::BarLine(dir.str() + "/backup/Bar/A|B/y.mp3"),
+                                           "0 copied, 0 skipped, 1 failed"}));
   EXPECT_FALSE(fs::exists(barred));
   EXPECT_FALSE(fs::exists(dir.str() + "/lib/songs/x.mp3"));
 }

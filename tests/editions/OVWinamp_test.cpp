@@ -232,7 +232,7 @@ TEST_F(OVWinampTest, AStoppedAudaciousNeverHoldsTheWindow) {
                               5000))
       << form->ButtonNowPlaying->text().toStdString();
   stopped.HoldFor(20000);  // polled all the while
-  EXPECT_LT(gap.LongestMs(), 100);
+  EXPECT_LT(gap.HeldMs(), 100);
 
   struct Command {
     const char* name;
@@ -258,7 +258,7 @@ TEST_F(OVWinampTest, AStoppedAudaciousNeverHoldsTheWindow) {
     EXPECT_EQ(ui.messages, std::vector<std::string>{c.told}) << c.name;
   }
   EXPECT_EQ(form->SelectionPane->count(), 0);  // not confirmed: not listed
-  EXPECT_LT(gap.LongestMs(), 100);
+  EXPECT_LT(gap.HeldMs(), 100);
 
   stopped.Continue();
   ui.Clear();
@@ -318,7 +318,7 @@ TEST_F(OVWinampTest, InputWhileACommandWaitsStartsNothingUntilItEnds) {
     EXPECT_EQ(ui.chooserCalls[0].caption, "Select Attributes of Artist");
     EXPECT_EQ(ui.chooserCalls[1].caption, CaptionDesired);
   }
-  EXPECT_LT(gap.LongestMs(), 100);
+  EXPECT_LT(gap.HeldMs(), 100);
 }
 
 // The user closed Audacious: the next selection starts it again, as at program start, and

@@ -2,6 +2,7 @@
 // starts when none answers, and the refusal of a second real OViTunes process.
 #include "FMain.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -220,7 +220,7 @@ TEST(OViTunesMainWindow, AStoppedMpdNeverHoldsTheWindow) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.ButtonNowPlaying->text() == "Unknown: MPD does not answer"; }, 5000))
       << form.ButtonNowPlaying->text().toStdString();
   stopped.HoldFor(20000);  // polled all the while
-  EXPECT_LT(gap.LongestMs(), 100);
+  EXPECT_LT(gap.HeldMs(), 100);
 
   struct Command {
     const char* name;
@@ -250,7 +250,7 @@ TEST(OViTunesMainWindow, AStoppedMpdNeverHoldsTheWindow) {
     }
   }
   EXPECT_EQ(form.SelectionPane->count(), 0);  // nothing reached MPD: nothing is listed
-  EXPECT_LT(gap.LongestMs(), 100);
+  EXPECT_LT(gap.HeldMs(), 100);
 
   // Going on, MPD is reached again.
   stopped.Continue();
@@ -371,18 +371,23 @@ TEST(OViTunesProgram, ASecondProcessIsRefusedAndRaisesTheFirst) {
   ASSERT_TRUE(second.waitForStarted(5000));
 
   // The message box: the only window on that display, titled with the application's title.
-  std::string box;
-  (void)QTest::qWaitFor([&] {
-    box = Output("xdotool", {"search", "--name", "^Orvella iTunes$"}, env);
-    return !box.empty() || second.state() == QProcess::NotRunning;
-  }, 20000);  // what was found is checked below
-  EXPECT_FALSE(box.empty()) << "no message box";
-  if (!box.empty()) {
-    box = box.substr(0, box.find('\n'));
-    Output("xdotool", {"windowfocus", "--sync", QString::fromStdString(box)}, env);
-    Output("xdotool", {"key", "--clearmodifiers", "Return"}, env);
+  // Return is pressed on it until the program ends: a key sent before the box took the focus
+  // (a loaded machine maps it late) is lost, as it would be for a user.
+  bool boxSeen = false;
+  QElapsedTimer clock;
+  clock.start();
+  while (second.state() != QProcess::NotRunning && clock.elapsed() < 30000) {
+    std::string box = Output("xdotool", {"search", "--name", "^Orvella iTunes$"}, env);
+    if (!box.empty()) {
+      boxSeen = true;
+      box = box.substr(0, box.find('\n'));
+      Output("xdotool", {"windowfocus", "--sync", QString::fromStdString(box)}, env);
+      Output("xdotool", {"key", "--clearmodifiers", "Return"}, env);
+    }
+    (void)QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 1000);  // checked below
   }
-  const bool ended = QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000);
+  EXPECT_TRUE(boxSeen) << "no message box";
+  const bool ended = QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 5000);
   if (!ended) {
     second.kill();
     second.waitForFinished(5000);

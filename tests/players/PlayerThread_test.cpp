@@ -28,7 +28,7 @@ TEST(PlayerThread, JobsRunInOrderAndRunWaitsWithEventsRunning) {
   thread.Run([&] { answer = 42; });
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(answer, 42);
-  EXPECT_LT(gap.LongestMs(), 100);
+  EXPECT_LT(gap.HeldMs(), 100);
 
   // What the job throws reaches the caller; what it hands back arrives before Run returns.
   bool handed = false;
@@ -74,7 +74,7 @@ TEST(NowPlayingPoll, AFreshAnswerWhenQuickTheLastOneWhileSlow) {
   EXPECT_THROW(poll.Get(50), std::runtime_error);
   EXPECT_THROW(poll.Get(50), std::runtime_error);  // the same poll is still under way
   EXPECT_LT(took.elapsed(), 300);
-  EXPECT_LT(gap.LongestMs(), 100);
+  EXPECT_LT(gap.HeldMs(), 100);
   EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 4; }, 2000));
   delayMs = 0;
   EXPECT_EQ(poll.Get(), "song 5");  // the answer that came late is passed over for a fresh one

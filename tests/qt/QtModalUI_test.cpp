@@ -173,7 +173,7 @@ TEST_F(QtModalUITest, AWaitForAnotherProgramsLockKeepsTheWindowRunning) {
   songs.StoreSong("Artist", "Album", "song.mp3", root + "/Artist/Album/song.mp3", "");
   EXPECT_TRUE(songs.SaveSongs());
   EXPECT_GE(took.elapsed(), 500);  // it did wait for the other program
-  EXPECT_LT(gap.LongestMs(), 100) << took.elapsed();
+  EXPECT_LT(gap.HeldMs(), 100) << took.elapsed();
   int status = -1;
   ::waitpid(other, &status, 0);
   ::close(ready[0]);

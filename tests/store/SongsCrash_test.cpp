@@ -6,6 +6,7 @@
 // is left, which the next save or copy removes.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -256,14 +257,30 @@ TEST_F(Crash, KilledExportsLeaveOnlyWholeFiles) {
   int kills = 0, leftovers = 0, mixed = 0;
   const auto start = std::chrono::steady_clock::now();
   while (kills < Kills && std::chrono::steady_clock::now() - start < 10s) {
+    // The child tells once the first file of its first round is in place, so that the kill
+    // (a few milliseconds later) lands within that round however slow the machine is.
+    int placed[2];
+    ASSERT_EQ(::pipe(placed), 0);
     const pid_t child = Spawn([&] {
+      ::close(placed[0]);
       TutlThreadedFile worker(false);
       for (int round = kills;; ++round) {
         queueRound(worker, round);
-        while (worker.PendingCount() > 0) std::this_thread::sleep_for(1ms);
+        while (worker.PendingCount() > 0) {
+          if (placed[1] >= 0 && worker.PendingCount() < Files) {
+            (void)!::write(placed[1], "x", 1);
+            ::close(placed[1]);
+            placed[1] = -1;
+          }
+          std::this_thread::sleep_for(1ms);
+        }
       }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 150)(random)));
+    ::close(placed[1]);
+    pollfd wait{placed[0], POLLIN, 0};
+    ::poll(&wait, 1, 20000);
+    ::close(placed[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 40)(random)));
     Kill(child);
     ++kills;
     std::set<char> seen;

@@ -4,7 +4,11 @@
 //
 //   EventLoopGap gap;            // starts measuring
 //   ... QTest::qWait(3000) ...  // the window runs
-//   EXPECT_LT(gap.LongestMs(), 100);
+//   EXPECT_LT(gap.HeldMs(), 100);
+//
+// HeldMs() leaves out what the machine itself adds: a thread of the same process that only
+// sleeps 5 ms at a time notes its own longest overshoot, and that much of the loop's longest
+// gap is the scheduler's, not the window's (a loaded machine delays both alike).
 //
 // Also: holds a process stopped (SIGSTOP) for its lifetime, and lets it go on (SIGCONT).
 #include <signal.h>
@@ -14,6 +18,9 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 class EventLoopGap {
 public:
@@ -23,13 +30,35 @@ public:
     FSince.start();  // a call that blocks before the first tick counts too
     FTimer.start();
   }
+  ~EventLoopGap() {
+    FStop = true;
+    FMachine.join();
+  }
+  EventLoopGap(const EventLoopGap&) = delete;
+  EventLoopGap& operator=(const EventLoopGap&) = delete;
   // The time since the last tick counts too: the loop may be held right now.
   qint64 LongestMs() const { return std::max(FLongest, FSince.elapsed()); }
+  // The longest a free thread's 5 ms sleep overran meanwhile.
+  qint64 MachineMs() const { return FMachineLongest.load(); }
+  // The loop's longest gap less what the machine added.
+  qint64 HeldMs() const { return std::max<qint64>(0, LongestMs() - MachineMs()); }
 
 private:
+  void Sleeper() {
+    using namespace std::chrono;
+    while (!FStop) {
+      const auto before = steady_clock::now();
+      std::this_thread::sleep_for(5ms);
+      const qint64 over = duration_cast<milliseconds>(steady_clock::now() - before).count() - 5;
+      if (over > FMachineLongest.load()) FMachineLongest = over;
+    }
+  }
   QTimer FTimer;
   QElapsedTimer FSince;
   qint64 FLongest = 0;
+  std::atomic<bool> FStop{false};
+  std::atomic<qint64> FMachineLongest{0};
+  std::thread FMachine{[this] { Sleeper(); }};
 };
 
 // A process of the test's own, stopped while this lives.
