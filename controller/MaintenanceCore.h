@@ -27,6 +27,7 @@
 #include "store/Songs.h"
 #include "util/utlDeviceNames.h"
 #include "util/utlThreadedFile.h"
+#include "util/utlMessages.h"
 
 // Progress window names, which are also their geometry sections.
 inline constexpr const char* ProgressFindNew = "FFindNew";
@@ -36,8 +37,8 @@ inline constexpr const char* ProgressSelectSongs = "FSelectSongs";
 
 inline constexpr const char* MsgSetExportFolder = "Please set the export folder";
 // What a report that found nothing says, in place of an empty window.
-inline constexpr const char* NoteNoNewSongs = "No new songs";
-inline constexpr const char* NoteNoMissingSongs = "No missing songs";
+inline constexpr const char* NoteNoNewSongs = MsgNoNewSongs;
+inline constexpr const char* NoteNoMissingSongs = MsgNoMissingSongs;
 inline constexpr const char* CaptionSourceRoot = "Select Source Root Folder";
 // The play list an export writes into the export folder when no saved selection was run.
 inline constexpr const char* ExportPlayListName = "Orvella Export.m3u8";

@@ -33,8 +33,12 @@ constexpr const char* kNoAnswer = QT_TRANSLATE_NOOP("Messages", "MPD does not an
 constexpr const char* kRestarted = QT_TRANSLATE_NOOP("Messages", "MPD had ended and was started again");
 // MPD's own error (an output it cannot open, a song it cannot decode), told once, and the
 // now-playing text while it holds MPD.
-constexpr const char* kCannotPlay = "MPD cannot play: ";
-constexpr const char* kNotPlaying = "Not playing: ";
+constexpr const char* kCannotPlay = QT_TRANSLATE_NOOP("Messages", "MPD cannot play: %1");
+constexpr const char* kNotPlaying = QT_TRANSLATE_NOOP("Messages", "Not playing: %1");
+// A template above with MPD's own words in it.
+std::string WithReason(const char* text, const std::string& reason) {
+  return QCoreApplication::translate("Messages", text).arg(QString::fromStdString(reason)).toStdString();
+}
 // Songs kept before they are handed over at once (else when events run, or before any
 // other operation): more than a library holds, so a selection fills the list once.
 constexpr size_t kSongsPerFill = 50000;
@@ -666,7 +670,7 @@ std::string TiTunesAPI::PathOf(const std::string& uri) const {
 void TiTunesAPI::AddSong(const std::string& fileName) {
   if (!FConnected) return;
   if (EndsWithWma(fileName)) {
-    FRefused.push_back({fileName, "Skipped File " + fileName});
+    FRefused.push_back({fileName, QCoreApplication::translate("Messages", "Skipped File %1").arg(QString::fromStdString(fileName)).toStdString()});
   } else {
     FPending.push_back(fileName);
     if (FPending.size() >= kSongsPerFill) {
@@ -719,7 +723,9 @@ void TiTunesAPI::AddEach(mpd_connection* c, const std::vector<std::string>& path
       size_t again = 0;
       const bool byPath = UriOf(paths[failed]).rfind("file://", 0) != 0;
       if (!byPath || !SendSongs(c, paths, failed, failed + 1, again, why, true, toQueue))
-        refused.push_back({paths[failed], "Error on " + paths[failed] + ": " + why});
+        refused.push_back({paths[failed], QCoreApplication::translate("Messages", "Error on %1: %2")
+                                              .arg(QString::fromStdString(paths[failed]), QString::fromStdString(why))
+                                              .toStdString()});
       from = failed + 1;
     }
   }
@@ -903,7 +909,7 @@ void TiTunesAPI::Play() {
   FToldError.clear();
   if (!refused->empty()) {
     FToldError = *refused;
-    Tell(kCannotPlay + *refused);
+    Tell(WithReason(kCannotPlay, *refused));
   }
 }
 
@@ -937,7 +943,7 @@ void TiTunesAPI::NotePlayerError(const std::string& error) {
       return;
     }
     FToldError = error;
-    Tell(kCannotPlay + error);
+    Tell(WithReason(kCannotPlay, error));
   });
 }
 
@@ -961,7 +967,7 @@ std::string TiTunesAPI::AskNowPlaying() {
       NotePlayerError(playerError);
       // Held by its error (stopped at a song it cannot decode, paused at an output it
       // cannot open): not playing, whatever song it names.
-      if (!playerError.empty() && state != MPD_STATE_PLAY) return kNotPlaying + playerError;
+      if (!playerError.empty() && state != MPD_STATE_PLAY) return WithReason(kNotPlaying, playerError);
       ok = true;
       // After stop MPD still names a current song.
       if (state == MPD_STATE_PLAY || state == MPD_STATE_PAUSE) {
