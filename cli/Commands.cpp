@@ -24,6 +24,7 @@
 #include "store/SavedSelections.h"
 #include "store/SongFolders.h"
 #include "store/Songs.h"
+#include "util/i18n/utlShownText.h"
 #include "util/utlReplaceFile.h"
 #include "util/utlThreadedFile.h"
 
@@ -40,9 +41,9 @@ struct ECliFailure {
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // A text in the user's language (source marked with QT_TRANSLATE_NOOP("orvella", ...)), its
-// %1, %2, ... filled in order.
-std::string Text(const char* source, std::initializer_list<std::string> args = {}) {
-  QString text = QCoreApplication::translate("orvella", source);
+// %1, %2, ... filled in order and %n by count, which chooses the plural.
+std::string Text(const char* source, std::initializer_list<std::string> args = {}, int count = -1) {
+  QString text = QCoreApplication::translate("orvella", source, nullptr, count);
   for (const std::string& a : args) text = text.arg(QString::fromStdString(a));
   return text.toStdString();
 }
@@ -217,13 +218,13 @@ TAskedSelection AskedSelection(const QCommandLineParser& parser, TLibrary& lib) 
     if (parser.isSet(*o)) Fail(ExitUsage, Text(QT_TRANSLATE_NOOP("orvella", "--saved takes the place of --%1: give one of them"), {o->names().first().toStdString()}));
   const std::string name = parser.value(OptSaved).toStdString();
   const TSavedSelections all = TSavedSelections::Load(SelectionsFilePath(songs));
-  if (all.Unreadable()) Fail(ExitLibrary, all.ReadError());
+  if (all.Unreadable()) Fail(ExitLibrary, ShownText(all.ReadError()));
   const TSavedSelection* saved = all.Find(name);
   if (!saved) Fail(ExitUsage, Text(QT_TRANSLATE_NOOP("orvella", "no saved selection %1 (orvella saved lists them)"), {Quoted(name)}));
   TAskedSelection asked{{}, saved->MatchAny ? TDesiredMatch::Any : TDesiredMatch::All, saved->Name};
   std::string why;
   if (!ResolveSavedSelection(songs, *saved, asked.Scope, lib.UI.Desired, lib.UI.Unwanted, why))
-    Fail(ExitUsage, SavedSelectionNotRunText(saved->Name, why));
+    Fail(ExitUsage, ShownText(SavedSelectionNotRunText(saved->Name, why)));
   return asked;
 }
 
@@ -334,7 +335,7 @@ int SelectSongs(const QStringList& args) {
   RunSongSelection(songs, lib.UI, asked.Scope, steps, rng, asked.Match);
   if (lib.UI.Showed(MsgNoMatchingSongs)) return ExitNoMatch;
   if (chosen.empty())
-    Fail(ExitNoMatch, Text(QT_TRANSLATE_NOOP("orvella", "the files of all %1 matching songs are missing"), {std::to_string(collected)}));
+    Fail(ExitNoMatch, Text(QT_TRANSLATE_N_NOOP("orvella", "the files of all %n matching songs are missing"), {}, static_cast<int>(collected)));
 
   if (parser.isSet(OptM3u) && parser.value(OptM3u) == "-") {
     const std::string text = PlayListText(PlayListOfSongs(songs, chosen));
@@ -344,8 +345,8 @@ int SelectSongs(const QStringList& args) {
   if (parser.isSet(OptM3u)) {
     WriteM3U8(parser.value(OptM3u), songs, chosen);
     std::fprintf(stderr, "orvella: %s\n",
-                 Text(QT_TRANSLATE_NOOP("orvella", "%1 songs written to %2"),
-                      {std::to_string(chosen.size()), parser.value(OptM3u).toStdString()})
+                 Text(QT_TRANSLATE_N_NOOP("orvella", "%n songs written to %1"), {parser.value(OptM3u).toStdString()},
+                      static_cast<int>(chosen.size()))
                      .c_str());
     return ExitDone;
   }
@@ -406,22 +407,22 @@ int ExportSongs(const QStringList& args) {
   TTerminalLine line(stderr);
   int32_t pending;
   while ((pending = worker.PendingCount()) > 0 && !TConsoleProgress::Interrupted()) {
-    line.Show(FilesToCopyText(pending));
+    line.Show(ShownText(FilesToCopyText(pending)));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   line.Clear();
   worker.Stop();  // finishes the copy in hand; a stop drops the rest
   Finished(ExitDone);
   std::lock_guard<std::mutex> g(failedLock);
-  for (const std::string& f : failed) std::fprintf(stderr, "orvella: %s\n", f.c_str());
+  for (const std::string& f : failed) std::fprintf(stderr, "orvella: %s\n", ShownText(f).c_str());
   // What is in place counts as copied; what a stop dropped as not copied.
   const TExportRun& run = maintenance.LastExport();
   const TutlThreadedFile::TCopyTally tally = worker.Tally(run.Tag);
-  std::fprintf(stderr, "orvella: %s\n", ExportTotal(run, tally).c_str());
+  std::fprintf(stderr, "orvella: %s\n", ShownText(ExportTotal(run, tally)).c_str());
   const int32_t notMade = ExportNotCopied(tally);
   if (TConsoleProgress::Interrupted()) {
     std::fprintf(stderr, "orvella: %s\n",
-                 Text(QT_TRANSLATE_NOOP("orvella", "interrupted, %1 copies not made"), {std::to_string(notMade)}).c_str());
+                 Text(QT_TRANSLATE_N_NOOP("orvella", "interrupted, %n copies not made"), {}, notMade).c_str());
     return ExitInterrupted;
   }
   const bool whole = tally.Failed + run.Refused == 0 && notMade == 0 && !tally.WriteFailed;
@@ -486,10 +487,10 @@ int ListSavedSelections(const QStringList& args) {
   TLibrary lib;
   const std::string path = SelectionsFilePath(*lib.Songs);
   const TSavedSelections all = TSavedSelections::Load(path);
-  if (all.Unreadable()) Fail(ExitLibrary, all.ReadError());
+  if (all.Unreadable()) Fail(ExitLibrary, ShownText(all.ReadError()));
   for (const auto& d : all.Damaged())
     std::fprintf(stderr, "orvella: %s\n",
-                 Text(QT_TRANSLATE_NOOP("orvella", "%1 line %2 skipped: %3"), {path, std::to_string(d.Line), d.Why}).c_str());
+                 Text(QT_TRANSLATE_NOOP("orvella", "%1 line %2 skipped: %3"), {path, std::to_string(d.Line), ShownText(d.Why)}).c_str());
   std::string out;
   for (const TSavedSelection& s : all.Items()) {
     out.append(s.Name).append(1, '\t').append(s.MatchAny ? "any" : "all").append(1, '\t');
@@ -531,7 +532,7 @@ int RunOrvella(const QStringList& args) {
     return f.Code;
   } catch (const std::exception& e) {
     std::fflush(stdout);
-    std::fprintf(stderr, "orvella: %s\n", Text(QT_TRANSLATE_NOOP("orvella", "error: %1"), {e.what()}).c_str());
+    std::fprintf(stderr, "orvella: %s\n", Text(QT_TRANSLATE_NOOP("orvella", "error: %1"), {ShownText(e.what())}).c_str());
     return ExitLibrary;
   }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "controller/SongSelect.h"
+#include "util/i18n/utlShownText.h"
 
 namespace {
 
@@ -24,12 +25,12 @@ std::string WithoutTrailingBlanks(std::string s) {
 
 void TConsoleUI::ShowMessage(const std::string& text) {
   Messages.push_back(text);
-  std::fprintf(stderr, "orvella: %s\n", WithoutTrailingBlanks(text).c_str());
+  std::fprintf(stderr, "orvella: %s\n", WithoutTrailingBlanks(ShownText(text)).c_str());
 }
 
 void TConsoleUI::ShowError(const std::string& text) {
   Errors.push_back(text);
-  std::fprintf(stderr, "orvella: error: %s\n", WithoutTrailingBlanks(text).c_str());
+  std::fprintf(stderr, "orvella: error: %s\n", WithoutTrailingBlanks(ShownText(text)).c_str());
 }
 
 int TConsoleUI::ChooseAttributes(const std::string& caption, const TAttributeList&, std::string& selection, int) {
@@ -58,7 +59,7 @@ void TConsoleProgress::AddLine(const std::string& line) {
   std::fputc(FEnd, FOut);
 }
 
-void TConsoleProgress::AddNote(const std::string& line) { std::fprintf(stderr, "orvella: %s\n", line.c_str()); }
+void TConsoleProgress::AddNote(const std::string& line) { std::fprintf(stderr, "orvella: %s\n", ShownText(line).c_str()); }
 
 void TConsoleProgress::CatchInterrupts() {
   struct sigaction sa {};

@@ -1,7 +1,8 @@
 #pragma once
 // The command line's user: every prompt of the library rules is answered from the command's
-// arguments, messages go to standard error, and a long operation reports its lines to
-// standard output. Nothing here waits for a person.
+// arguments, messages go to standard error in the user's language, and a long operation
+// reports its lines to standard output as they are (English: other programs read them).
+// Nothing here waits for a person.
 #include <atomic>
 #include <cstdio>
 #include <string>

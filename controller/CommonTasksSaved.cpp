@@ -7,6 +7,7 @@
 #include "controller/FSavedSelections.h"
 #include "controller/SongSelect.h"
 #include "store/FieldScan.h"
+#include "util/i18n/utlShownText.h"
 
 namespace {
 
@@ -25,8 +26,10 @@ std::string ProposedName(const TSavedSelection& s) {
     for (size_t at = text.find(','); at != std::string::npos; at = text.find(',', at + 2)) text.insert(at + 1, " ");
     return text;
   };
-  name += s.Desired.empty() ? std::string("All songs") : listed(s.Desired);
-  if (!s.Unwanted.empty()) name += ", not " + listed(s.Unwanted);
+  // The choices' words in the user's language: the name is theirs to keep or change.
+  name += s.Desired.empty() ? QCoreApplication::translate("TCommonTasks", "All songs").toStdString() : listed(s.Desired);
+  if (!s.Unwanted.empty())
+    name = Compose(QCoreApplication::translate("TCommonTasks", "%1, not %2").toStdString(), {name, listed(s.Unwanted)});
   return name;
 }
 
@@ -35,7 +38,7 @@ std::string CheckedName(IModalUI& ui, const std::string& typed) {
   const std::string name(TrimView(typed));
   const std::string problem = SavedSelectionNameProblem(name);
   if (problem.empty()) return name;
-  ui.ShowMessage(QCoreApplication::translate("TCommonTasks", "Not saved: %1").arg(QString::fromStdString(problem)).toStdString());
+  ui.ShowMessage(QCoreApplication::translate("TCommonTasks", "Not saved: %1").arg(QString::fromStdString(ShownText(problem))).toStdString());
   return {};
 }
 

@@ -35,6 +35,7 @@
 #include "controller/FHelp.h"
 #include "controller/LibraryTreeModel.h"
 #include "store/utlTextFileRdr.h"
+#include "util/i18n/utlShownText.h"
 #include "util/qt/utlCaption.h"
 #include "util/qt/utlFormSave.h"
 #include "util/qt/utlNestedWait.h"
@@ -702,7 +703,7 @@ void TFormMainCommon::Timer1Timer() {
   try {
     caption = QString::fromStdString(FTasks->NowPlaying());
   } catch (const std::exception& e) {
-    caption = tr("Unknown: %1").arg(QString::fromStdString(e.what()));
+    caption = tr("Unknown: %1").arg(QString::fromStdString(ShownText(e.what())));
   } catch (...) {
     caption = tr("Unknown: %1").arg(QString());
   }

@@ -9,6 +9,7 @@
 #include "controller/CommonTasks.h"
 #include "store/SavedSelections.h"
 #include "util/qt/utlFormSave.h"
+#include "util/i18n/utlShownText.h"
 
 TFormSavedSelections::TFormSavedSelections(TCommonTasks& tasks, QWidget* parent)
     : QDialog(parent), FTasks(tasks) {
@@ -61,12 +62,12 @@ void TFormSavedSelections::Fill() {
   const auto kept = FList->findItems(current, Qt::MatchExactly);
   FList->setCurrentRow(kept.isEmpty() ? 0 : FList->row(kept.first()));
   QString damaged;
-  if (all.Unreadable()) damaged = QString::fromStdString(all.ReadError());
+  if (all.Unreadable()) damaged = QString::fromStdString(ShownText(all.ReadError()));
   for (const auto& d : all.Damaged())
     damaged += tr("%1Line %2 of %3 is no saved selection (%4); it is kept as it is.")
                    .arg(damaged.isEmpty() ? "" : "\n")
                    .arg(d.Line)
-                   .arg(SelectionsFileName, QString::fromStdString(d.Why));
+                   .arg(SelectionsFileName, QString::fromStdString(ShownText(d.Why)));
   FDamaged->setText(damaged);
   FDamaged->setVisible(!damaged.isEmpty());
   UpdateButtons();

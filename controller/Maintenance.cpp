@@ -17,7 +17,7 @@ int64_t NowMs() {
 }
 
 std::string CopyLine(const std::string& source, const std::string& target) {
-  return "Copy " + source + "  " + target;
+  return Compose(MsgCopyLine, {source, target});
 }
 
 // An export folder that copies can go to: set, and an absolute folder (an empty or
@@ -33,15 +33,17 @@ int32_t ExportNotCopied(const TutlThreadedFile::TCopyTally& tally) {
 }
 
 std::string ExportTotal(const TExportRun& run, const TutlThreadedFile::TCopyTally& tally) {
-  std::string text = std::to_string(tally.Copied) + " copied, " + std::to_string(run.Skipped) + " skipped";
-  const int32_t failed = tally.Failed + run.Refused;
-  if (failed > 0) text += ", " + std::to_string(failed) + " failed";
-  if (const int32_t notCopied = ExportNotCopied(tally)) text += ", " + std::to_string(notCopied) + " not copied";
-  return text;
+  const std::string copied = std::to_string(tally.Copied), skipped = std::to_string(run.Skipped);
+  const int32_t failed = tally.Failed + run.Refused, notCopied = ExportNotCopied(tally);
+  if (failed > 0 && notCopied)
+    return Compose(MsgExportTotalFailedNotCopied, {copied, skipped, std::to_string(failed), std::to_string(notCopied)});
+  if (failed > 0) return Compose(MsgExportTotalFailed, {copied, skipped, std::to_string(failed)});
+  if (notCopied) return Compose(MsgExportTotalNotCopied, {copied, skipped, std::to_string(notCopied)});
+  return Compose(MsgExportTotal, {copied, skipped});
 }
 
 std::string FilesToCopyText(int32_t pending) {
-  return pending > 0 ? std::to_string(pending) + " Files to Copy" : std::string();
+  return pending > 0 ? Compose(MsgFilesToCopy, {}, pending) : std::string();
 }
 
 TMaintenance::TMaintenance(TSongs& songs, TutlThreadedFile& worker, IProgressSink& progress,
@@ -57,11 +59,11 @@ TMaintenance::TMaintenance(TSongs& songs, TutlThreadedFile& worker, IProgressSin
       FMusicExtensions(std::move(musicExtensions)) {}
 
 std::string TMaintenance::BarLine(const std::string& path) {
-  return "Not copied, a name holding \"|\" cannot be queued: " + path;
+  return Compose(MsgBarInName, {path});
 }
 
 std::string TMaintenance::ClimbLine(const std::string& path, const std::string& root) {
-  return "Skipped, the path leads out of " + root + ": " + path;
+  return Compose(MsgClimbsOut, {root, path});
 }
 
 void TMaintenance::LetEventsRun() {
@@ -79,8 +81,7 @@ void TMaintenance::FindNewSongs() {
     if (FolderReadable(FRootMusicFolder))
       FProgress.AddNote(NoteNoNewSongs);
     else
-      FProgress.AddNote(std::string(NoteNoNewSongs) + ": the root music folder " + FRootMusicFolder +
-                        " cannot be read");
+      FProgress.AddNote(Compose(MsgNoNewSongsUnreadable, {FRootMusicFolder}));
   }
   FProgress.FinishProgressWindow();
 }
@@ -91,7 +92,7 @@ TMaintenance::TReportEnd TMaintenance::ScanForNewSongs(const std::string& folder
       folder, FMusicExtensions,
       [this, &end](const std::string& full) {
         if (FSongs.FindSongByPath(full) != 0) return;
-        FProgress.AddLine(full + " NOT found");
+        FProgress.AddLine(Compose(MsgNotFound, {full}));
         ++end.Found;
       },
       [this, &end] {
@@ -116,7 +117,7 @@ TMaintenance::TReportEnd TMaintenance::ListMissingSongs() {
   for (int32_t i = 1; i <= FSongs.SongCount; ++i) {
     const TSongView& song = FSongs.Song(i);
     if (!FileExists(song.FileName)) {
-      FProgress.AddLine(std::string(song.FileName) + " Missing");
+      FProgress.AddLine(Compose(MsgMissing, {song.FileName}));
       ++end.Found;
     }
     end.Stopped = FProgress.StopRequested();
@@ -141,7 +142,7 @@ TMaintenance::TReportEnd TMaintenance::CopyMissingFrom(const std::string& source
   // the report ends with what was copied.
   FRun = TExportRun{};
   FRun.Tag = TutlThreadedFile::NewTag();
-  FRun.Name = "Copy Missing Songs";
+  FRun.EndMessage = MsgCopyMissingEnd;
   FRootDevice = 0;
   FTargetFolders.clear();
   TReportEnd end;
@@ -152,7 +153,7 @@ TMaintenance::TReportEnd TMaintenance::CopyMissingFrom(const std::string& source
       end.Stopped = FProgress.StopRequested();
       if (end.Stopped) break;
       FSongs.GetSong(i, song);
-      FProgress.SetTitle("Checking " + song.FileName);
+      FProgress.SetTitle(Compose(MsgChecking, {song.FileName}));
       if (!FileExists(song.FileName)) {
         const TSongPlacement from = PlaceSong(song.FileName, FRootMusicFolder, sourceRoot);
         if (from.Kind == TSongPlacement::ClimbsOut) {
@@ -256,7 +257,7 @@ void TMaintenance::ReportExports() {
     if (!FProgress.AddLateLine(run.Report, total) && !run.LateLines.empty()) {
       std::string text;
       for (const std::string& line : run.LateLines) text += line + "\n";
-      FUI.ShowError(text + run.Name + ": " + total);
+      FUI.ShowError(text + Compose(run.EndMessage, {total}));
     }
     FWorker.ForgetTally(run.Tag);
     it = FRuns.erase(it);
@@ -281,10 +282,10 @@ void TMaintenance::ExportSong(const TSong& song) {
   while (from < to.Path.size() && to.Path[from] == '/') ++from;
   const std::string relative = DevicePath(std::string_view(to.Path).substr(from), FNames);
   const std::string target = FNames.Restricted ? root + (root.back() == '/' ? "" : "/") + relative : to.Path;
-  FProgress.SetTitle("Checking " + song.FileName);
+  FProgress.SetTitle(Compose(MsgChecking, {song.FileName}));
   const auto [claim, fresh] = FClaimed.try_emplace(DeviceNameKey(target, FNames), song.FileName);
   if (!fresh && claim->second != song.FileName) {
-    FProgress.AddLine("Not copied, on the export device its name is that of " + claim->second + ": " + song.FileName);
+    FProgress.AddLine(Compose(MsgDeviceNameTaken, {claim->second, song.FileName}));
     ++FRun.Refused;
     return;
   }

@@ -27,6 +27,7 @@
 #include "store/Songs.h"
 #include "util/utlDeviceNames.h"
 #include "util/utlThreadedFile.h"
+#include "util/utlMessages.h"
 
 // Progress window names, which are also their geometry sections.
 inline constexpr const char* ProgressFindNew = "FFindNew";
@@ -36,8 +37,8 @@ inline constexpr const char* ProgressSelectSongs = "FSelectSongs";
 
 inline constexpr const char* MsgSetExportFolder = "Please set the export folder";
 // What a report that found nothing says, in place of an empty window.
-inline constexpr const char* NoteNoNewSongs = "No new songs";
-inline constexpr const char* NoteNoMissingSongs = "No missing songs";
+inline constexpr const char* NoteNoNewSongs = MsgNoNewSongs;
+inline constexpr const char* NoteNoMissingSongs = MsgNoMissingSongs;
 inline constexpr const char* CaptionSourceRoot = "Select Source Root Folder";
 // The play list an export writes into the export folder when no saved selection was run.
 inline constexpr const char* ExportPlayListName = "Orvella Export.m3u8";
@@ -51,7 +52,7 @@ struct TExportRun {
   long long Report = 0; // the progress report it wrote into
   size_t FailuresShown = 0;
   std::vector<std::string> LateLines;  // failures its report was no longer there to show
-  std::string Name = "Export";         // what a message about it calls it
+  const char* EndMessage = MsgExportEnd;  // the message its total goes into when its report is gone
 };
 // "N copied, M skipped", then ", F failed" and ", K not copied" when there are any: copied are
 // the files in place, failed those that failed on their own (each said why), not copied

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include "util/i18n/utlShownText.h"
 #include "util/qt/utlFormSave.h"
 #include "util/qt/utlResize.h"
 
@@ -117,7 +118,7 @@ void TProgressWindow::FinishProgressWindow() {
 void TProgressWindow::AddLine(const std::string& line) {
   if (!FMemo) return;
   if (FHasPending) FPendingLines += QLatin1Char('\n');
-  FPendingLines += QString::fromStdString(line);
+  FPendingLines += QString::fromStdString(ShownText(line));  // the operations' lines are English
   FHasPending = true;
 }
 
@@ -136,7 +137,7 @@ void TProgressWindow::FlushLines() {
 }
 
 void TProgressWindow::SetTitle(const std::string& title) {
-  if (FMemoForm) FMemoForm->setWindowTitle(QString::fromStdString(title));
+  if (FMemoForm) FMemoForm->setWindowTitle(QString::fromStdString(ShownText(title)));
 }
 
 void TProgressWindow::ProgressWindowResize() {

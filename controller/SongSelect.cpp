@@ -17,6 +17,7 @@
 #include "store/FieldScan.h"
 #include "store/SongFolders.h"
 #include "util/utlIFifo.h"
+#include "util/utlMessages.h"
 
 void DrawInRandomOrder(const std::vector<int32_t>& indices, std::mt19937& rng,
                        const std::function<void(int32_t)>& handle) {
@@ -149,28 +150,28 @@ bool ResolveSavedSelection(TSongs& songs, const TSavedSelection& saved, TSongSco
   desired.clear();
   unwanted.clear();
   if (!KnownAttributeText(saved.Desired, desired, missing) || !KnownAttributeText(saved.Unwanted, unwanted, missing)) {
-    why = "the attribute \"" + missing + "\" is no longer in the attribute list (AttribFile.txt)";
+    why = Compose(MsgAttributeGone, {missing});
     return false;
   }
   scope = {};
-  auto gone = [&](const char* what, const std::string& name) {
-    why = std::string("the ") + what + " \"" + name + "\" is no longer in the library";
+  auto gone = [&](const char* text, const std::string& name) {
+    why = Compose(text, {name});
     return false;
   };
   if (saved.Artist.empty()) return true;
   scope.Artist = songs.FindArtist(saved.Artist);
-  if (scope.Artist <= 0) return gone("artist", saved.Artist);
+  if (scope.Artist <= 0) return gone(MsgArtistGone, saved.Artist);
   if (saved.Album.empty()) return true;
   scope.Album = songs.FindAlbum(scope.Artist, saved.Album);
-  if (scope.Album <= 0) return gone("album", saved.Album);
+  if (scope.Album <= 0) return gone(MsgAlbumGone, saved.Album);
   if (saved.Song.empty()) return true;
   scope.Song = songs.FindSong(scope.Artist, scope.Album, saved.Song);
-  if (scope.Song <= 0) return gone("song", saved.Song);
+  if (scope.Song <= 0) return gone(MsgSongGone, saved.Song);
   return true;
 }
 
 std::string SavedSelectionNotRunText(const std::string& name, const std::string& why) {
-  return "The saved selection \"" + name + "\" was not run: " + why;
+  return Compose(MsgSelectionNotRun, {name, why});
 }
 
 namespace {

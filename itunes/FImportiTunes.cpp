@@ -9,6 +9,7 @@
 #include "controller/CommonTasks.h"
 #include "store/FieldScan.h"
 #include "store/SongFolders.h"
+#include "util/i18n/utlShownText.h"
 #include "util/qt/utlResize.h"
 
 TFormImportiTunes::TFormImportiTunes(QWidget* parent) : TiTunesStepWindow("FormImportiTunes", parent) {
@@ -64,25 +65,26 @@ void TFormImportiTunes::ImportTrack(const std::string& artistTag, const std::str
           if (TrimView(album).empty()) album = folderAlbum;
           break;
         case TFolderNames::InRoot:
-          AddLog("Passed over, it lies directly in the root music folder: " + location);
+          AddLog(LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "Passed over, it lies directly in the root music folder: %1"),
+                         {location}));
           return;
         case TFolderNames::None: break;
       }
     }
     // A song the store could hold but not read back is not stored: the library must load.
     if (const std::string refused = songs.WhyNoRoomForSong(artist, album, name); !refused.empty()) {
-      AddLog("Error: " + refused);
+      AddLog(LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "Error: %1"), {ShownText(refused)}));
       return;
     }
     try {
       if (songs.StoreSong(artist, album, name, location, attributes) < 1) return;  // refused, and said why
       if (again) return;
       FImported.push_back({artistTag, albumTag, name, location, attributes});
-      AddLog("Adding Loc=" + location + " Artist=" + artist + ", Album=" + album + ", Name=" + name +
-             " Attr=" + attributes);
+      AddLog(LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "Adding Loc=%1 Artist=%2, Album=%3, Name=%4 Attr=%5"),
+                     {location, artist, album, name, attributes}));
       FAdded = true;
     } catch (const std::exception& e) {
-      if (!again) AddLog(std::string("Error: ") + e.what());
+      if (!again) AddLog(LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "Error: %1"), {ShownText(e.what())}));
     }
     return;
   }
@@ -94,7 +96,7 @@ void TFormImportiTunes::ImportTrack(const std::string& artistTag, const std::str
   if (SameNameView(merged, current)) return;
   if (!again) {
     FImported.push_back({artistTag, albumTag, name, location, attributes});
-    AddLog("Updating " + location + " Attributes with " + attributes);
+    AddLog(LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "Updating %1 Attributes with %2"), {location, attributes}));
   }
   songs.SetSongAttributes(index, merged);
 }
@@ -109,7 +111,8 @@ std::string TFormImportiTunes::FitAttributeNames(const std::string& text) {
   while (NextFieldView(text, start, ",", f)) {
     const std::string name(f);
     if (!name.empty() && AttributeNames.IndexOf(name) < 0 && AttributePos(name, kept) == 0 && room-- <= 0) {
-      AddLog("Attribute not added, only " + std::to_string(MaxAttributes) + " are supported: " + name);
+      AddLog(LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "Attribute not added, only %1 are supported: %2"),
+                     {std::to_string(MaxAttributes), name}));
       dropped = true;
       continue;
     }

@@ -34,13 +34,15 @@ void TFormSetTags::Start(TCommonTasks& tasks, TiTunesAPI* library) {
   if (!FJournalProblem.empty()) {
     // Nothing is written without a journal to undo it by: the run ends at once, not complete.
     FIncomplete = true;
-    AddLog("Not started, Match Tags cannot keep its journal: " + FJournalProblem);
+    AddLog(LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "Not started, Match Tags cannot keep its journal: %1"), {FJournalProblem}));
     tasks.UI().ShowMessage(
         tr("Match Tags cannot keep its journal: %1").arg(QString::fromStdString(FJournalProblem)).toStdString());
   } else if (!FIncomplete && (!library || !library->Connected())) {
     FIncomplete = true;
-    const std::string why = library && !library->MpdError().empty() ? library->MpdError() : "no connection to MPD";
-    AddLog("Not started, MPD cannot be reached: " + why);
+    const std::string why = library && !library->MpdError().empty()
+                                ? library->MpdError()
+                                : LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "no connection to MPD"));
+    AddLog(LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "Not started, MPD cannot be reached: %1"), {why}));
     tasks.UI().ShowMessage(tr("MPD cannot be reached: %1").arg(QString::fromStdString(why)).toStdString());
   }
 }
@@ -53,7 +55,7 @@ bool TFormSetTags::NextTrack(std::string& artist, std::string& album, std::strin
     if (!FLibrary->TrackUnreadable(FTrackIndex, location)) return false;
     FListed.insert(location);
     if (FTasks->Songs().FindSongByPath(location) > 0) ++FPassedOver;
-    Log("Passed over, MPD cannot give its tags: " + location);
+    Log(LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "Passed over, MPD cannot give its tags: %1"), {location}));
   }
 }
 
@@ -66,13 +68,14 @@ void TFormSetTags::LogSummary() {
       if (!FListed.count(path)) unlisted.push_back(path);
     }
     if (!unlisted.empty()) {
-      AddLog(std::to_string(unlisted.size()) + " songs are not in MPD's database, MPD cannot read them: ");
+      AddLog(LogText(QT_TRANSLATE_N_NOOP("TiTunesStepWindow", "%n songs are not in MPD's database, MPD cannot read them: "), {},
+                     static_cast<int>(unlisted.size())));
       for (const std::string& path : unlisted) AddLog("  " + path);
       FPassedOver += static_cast<int32_t>(unlisted.size());
     }
   }
-  AddLog(std::to_string(FWritten) + " written, " + std::to_string(FAlreadyRight) + " already right, " +
-         std::to_string(FPassedOver) + " passed over");
+  AddLog(LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "%1 written, %2 already right, %3 passed over"),
+                 {std::to_string(FWritten), std::to_string(FAlreadyRight), std::to_string(FPassedOver)}));
 }
 
 bool TFormSetTags::Step() {
@@ -117,11 +120,11 @@ void TFormSetTags::MatchTrack(const std::string& artist, const std::string& albu
     case TFolderNames::Found: break;
     case TFolderNames::InRoot:
       ++FPassedOver;
-      Log("Passed over, it lies directly in the root music folder: " + location);
+      Log(LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "Passed over, it lies directly in the root music folder: %1"), {location}));
       return;
     case TFolderNames::None:
       ++FPassedOver;
-      Log("Passed over, it lies in no artist folder: " + location);
+      Log(LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "Passed over, it lies in no artist folder: %1"), {location}));
       return;
   }
   // Compared as MPD will report what is written, so that a second run writes nothing.
@@ -134,8 +137,8 @@ void TFormSetTags::MatchTrack(const std::string& artist, const std::string& albu
     return;
   }
   TQueued song;
-  song.Line = "Artist=" + artist + ", MyArtist=" + myArtist + ", Album=" + album + ", MyAlbum=" + myAlbum +
-              ", Name=" + name;
+  song.Line = LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "Artist=%1, MyArtist=%2, Album=%3, MyAlbum=%4, Name=%5"),
+                      {artist, myArtist, album, myAlbum, name});
   song.Write = true;
   song.Index = FTrackIndex;
   song.Artist = myArtist;
@@ -197,18 +200,19 @@ void TFormSetTags::LogQueued(const std::vector<TTagWriteOutcome>& outcomes) {
         FLibrary->TrackTagsWritten(q.Index, q.Artist, q.Album);
         // The song is in place, so written, even when its folder could not be made durable.
         if (!done.FolderProblem.empty())
-          AddLog("Written, but its folder cannot be synced: " + done.FolderProblem + ": " + q.Location);
+          AddLog(LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "Written, but its folder cannot be synced: %1: %2"),
+                         {done.FolderProblem, q.Location}));
         break;
       case TTagWrite::AlreadyRight:
         // MPD reports other values than the file holds (it read the file with another decoder,
         // or not yet again): nothing is written, so a second run writes nothing either.
         ++FAlreadyRight;
-        AddLog("Already right in its file: " + q.Location);
+        AddLog(LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "Already right in its file: %1"), {q.Location}));
         break;
       case TTagWrite::NotWritten:
         ++FPassedOver;
         AddLog(q.Line);
-        AddLog("Not written, " + done.Why + ": " + q.Location);
+        AddLog(LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "Not written, %1: %2"), {done.Why, q.Location}));
         break;
     }
   }
@@ -233,9 +237,9 @@ void TFormSetTags::UndoReported(const TTagChange& change, const std::string& pro
     AddLog(problem);
   } else if (problem.empty()) {
     if (FLibrary) FLibrary->FileTagsChanged(change.Path);
-    AddLog("Undone: " + change.Path);
+    AddLog(LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "Undone: %1"), {change.Path}));
   } else {
-    AddLog("Not undone, " + problem + ": " + change.Path);
+    AddLog(LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "Not undone, %1: %2"), {problem, change.Path}));
   }
 }
 

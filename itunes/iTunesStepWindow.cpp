@@ -11,6 +11,7 @@
 
 #include "controller/CommonTasks.h"
 #include "players/itunes/iTunesAPI.h"
+#include "util/utlMessages.h"
 #include "store/FieldScan.h"
 #include "store/utlTextFileRdr.h"
 #include "util/qt/utlFormSave.h"
@@ -117,7 +118,7 @@ bool TiTunesStepWindow::ReadTrack(std::string& artist, std::string& album, std::
   for (;; ++FTrackIndex) {
     if (FLibrary->GetTrackInfo(FTrackIndex, artist, album, name, location, attributes)) return true;
     if (!FLibrary->TrackUnreadable(FTrackIndex, location)) return false;
-    AddLog("Passed over, MPD cannot give its tags: " + location);
+    AddLog(LogText(QT_TRANSLATE_NOOP("TiTunesStepWindow", "Passed over, MPD cannot give its tags: %1"), {location}));
   }
 }
 
@@ -140,6 +141,10 @@ void TiTunesStepWindow::ShowDone(const QString& text, const QString& incomplete)
   ProgressBar1->hide();
   LabelProcessing->setText(FIncomplete ? incomplete : text);
   LabelITunesLocation->clear();
+}
+
+std::string TiTunesStepWindow::LogText(const char* text, std::initializer_list<std::string_view> args, int count) {
+  return Compose(QCoreApplication::translate("TiTunesStepWindow", text, nullptr, count).toStdString(), args);
 }
 
 void TiTunesStepWindow::AddLog(const std::string& line) {

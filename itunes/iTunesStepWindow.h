@@ -6,9 +6,11 @@
 #include <QStringList>
 #include <QWidget>
 #include <chrono>
+#include <initializer_list>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QLabel;
 class QPlainTextEdit;
@@ -67,6 +69,9 @@ protected:
   // the run ends without completing.
   bool MpdLost();
   void AddLog(const std::string& line);
+  // A log line in the user's language: text (marked in context "TiTunesStepWindow") with its
+  // %1, %2... filled by args as they are (paths, names, reasons) and %n by count.
+  static std::string LogText(const char* text, std::initializer_list<std::string_view> args = {}, int count = -1);
   bool ReadTrack(std::string& artist, std::string& album, std::string& name, std::string& location,
                  std::string& attributes);
   // Log and progress bar above buttons whose top is buttonTop.

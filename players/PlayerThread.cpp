@@ -169,12 +169,17 @@ std::string TNowPlayingPoll::Get(int waitMs) {
 
 std::string RefusedSongsMessage(const std::vector<TRefusedSong>& songs) {
   if (songs.size() == 1) return songs.front().Line;
-  std::string text = std::to_string(songs.size()) + " songs were not added to the player:";
+  const char* head = QT_TRANSLATE_N_NOOP("Messages", "%n songs were not added to the player:");
+  std::string text = QCoreApplication::translate("Messages", head, nullptr, static_cast<int>(songs.size())).toStdString();
   for (const TRefusedSong& s : songs) text += "\n" + s.Line;
   return text;
 }
 
 std::string SongsNotSentMessage(const std::string& reason, size_t count) {
-  return reason + ": " + std::to_string(count) + (count == 1 ? " song" : " songs") +
-         " may not have been added to the player";
+  // reason: a fixed message of the player's (marked in context "Messages").
+  const char* text = count == 1 ? QT_TRANSLATE_N_NOOP("Messages", "%1: %n song may not have been added to the player")
+                                : QT_TRANSLATE_N_NOOP("Messages", "%1: %n songs may not have been added to the player");
+  return QCoreApplication::translate("Messages", text, nullptr, static_cast<int>(count))
+      .arg(QCoreApplication::translate("Messages", reason.c_str()))
+      .toStdString();
 }

@@ -1,4 +1,5 @@
 #include "store/LibraryLock.h"
+#include "util/utlMessages.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -92,9 +93,7 @@ TLibraryLock::TLibraryLock(std::string lockPath, std::chrono::milliseconds wait,
   if (e != 0) {
     // Without the lock another program could write at the same time: the library is
     // only read here.
-    FError = e == EWOULDBLOCK ? "The library is in use by another program; nothing was changed. Lock file: " + FPath
-                              : "The library can only be read here; nothing was changed. Its lock file " + FPath +
-                                    " cannot be opened: " + std::strerror(e);
+    FError = e == EWOULDBLOCK ? Compose(MsgLibraryInUse, {FPath}) : Compose(MsgLockFileUnopenable, {FPath, std::strerror(e)});
     return;
   }
   THeldLock& held = HeldLocks[FPath];

@@ -10,6 +10,7 @@
 #include "Songs.h"
 #include "util/utlReplaceFile.h"
 #include "utlTextFileRdr.h"
+#include "util/utlMessages.h"
 
 namespace fs = std::filesystem;
 
@@ -84,8 +85,8 @@ std::string AttributeText(std::string_view text) {
 }  // namespace
 
 std::string SavedSelectionNameProblem(const std::string& name) {
-  if (TrimView(name).empty()) return "a saved selection needs a name";
-  if (HasLineBreak(name)) return "the name of a saved selection cannot hold a line break";
+  if (TrimView(name).empty()) return MsgSelectionNeedsName;
+  if (HasLineBreak(name)) return MsgSelectionNameLineBreak;
   return {};
 }
 
@@ -104,11 +105,11 @@ std::string SavedSelectionLine(const TSavedSelection& s) {
 bool ParseSavedSelection(const std::string& line, TSavedSelection& s, std::string& why) {
   std::vector<std::string> f;
   if (!SplitFields(line, f)) {
-    why = "a quoted field is not closed where it should be";
+    why = MsgQuoteNotClosed;
     return false;
   }
   if (f.size() < FirstScopeField || f.size() > MostFields) {
-    why = "it has " + std::to_string(f.size()) + (f.size() == 1 ? " field" : " fields") + ", not 4 to 7";
+    why = Compose(f.size() == 1 ? MsgOneField : MsgFields, {}, static_cast<long long>(f.size()));
     return false;
   }
   s = {};
@@ -120,7 +121,7 @@ bool ParseSavedSelection(const std::string& line, TSavedSelection& s, std::strin
   } else if (SameName(f[1], "any")) {
     s.MatchAny = true;
   } else {
-    why = "its second field is \"" + f[1] + "\", not all or any";
+    why = Compose(MsgSecondField, {f[1]});
     return false;
   }
   s.Desired = AttributeText(f[2]);
@@ -130,7 +131,7 @@ bool ParseSavedSelection(const std::string& line, TSavedSelection& s, std::strin
   s.Album = f[5];
   s.Song = f[6];
   if ((!s.Album.empty() && s.Artist.empty()) || (!s.Song.empty() && s.Album.empty())) {
-    why = "its scope names an album without its artist or a song without its album";
+    why = MsgScopeIncomplete;
     return false;
   }
   return true;
@@ -144,7 +145,7 @@ TSavedSelections TSavedSelections::Load(const std::string& path) {
   if (!reader.Opened()) {
     if (exists) {
       result.FUnreadable = true;
-      result.FReadError = "Unable to open file: " + path;
+      result.FReadError = Compose(MsgUnableToOpenFile, {path});
     }
     return result;
   }
@@ -160,7 +161,7 @@ TSavedSelections TSavedSelections::Load(const std::string& path) {
         result.FDamaged.push_back({number, line, why});
       } else if (result.Find(s.Name)) {
         result.FLines.push_back({true, result.FDamaged.size()});
-        result.FDamaged.push_back({number, line, "an earlier line has the name " + s.Name});
+        result.FDamaged.push_back({number, line, Compose(MsgEarlierLineHasName, {s.Name})});
       } else {
         result.FLines.push_back({false, result.FItems.size()});
         result.FItems.push_back(std::move(s));
@@ -241,6 +242,6 @@ bool ChangeSavedSelections(const std::string& path,
   TutlReplacingFile file(path);
   errno = 0;
   if (file.Open() && file.Write(selections.Text()) && file.Commit()) return true;
-  error = "Unable to write " + path + ": " + std::strerror(errno ? errno : EIO);
+  error = Compose(MsgUnableToWrite, {path, std::strerror(errno ? errno : EIO)});
   return false;
 }

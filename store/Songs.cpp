@@ -8,6 +8,7 @@
 
 #include "SongsImpl.h"
 #include "utlTextFileRdr.h"
+#include "util/utlMessages.h"
 
 // ---------------------------------------------------------------------------------------
 // Names
@@ -244,7 +245,7 @@ void TTextStore::Reserve(size_t bytes) {
 // The store
 
 namespace {
-[[noreturn]] void OutOfBounds() { throw ELibraryLimit("Index out of bounds"); }
+[[noreturn]] void OutOfBounds() { throw ELibraryLimit(MsgIndexOutOfBounds); }
 
 bool IsWindowsAbsolute(std::string_view f) {
   const bool drive = f.size() >= 2 && f[1] == ':' &&
@@ -262,7 +263,7 @@ void ReplaceFrom(std::string& s, size_t start, char from, char to) {
 void ListSong(TAlbum& album, int32_t song, const std::string& artist) {
   if (album.SongCount() < MaxSongsPerAlbum) album.SongIndices.push_back(song);
   if (album.SongCount() >= MaxSongsPerAlbum)
-    throw ELibraryLimit("Max Songs per Album: " + artist + " " + album.Name);
+    throw ELibraryLimit(Compose(MsgMaxSongsPerAlbum, {artist, album.Name}));
 }
 
 }  // namespace
@@ -384,11 +385,11 @@ std::string TSongs::WhyNoRoomForSong(std::string artist, std::string album, std:
   const int32_t a = d->FindArtist(artist);
   const int32_t b = a ? d->FindAlbum(a, album) : 0;
   if (b && d->FindSong(a, b, name)) return "";
-  if (SongCount >= MaxSongs - 1) return "Max Songs Exceeded";
+  if (SongCount >= MaxSongs - 1) return MsgMaxSongs;
   if (b && d->Albums[b - 1].SongCount() >= MaxSongsPerAlbum - 1)
-    return "Max Songs per Album: " + d->Artists[a - 1].Name + " " + d->Albums[b - 1].Name;
+    return Compose(MsgMaxSongsPerAlbum, {d->Artists[a - 1].Name, d->Albums[b - 1].Name});
   if (a && !b && d->Artists[a - 1].AlbumCount() >= MaxAlbumsPerArtist)
-    return "Max Albums per Artist: " + d->Artists[a - 1].Name;
+    return Compose(MsgMaxAlbumsPerArtist, {d->Artists[a - 1].Name});
   return "";
 }
 
@@ -399,7 +400,7 @@ int32_t TSongs::StoreSongNames(std::string_view artist, std::string_view album, 
     const int32_t a = d->FindArtist(artist);
     const int32_t s = d->FindSong(a, d->FindAlbum(a, album), name);
     if (s) return s;
-    throw ELibraryLimit("Max Songs Exceeded");
+    throw ELibraryLimit(MsgMaxSongs);
   }
   int32_t a = d->FindArtist(artist);  // AddArtist and AddAlbum, on the clean names
   if (!a) a = ArtistCount = d->NewArtist(artist, NameHash(artist));
@@ -424,7 +425,7 @@ int32_t TSongs::StoreSongNames(std::string_view artist, std::string_view album, 
   d->AlbumSongs[b - 1].Insert(songHash, s);
   d->IndexPath(song.FileName, s);
   if (!attributes.empty()) RegisterAttributeNames(std::string(attributes));
-  if (SongCount >= MaxSongs) throw ELibraryLimit("Max Songs Exceeded");
+  if (SongCount >= MaxSongs) throw ELibraryLimit(MsgMaxSongs);
   ListSong(d->Albums[b - 1], s, d->Artists[a - 1].Name);  // a new song: not listed yet
   return s;
 }
@@ -437,21 +438,18 @@ bool TSongs::AcceptSongText(std::string_view fileName, std::initializer_list<std
     nul = nul || HasNul(t);
   }
   if (breaks || nul) {
-    FUI.ShowMessage(std::string("Not added, a name or the file name holds a ") + (breaks ? "line break: " : "NUL byte: ") +
-                    Printable(fileName));
+    FUI.ShowMessage(Compose(breaks ? MsgNotAddedLineBreak : MsgNotAddedNul, {Printable(fileName)}));
     return false;
   }
   if (AttributeFieldCount(attributes) > MaxAttributes) {
-    FUI.ShowMessage("Currently only " + std::to_string(MaxAttributes) + " Attributes Supported on a song; nothing stored for: " +
-                    std::string(fileName));
+    FUI.ShowMessage(Compose(MsgAttributesNothingStored, {std::to_string(MaxAttributes), fileName}));
     return false;
   }
   return true;
 }
 
 void TSongs::ReportAttributeOverflow(int32_t songs, std::string_view firstFile) {
-  FUI.ShowMessage("Currently only " + std::to_string(MaxAttributes) + " Attributes Supported on a song; " +
-                  std::to_string(songs) + " song(s) did not get them all, the first: " + std::string(firstFile));
+  FUI.ShowMessage(Compose(MsgAttributesOverflow, {std::to_string(MaxAttributes), firstFile}, songs));
 }
 
 void TSongs::GetArtist(int32_t index, TArtist& rec) const { rec = Artist(index); }

@@ -229,7 +229,6 @@ private:
                          std::string newName, std::string& resultName);
   // An attribute prompt's change, and the refusals of one that no longer applies.
   struct TAttributeEdit;
-  static std::string AttributesNotSaved(const std::string& why);
   // False, having said so, when a name the user checked was deleted meanwhile.
   static bool ReportDeletedName(IModalUI& ui, const TAttributeEdit& edit);
   // Merges text into the attributes of the given songs (1-based), up to MaxAttributes each.

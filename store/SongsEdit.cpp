@@ -10,6 +10,7 @@
 #include "Songs.h"
 #include "SongsImpl.h"
 #include "util/utlReplaceFile.h"
+#include "util/utlMessages.h"
 
 namespace {
 // name with the extension of model: name's own one replaced, or model's appended; when model
@@ -90,7 +91,7 @@ void TSongs::EditSongAttributesAt(int32_t index, const std::string& artist, cons
   std::string selection(d->Songs[index - 1].Attributes);
   const std::string shown = selection;
   const std::string name(d->Songs[index - 1].Name);
-  const std::string caption = artist + " " + album + " " + name + " Attributes";
+  const std::string caption = Compose(MsgSongAttributesCaption, {artist, album, name});
   if (FUI.ChooseAttributes(caption, AttributeNames, selection, 2) != 1) return;
   const TAttributeEdit edit(shown, selection);
   // The library may have changed meanwhile (the dialog runs an event loop, another program
@@ -98,8 +99,7 @@ void TSongs::EditSongAttributesAt(int32_t index, const std::string& artist, cons
   Change([&](IModalUI& ui) {
     const int32_t s = FindSongByNames(artist, album, name);
     if (s < 1) {
-      ui.ShowMessage(AttributesNotSaved("the song " + name + " of " + artist + " / " + album +
-                                        " was renamed or removed by another program"));
+      ui.ShowMessage(Compose(MsgSongAttributesGone, {name, artist, album}));
       return SaveNothing;
     }
     if (!ReportDeletedName(ui, edit)) return SaveNothing;
@@ -109,12 +109,10 @@ void TSongs::EditSongAttributesAt(int32_t index, const std::string& artist, cons
   });
 }
 
-std::string TSongs::AttributesNotSaved(const std::string& why) { return "The attributes were not saved: " + why; }
-
 bool TSongs::ReportDeletedName(IModalUI& ui, const TAttributeEdit& edit) {
   const std::string deleted = edit.Deleted();
   if (deleted.empty()) return true;
-  ui.ShowMessage(AttributesNotSaved("the attribute " + deleted + " was deleted by another program"));
+  ui.ShowMessage(Compose(MsgAttributeDeleted, {deleted}));
   return false;
 }
 
@@ -125,7 +123,7 @@ void TSongs::EditAlbumAttributes(const std::string& artist, const std::string& a
   Change([&](IModalUI& ui) {
     const int32_t a = d->FindArtist(artist), b = a ? d->FindAlbum(a, album) : 0;
     if (b < 1) {
-      ui.ShowMessage(AttributesNotSaved("the album " + album + " of " + artist + " is no longer in the library"));
+      ui.ShowMessage(Compose(MsgAlbumAttributesGone, {album, artist}));
       return SaveNothing;
     }
     if (!ReportDeletedName(ui, edit)) return SaveNothing;
@@ -144,7 +142,7 @@ void TSongs::EditArtistAttributes(const std::string& artist) {
   Change([&](IModalUI& ui) {
     const int32_t a = d->FindArtist(artist);
     if (a < 1) {
-      ui.ShowMessage(AttributesNotSaved("the artist " + artist + " is no longer in the library"));
+      ui.ShowMessage(Compose(MsgArtistAttributesGone, {artist}));
       return SaveNothing;
     }
     if (!ReportDeletedName(ui, edit)) return SaveNothing;
@@ -234,6 +232,6 @@ unsigned TSongs::RenameSongNow(const std::string& artist, const std::string& alb
   albumSongs.Insert(NameHash(song.Name), s);
   d->IndexPath(song.FileName, s);
   resultName = newName;
-  FUI.ShowMessage(oldName + " -> " + newName + " Filename: " + newPath);
+  FUI.ShowMessage(Compose(MsgRenamed, {oldName, newName, newPath}));
   return SaveSongList;
 }

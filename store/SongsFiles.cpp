@@ -13,6 +13,7 @@
 #include "util/utlReplaceFile.h"
 #include "util/utlThreadedFile.h"
 #include "utlTextFileRdr.h"
+#include "util/utlMessages.h"
 
 namespace fs = std::filesystem;
 
@@ -210,9 +211,8 @@ void TSongs::LoadSongs(const std::string& dataFolder) {
     }
     FSongsLoaded = true;
     if (nulLines)
-      FUI.ShowMessage("Not read, a name or the file name holds a NUL byte: line " + std::to_string(firstNulLine) +
-                      (nulLines > 1 ? " and " + std::to_string(nulLines - 1) + " more line(s)" : std::string()) +
-                      " of " + path);
+      FUI.ShowMessage(Compose(nulLines > 1 ? MsgNotReadNulMore : MsgNotReadNul, {std::to_string(firstNulLine), path},
+                              nulLines - 1));
     std::sort(d->Overflowed.begin(), d->Overflowed.end());
     const auto songs = std::unique(d->Overflowed.begin(), d->Overflowed.end()) - d->Overflowed.begin();
     if (songs) ReportAttributeOverflow(static_cast<int32_t>(songs), d->FirstOverflow);
@@ -390,13 +390,12 @@ bool TSongs::WriteSongList() {
   ok = ok && file.Commit();
   if (!ok) {
     FUI.ShowMessage("Unable to create database.  Backup file is: SongList.bak");
-    if (!file.HeldBy().empty()) FUI.ShowMessage("Another process holds " + file.HeldBy());
+    if (!file.HeldBy().empty()) FUI.ShowMessage(Compose(MsgAnotherProcessHolds, {file.HeldBy()}));
     return false;
   }
   d->SongListStamp = TFileStamp::Of(path);
   if (left)
-    FUI.ShowMessage("Song Database saved without " + std::to_string(left) +
-                    " song(s) whose name or file name holds a line break, the first: " + firstLeft);
+    FUI.ShowMessage(Compose(MsgSavedWithout, {firstLeft}, left));
   return true;
 }
 
@@ -414,7 +413,7 @@ void TSongs::LoadAttributes() {
       const std::string_view name = TrimView(line);
       if (name.empty()) continue;
       if (++count > MaxAttributes) {
-        FUI.ShowMessage("Currently only " + std::to_string(MaxAttributes) + " Attributes Supported");
+        FUI.ShowMessage(Compose(MsgAttributesSupported, {std::to_string(MaxAttributes)}));
         break;
       }
       AttributeNames.Add(std::string(name));
@@ -451,8 +450,8 @@ bool TSongs::WriteAttribFile() {
   const std::string path = AttribFilePath(), target = FollowLinks(path);
   TutlReplacingFile file(target);
   if (!(OpenLike(file, target) && file.Write(text) && file.Commit())) {
-    FUI.ShowMessage("Unable to save attributes.  File is: " + target +
-                    (file.HeldBy().empty() ? std::string() : "; another process holds " + file.HeldBy()));
+    FUI.ShowMessage(file.HeldBy().empty() ? Compose(MsgUnableToSaveAttributes, {target})
+                                          : Compose(MsgUnableToSaveAttributesHeld, {target, file.HeldBy()}));
     return false;
   }
   d->AttribStamp = TFileStamp::Of(path);

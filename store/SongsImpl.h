@@ -11,6 +11,7 @@
 
 #include "FieldScan.h"
 #include "Songs.h"
+#include "util/utlMessages.h"
 
 // Open-addressing (linear probing) table of record indices. It holds no keys: each slot
 // keeps a 32-bit hash and a 1-based record index, and the caller's match function compares
@@ -292,7 +293,7 @@ struct TSongs::Impl {
   }
   // New records, empty but for their names; the callers keep the store's counts.
   int32_t NewArtist(std::string_view name, uint32_t hash) {
-    if (ArtistsUsed >= MaxSongs) throw ELibraryLimit("Index out of bounds");
+    if (ArtistsUsed >= MaxSongs) throw ELibraryLimit(MsgIndexOutOfBounds);
     std::string keep;  // name may be a stored text that a growing table moves
     if (ArtistsUsed == static_cast<int32_t>(Artists.size())) {
       name = keep.assign(name);
@@ -306,7 +307,7 @@ struct TSongs::Impl {
     return i;
   }
   int32_t NewAlbum(std::string_view name, int32_t artist, uint32_t hash) {
-    if (AlbumsUsed >= MaxSongs) throw ELibraryLimit("Index out of bounds");
+    if (AlbumsUsed >= MaxSongs) throw ELibraryLimit(MsgIndexOutOfBounds);
     std::string keep;
     if (AlbumsUsed == static_cast<int32_t>(Albums.size())) {
       name = keep.assign(name);

@@ -12,6 +12,7 @@
 
 #include "FieldScan.h"
 #include "ModalUI.h"
+#include "util/utlMessages.h"
 
 namespace {
 constexpr size_t BlockSize = 64 * 1024;
@@ -28,7 +29,7 @@ TutlTextFileRdr::TutlTextFileRdr(const std::string& fileName, bool quiet, IModal
   }
   FOpened = FFd >= 0;
   if (FOpened) FBuf.reset(new char[BlockSize]);
-  else if (!FQuiet && ui) ui->ShowError("Unable to open file: " + fileName + std::string(16, ' '));
+  else if (!FQuiet && ui) ui->ShowError(Compose(MsgUnableToOpenFileBox, {fileName}));
 }
 
 TutlTextFileRdr::~TutlTextFileRdr() {
@@ -39,7 +40,7 @@ bool TutlTextFileRdr::Fill() {
   for (;;) {
     const ssize_t n = ::read(FFd, FBuf.get(), BlockSize);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw std::runtime_error("Unable to read file: " + FFileName);
+    if (n < 0) throw std::runtime_error(Compose(MsgUnableToReadFile, {FFileName}));
     FPos = 0;
     FLen = static_cast<size_t>(n);
     return n > 0;

@@ -134,6 +134,327 @@
         <source>Please install iTunes</source>
         <translation>Bitte installieren Sie iTunes</translation>
     </message>
+    <message>
+        <source>MPD cannot play: %1</source>
+        <translation>MPD kann nicht abspielen: %1</translation>
+    </message>
+    <message>
+        <source>Not playing: %1</source>
+        <translation>Keine Wiedergabe: %1</translation>
+    </message>
+    <message>
+        <source>Skipped File %1</source>
+        <translation>Datei übersprungen: %1</translation>
+    </message>
+    <message>
+        <source>Error on %1: %2</source>
+        <translation>Fehler bei %1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n songs were not added to the player:</source>
+        <translation>
+            <numerusform>%n Titel wurde nicht zum Player hinzugefügt:</numerusform>
+            <numerusform>%n Titel wurden nicht zum Player hinzugefügt:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n song may not have been added to the player</source>
+        <translation>
+            <numerusform>%1: %n Titel wurde womöglich nicht zum Player hinzugefügt</numerusform>
+            <numerusform>%1: %n Titel wurden womöglich nicht zum Player hinzugefügt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n songs may not have been added to the player</source>
+        <translation>
+            <numerusform>%1: %n Titel wurde womöglich nicht zum Player hinzugefügt</numerusform>
+            <numerusform>%1: %n Titel wurden womöglich nicht zum Player hinzugefügt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Winamp not found</source>
+        <translation>Winamp nicht gefunden</translation>
+    </message>
+    <message>
+        <source>The library is in use by another program; nothing was changed. Lock file: %1</source>
+        <translation>Die Bibliothek wird von einem anderen Programm benutzt; nichts wurde geändert. Sperrdatei: %1</translation>
+    </message>
+    <message>
+        <source>The library can only be read here; nothing was changed. Its lock file %1 cannot be opened: %2</source>
+        <translation>Die Bibliothek kann hier nur gelesen werden; nichts wurde geändert. Ihre Sperrdatei %1 lässt sich nicht öffnen: %2</translation>
+    </message>
+    <message>
+        <source>Unable to open file: %1                </source>
+        <translation>Datei kann nicht geöffnet werden: %1                </translation>
+    </message>
+    <message>
+        <source>Unable to open file: %1</source>
+        <translation>Datei kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>Unable to read file: %1</source>
+        <translation>Datei kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>Unable to read %1</source>
+        <translation>%1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Unable to write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Unable to write %1: the value of %2 holds a line break</source>
+        <translation>%1 kann nicht geschrieben werden: der Wert von %2 enthält einen Zeilenumbruch</translation>
+    </message>
+    <message>
+        <source>Another process holds %1</source>
+        <translation>Ein anderer Prozess hält %1</translation>
+    </message>
+    <message>
+        <source>a saved selection needs a name</source>
+        <translation>eine gespeicherte Auswahl braucht einen Namen</translation>
+    </message>
+    <message>
+        <source>the name of a saved selection cannot hold a line break</source>
+        <translation>der Name einer gespeicherten Auswahl darf keinen Zeilenumbruch enthalten</translation>
+    </message>
+    <message>
+        <source>a quoted field is not closed where it should be</source>
+        <translation>ein Feld in Anführungszeichen ist nicht dort geschlossen, wo es sein sollte</translation>
+    </message>
+    <message numerus="yes">
+        <source>it has %n field, not 4 to 7</source>
+        <translation>
+            <numerusform>sie hat %n Feld, nicht 4 bis 7</numerusform>
+            <numerusform>sie hat %n Felder, nicht 4 bis 7</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>it has %n fields, not 4 to 7</source>
+        <translation>
+            <numerusform>sie hat %n Feld, nicht 4 bis 7</numerusform>
+            <numerusform>sie hat %n Felder, nicht 4 bis 7</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>its second field is &quot;%1&quot;, not all or any</source>
+        <translation>ihr zweites Feld ist „%1“, nicht all oder any</translation>
+    </message>
+    <message>
+        <source>its scope names an album without its artist or a song without its album</source>
+        <translation>ihr Bereich nennt ein Album ohne seinen Interpreten oder einen Titel ohne sein Album</translation>
+    </message>
+    <message>
+        <source>an earlier line has the name %1</source>
+        <translation>eine frühere Zeile hat den Namen %1</translation>
+    </message>
+    <message>
+        <source>the attribute &quot;%1&quot; is no longer in the attribute list (AttribFile.txt)</source>
+        <translation>das Attribut „%1“ steht nicht mehr in der Attributliste (AttribFile.txt)</translation>
+    </message>
+    <message>
+        <source>the artist &quot;%1&quot; is no longer in the library</source>
+        <translation>der Interpret „%1“ ist nicht mehr in der Bibliothek</translation>
+    </message>
+    <message>
+        <source>the album &quot;%1&quot; is no longer in the library</source>
+        <translation>das Album „%1“ ist nicht mehr in der Bibliothek</translation>
+    </message>
+    <message>
+        <source>the song &quot;%1&quot; is no longer in the library</source>
+        <translation>der Titel „%1“ ist nicht mehr in der Bibliothek</translation>
+    </message>
+    <message>
+        <source>The saved selection &quot;%1&quot; was not run: %2</source>
+        <translation>Die gespeicherte Auswahl „%1“ wurde nicht ausgeführt: %2</translation>
+    </message>
+    <message>
+        <source>Index out of bounds</source>
+        <translation>Index außerhalb des Bereichs</translation>
+    </message>
+    <message>
+        <source>Max Songs Exceeded</source>
+        <translation>Höchstzahl an Titeln überschritten</translation>
+    </message>
+    <message>
+        <source>Max Songs per Album: %1 %2</source>
+        <translation>Höchstzahl an Titeln je Album: %1 %2</translation>
+    </message>
+    <message>
+        <source>Max Albums per Artist: %1</source>
+        <translation>Höchstzahl an Alben je Interpret: %1</translation>
+    </message>
+    <message>
+        <source>Not added, a name or the file name holds a line break: %1</source>
+        <translation>Nicht hinzugefügt, ein Name oder der Dateiname enthält einen Zeilenumbruch: %1</translation>
+    </message>
+    <message>
+        <source>Not added, a name or the file name holds a NUL byte: %1</source>
+        <translation>Nicht hinzugefügt, ein Name oder der Dateiname enthält ein NUL-Byte: %1</translation>
+    </message>
+    <message>
+        <source>Currently only %1 Attributes Supported</source>
+        <translation>Derzeit werden nur %1 Attribute unterstützt</translation>
+    </message>
+    <message>
+        <source>Currently only %1 Attributes Supported on a song; nothing stored for: %2</source>
+        <translation>Derzeit werden nur %1 Attribute je Titel unterstützt; nichts gespeichert für: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>Currently only %1 Attributes Supported on a song; %n song(s) did not get them all, the first: %2</source>
+        <translation>
+            <numerusform>Derzeit werden nur %1 Attribute je Titel unterstützt; %n Titel hat nicht alle erhalten: %2</numerusform>
+            <numerusform>Derzeit werden nur %1 Attribute je Titel unterstützt; %n Titel haben nicht alle erhalten, der erste: %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Not read, a name or the file name holds a NUL byte: line %1 of %2</source>
+        <translation>Nicht gelesen, ein Name oder der Dateiname enthält ein NUL-Byte: Zeile %1 von %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>Not read, a name or the file name holds a NUL byte: line %1 and %n more line(s) of %2</source>
+        <translation>
+            <numerusform>Nicht gelesen, ein Name oder der Dateiname enthält ein NUL-Byte: Zeile %1 und %n weitere Zeile von %2</numerusform>
+            <numerusform>Nicht gelesen, ein Name oder der Dateiname enthält ein NUL-Byte: Zeile %1 und %n weitere Zeilen von %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Song Database saved without %n song(s) whose name or file name holds a line break, the first: %1</source>
+        <translation>
+            <numerusform>Titeldatenbank gespeichert ohne %n Titel, dessen Name oder Dateiname einen Zeilenumbruch enthält: %1</numerusform>
+            <numerusform>Titeldatenbank gespeichert ohne %n Titel, deren Name oder Dateiname einen Zeilenumbruch enthält, der erste: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Unable to save attributes.  File is: %1</source>
+        <translation>Attribute können nicht gespeichert werden.  Datei: %1</translation>
+    </message>
+    <message>
+        <source>Unable to save attributes.  File is: %1; another process holds %2</source>
+        <translation>Attribute können nicht gespeichert werden.  Datei: %1; ein anderer Prozess hält %2</translation>
+    </message>
+    <message>
+        <source>The attributes were not saved: the song %1 of %2 / %3 was renamed or removed by another program</source>
+        <translation>Die Attribute wurden nicht gespeichert: der Titel %1 von %2 / %3 wurde von einem anderen Programm umbenannt oder entfernt</translation>
+    </message>
+    <message>
+        <source>The attributes were not saved: the attribute %1 was deleted by another program</source>
+        <translation>Die Attribute wurden nicht gespeichert: das Attribut %1 wurde von einem anderen Programm gelöscht</translation>
+    </message>
+    <message>
+        <source>The attributes were not saved: the album %1 of %2 is no longer in the library</source>
+        <translation>Die Attribute wurden nicht gespeichert: das Album %1 von %2 ist nicht mehr in der Bibliothek</translation>
+    </message>
+    <message>
+        <source>The attributes were not saved: the artist %1 is no longer in the library</source>
+        <translation>Die Attribute wurden nicht gespeichert: der Interpret %1 ist nicht mehr in der Bibliothek</translation>
+    </message>
+    <message>
+        <source>%1 -&gt; %2 Filename: %3</source>
+        <translation>%1 -&gt; %2 Dateiname: %3</translation>
+    </message>
+    <message>
+        <source>ERROR! Copy %1 failed: %2.</source>
+        <translation>FEHLER! Kopieren von %1 fehlgeschlagen: %2.</translation>
+    </message>
+    <message>
+        <source>ERROR! Write %1 failed: %2.</source>
+        <translation>FEHLER! Schreiben von %1 fehlgeschlagen: %2.</translation>
+    </message>
+    <message>
+        <source>ERROR! Rename %1 failed!</source>
+        <translation>FEHLER! Umbenennen von %1 fehlgeschlagen!</translation>
+    </message>
+    <message numerus="yes">
+        <source>ERROR! Copy %1 failed: %2. Copying stopped, %n file not copied.</source>
+        <translation>
+            <numerusform>FEHLER! Kopieren von %1 fehlgeschlagen: %2. Kopieren angehalten, %n Datei nicht kopiert.</numerusform>
+            <numerusform>FEHLER! Kopieren von %1 fehlgeschlagen: %2. Kopieren angehalten, %n Dateien nicht kopiert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ERROR! Copy %1 failed: %2. Copying stopped, %n files not copied.</source>
+        <translation>
+            <numerusform>FEHLER! Kopieren von %1 fehlgeschlagen: %2. Kopieren angehalten, %n Datei nicht kopiert.</numerusform>
+            <numerusform>FEHLER! Kopieren von %1 fehlgeschlagen: %2. Kopieren angehalten, %n Dateien nicht kopiert.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 Attributes</source>
+        <translation>Attribute von %1 %2 %3</translation>
+    </message>
+    <message>
+        <source>%1 NOT found</source>
+        <translation>%1 NICHT gefunden</translation>
+    </message>
+    <message>
+        <source>%1 Missing</source>
+        <translation>%1 fehlt</translation>
+    </message>
+    <message>
+        <source>No new songs</source>
+        <translation>Keine neuen Titel</translation>
+    </message>
+    <message>
+        <source>No missing songs</source>
+        <translation>Keine fehlenden Titel</translation>
+    </message>
+    <message>
+        <source>No new songs: the root music folder %1 cannot be read</source>
+        <translation>Keine neuen Titel: der Musik-Stammordner %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Checking %1</source>
+        <translation>Prüfe %1</translation>
+    </message>
+    <message>
+        <source>Copy %1  %2</source>
+        <translation>Kopieren %1  %2</translation>
+    </message>
+    <message>
+        <source>Not copied, a name holding &quot;|&quot; cannot be queued: %1</source>
+        <translation>Nicht kopiert, ein Name mit „|“ kann nicht eingereiht werden: %1</translation>
+    </message>
+    <message>
+        <source>Skipped, the path leads out of %1: %2</source>
+        <translation>Übersprungen, der Pfad führt aus %1 hinaus: %2</translation>
+    </message>
+    <message>
+        <source>Not copied, on the export device its name is that of %1: %2</source>
+        <translation>Nicht kopiert, auf dem Exportgerät ist sein Name der von %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 copied, %2 skipped</source>
+        <translation>%1 kopiert, %2 übersprungen</translation>
+    </message>
+    <message>
+        <source>%1 copied, %2 skipped, %3 failed</source>
+        <translation>%1 kopiert, %2 übersprungen, %3 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>%1 copied, %2 skipped, %3 not copied</source>
+        <translation>%1 kopiert, %2 übersprungen, %3 nicht kopiert</translation>
+    </message>
+    <message>
+        <source>%1 copied, %2 skipped, %3 failed, %4 not copied</source>
+        <translation>%1 kopiert, %2 übersprungen, %3 fehlgeschlagen, %4 nicht kopiert</translation>
+    </message>
+    <message>
+        <source>Export: %1</source>
+        <translation>Export: %1</translation>
+    </message>
+    <message>
+        <source>Copy Missing Songs: %1</source>
+        <translation>Fehlende Titel kopieren: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Files to Copy</source>
+        <translation>
+            <numerusform>%n Datei zu kopieren</numerusform>
+            <numerusform>%n Dateien zu kopieren</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>OkCancel</name>
@@ -231,6 +552,14 @@
     <message>
         <source>Unable to save the play list %1: %2</source>
         <translation>Die Wiedergabeliste %1 kann nicht gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>All songs</source>
+        <translation>Alle Titel</translation>
+    </message>
+    <message>
+        <source>%1, not %2</source>
+        <translation>%1, ohne %2</translation>
     </message>
 </context>
 <context>
@@ -761,6 +1090,14 @@ Fügen Sie dann einen Interpretenordner hinzu: Datei &gt; Interpretenordner zur 
         <source>Select Unwanted Attributes</source>
         <translation>Unerwünschte Attribute auswählen</translation>
     </message>
+    <message>
+        <source>Select Attributes of Album</source>
+        <translation>Attribute des Albums auswählen</translation>
+    </message>
+    <message>
+        <source>Select Attributes of Artist</source>
+        <translation>Attribute des Interpreten auswählen</translation>
+    </message>
 </context>
 <context>
     <name>TFormVLC</name>
@@ -817,6 +1154,137 @@ Fügen Sie dann einen Interpretenordner hinzu: Datei &gt; Interpretenordner zur 
     </message>
 </context>
 <context>
+    <name>TTagWriter</name>
+    <message>
+        <source>it cannot be read back</source>
+        <translation>sie lässt sich nicht zurücklesen</translation>
+    </message>
+    <message>
+        <source>it is read only</source>
+        <translation>sie ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>its copy cannot be cut to size</source>
+        <translation>ihre Kopie lässt sich nicht auf die richtige Größe kürzen</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>sie kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>its copy cannot be written</source>
+        <translation>ihre Kopie kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>an Ogg stream of a kind TagLib cannot tag</source>
+        <translation>ein Ogg-Datenstrom einer Art, die TagLib nicht taggen kann</translation>
+    </message>
+    <message>
+        <source>a RealMedia file</source>
+        <translation>eine RealMedia-Datei</translation>
+    </message>
+    <message>
+        <source>a MIDI file</source>
+        <translation>eine MIDI-Datei</translation>
+    </message>
+    <message>
+        <source>a Flash video file</source>
+        <translation>eine Flash-Videodatei</translation>
+    </message>
+    <message>
+        <source>an ADTS AAC stream</source>
+        <translation>ein ADTS-AAC-Datenstrom</translation>
+    </message>
+    <message>
+        <source>MPEG audio</source>
+        <translation>MPEG-Audio</translation>
+    </message>
+    <message>
+        <source>a file of a kind TagLib does not know</source>
+        <translation>eine Datei einer Art, die TagLib nicht kennt</translation>
+    </message>
+    <message>
+        <source>the journal %1 cannot be written: %2</source>
+        <translation>das Protokoll %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>a file that cannot be read</source>
+        <translation>eine Datei, die nicht gelesen werden kann</translation>
+    </message>
+    <message>
+        <source>it cannot be read: %1</source>
+        <translation>sie kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>it is not a file</source>
+        <translation>sie ist keine Datei</translation>
+    </message>
+    <message>
+        <source>it is %1, whose tags TagLib cannot write</source>
+        <translation>sie ist %1, deren Tags TagLib nicht schreiben kann</translation>
+    </message>
+    <message>
+        <source>TagLib cannot read it as the %1 file it looks like</source>
+        <translation>TagLib kann sie nicht als die %1-Datei lesen, nach der sie aussieht</translation>
+    </message>
+    <message>
+        <source>it has %1 names (hard links), and a new file would carry the tags under one of them only</source>
+        <translation>sie hat %1 Namen (harte Links), und eine neue Datei trüge die Tags nur unter einem davon</translation>
+    </message>
+    <message>
+        <source>no copy can be made beside it: %1</source>
+        <translation>daneben lässt sich keine Kopie anlegen: %1</translation>
+    </message>
+    <message>
+        <source>the disk has no room for its copy: %1</source>
+        <translation>auf dem Datenträger ist kein Platz für ihre Kopie: %1</translation>
+    </message>
+    <message>
+        <source>it cannot be copied: %1</source>
+        <translation>sie kann nicht kopiert werden: %1</translation>
+    </message>
+    <message>
+        <source>TagLib cannot write its tags</source>
+        <translation>TagLib kann ihre Tags nicht schreiben</translation>
+    </message>
+    <message>
+        <source>its copy does not read back as a %1 file</source>
+        <translation>ihre Kopie liest sich nicht als %1-Datei zurück</translation>
+    </message>
+    <message>
+        <source>its copy does not read back with the new tags</source>
+        <translation>ihre Kopie liest sich nicht mit den neuen Tags zurück</translation>
+    </message>
+    <message>
+        <source>its copy does not read back with the same audio</source>
+        <translation>ihre Kopie liest sich nicht mit demselben Audio zurück</translation>
+    </message>
+    <message>
+        <source>it changed while its tags were written</source>
+        <translation>sie hat sich geändert, während ihre Tags geschrieben wurden</translation>
+    </message>
+    <message>
+        <source>its copy cannot be synced: %1</source>
+        <translation>ihre Kopie kann nicht synchronisiert werden: %1</translation>
+    </message>
+    <message>
+        <source>the new file cannot take its place: %1</source>
+        <translation>die neue Datei kann nicht an ihre Stelle treten: %1</translation>
+    </message>
+    <message>
+        <source>its folder cannot be synced: %1</source>
+        <translation>ihr Ordner kann nicht synchronisiert werden: %1</translation>
+    </message>
+    <message>
+        <source>its tags cannot be read</source>
+        <translation>ihre Tags können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>its tags changed since the run</source>
+        <translation>ihre Tags haben sich seit dem Lauf geändert</translation>
+    </message>
+</context>
+<context>
     <name>TiTunesStepWindow</name>
     <message>
         <source>iTunes Import</source>
@@ -841,6 +1309,81 @@ Fügen Sie dann einen Interpretenordner hinzu: Datei &gt; Interpretenordner zur 
     <message>
         <source>MPD cannot be reached: %1</source>
         <translation>MPD ist nicht erreichbar: %1</translation>
+    </message>
+    <message>
+        <source>Passed over, it lies directly in the root music folder: %1</source>
+        <translation>Ausgelassen, sie liegt direkt im Musik-Stammordner: %1</translation>
+    </message>
+    <message>
+        <source>Error: %1</source>
+        <translation>Fehler: %1</translation>
+    </message>
+    <message>
+        <source>Adding Loc=%1 Artist=%2, Album=%3, Name=%4 Attr=%5</source>
+        <translation>Hinzufügen Ort=%1 Interpret=%2, Album=%3, Name=%4 Attr=%5</translation>
+    </message>
+    <message>
+        <source>Updating %1 Attributes with %2</source>
+        <translation>Attribute von %1 werden ergänzt um %2</translation>
+    </message>
+    <message>
+        <source>Attribute not added, only %1 are supported: %2</source>
+        <translation>Attribut nicht hinzugefügt, nur %1 werden unterstützt: %2</translation>
+    </message>
+    <message>
+        <source>Not started, Match Tags cannot keep its journal: %1</source>
+        <translation>Nicht gestartet, Tags anpassen kann sein Protokoll nicht führen: %1</translation>
+    </message>
+    <message>
+        <source>no connection to MPD</source>
+        <translation>keine Verbindung zu MPD</translation>
+    </message>
+    <message>
+        <source>Not started, MPD cannot be reached: %1</source>
+        <translation>Nicht gestartet, MPD ist nicht erreichbar: %1</translation>
+    </message>
+    <message>
+        <source>Passed over, MPD cannot give its tags: %1</source>
+        <translation>Ausgelassen, MPD kann ihre Tags nicht liefern: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n songs are not in MPD&apos;s database, MPD cannot read them: </source>
+        <translation>
+            <numerusform>%n Titel ist nicht in der Datenbank von MPD, MPD kann ihn nicht lesen: </numerusform>
+            <numerusform>%n Titel sind nicht in der Datenbank von MPD, MPD kann sie nicht lesen: </numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 written, %2 already right, %3 passed over</source>
+        <translation>%1 geschrieben, %2 bereits richtig, %3 ausgelassen</translation>
+    </message>
+    <message>
+        <source>Passed over, it lies in no artist folder: %1</source>
+        <translation>Ausgelassen, sie liegt in keinem Interpretenordner: %1</translation>
+    </message>
+    <message>
+        <source>Artist=%1, MyArtist=%2, Album=%3, MyAlbum=%4, Name=%5</source>
+        <translation>Interpret=%1, MeinInterpret=%2, Album=%3, MeinAlbum=%4, Name=%5</translation>
+    </message>
+    <message>
+        <source>Written, but its folder cannot be synced: %1: %2</source>
+        <translation>Geschrieben, aber ihr Ordner kann nicht synchronisiert werden: %1: %2</translation>
+    </message>
+    <message>
+        <source>Already right in its file: %1</source>
+        <translation>In ihrer Datei bereits richtig: %1</translation>
+    </message>
+    <message>
+        <source>Not written, %1: %2</source>
+        <translation>Nicht geschrieben, %1: %2</translation>
+    </message>
+    <message>
+        <source>Undone: %1</source>
+        <translation>Rückgängig gemacht: %1</translation>
+    </message>
+    <message>
+        <source>Not undone, %1: %2</source>
+        <translation>Nicht rückgängig gemacht, %1: %2</translation>
     </message>
 </context>
 <context>
@@ -1013,14 +1556,6 @@ und keines der unerwünschten haben, wie Für Player auswählen sie dem Player �
 Titel, deren Datei fehlt, bleiben weg.</translation>
     </message>
     <message>
-        <source>the files of all %1 matching songs are missing</source>
-        <translation>die Dateien aller %1 passenden Titel fehlen</translation>
-    </message>
-    <message>
-        <source>%1 songs written to %2</source>
-        <translation>%1 Titel nach %2 geschrieben</translation>
-    </message>
-    <message>
         <source>Copies the songs that have the desired attributes and none of the unwanted ones
 into the export folder, each to the same place below it as below the root music
 folder, as Select for Export does; files already there are kept. Prints a line per
@@ -1043,10 +1578,6 @@ oder der Name der gespeicherten Auswahl), außer Eigenschaften schaltet sie ab.<
     <message>
         <source>set it with Properties... in an Orvella program</source>
         <translation>legen Sie ihn unter Eigenschaften... in einem Orvella-Programm fest</translation>
-    </message>
-    <message>
-        <source>interrupted, %1 copies not made</source>
-        <translation>unterbrochen, %1 Kopien nicht erstellt</translation>
     </message>
     <message>
         <source>Prints every music file below the root music folder that no library song has,
@@ -1095,6 +1626,27 @@ werden in der Standardfehlerausgabe genannt.</translation>
     <message>
         <source>Print only the paths, each ended with a zero byte instead of a line feed.</source>
         <translation>Nur die Pfade ausgeben, jeden mit einem Nullbyte statt einem Zeilenvorschub beendet.</translation>
+    </message>
+    <message numerus="yes">
+        <source>the files of all %n matching songs are missing</source>
+        <translation>
+            <numerusform>die Datei des %n passenden Titels fehlt</numerusform>
+            <numerusform>die Dateien aller %n passenden Titel fehlen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n songs written to %1</source>
+        <translation>
+            <numerusform>%n Titel nach %1 geschrieben</numerusform>
+            <numerusform>%n Titel nach %1 geschrieben</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>interrupted, %n copies not made</source>
+        <translation>
+            <numerusform>unterbrochen, %n Kopie nicht erstellt</numerusform>
+            <numerusform>unterbrochen, %n Kopien nicht erstellt</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

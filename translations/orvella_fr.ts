@@ -134,6 +134,327 @@
         <source>Please install iTunes</source>
         <translation>Veuillez installer iTunes</translation>
     </message>
+    <message>
+        <source>MPD cannot play: %1</source>
+        <translation>MPD ne peut pas jouer : %1</translation>
+    </message>
+    <message>
+        <source>Not playing: %1</source>
+        <translation>Pas de lecture : %1</translation>
+    </message>
+    <message>
+        <source>Skipped File %1</source>
+        <translation>Fichier ignoré : %1</translation>
+    </message>
+    <message>
+        <source>Error on %1: %2</source>
+        <translation>Erreur sur %1 : %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n songs were not added to the player:</source>
+        <translation>
+            <numerusform>%n morceau n&apos;a pas été ajouté au lecteur :</numerusform>
+            <numerusform>%n morceaux n&apos;ont pas été ajoutés au lecteur :</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n song may not have been added to the player</source>
+        <translation>
+            <numerusform>%1 : %n morceau n&apos;a peut-être pas été ajouté au lecteur</numerusform>
+            <numerusform>%1 : %n morceaux n&apos;ont peut-être pas été ajoutés au lecteur</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n songs may not have been added to the player</source>
+        <translation>
+            <numerusform>%1 : %n morceau n&apos;a peut-être pas été ajouté au lecteur</numerusform>
+            <numerusform>%1 : %n morceaux n&apos;ont peut-être pas été ajoutés au lecteur</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Winamp not found</source>
+        <translation>Winamp introuvable</translation>
+    </message>
+    <message>
+        <source>The library is in use by another program; nothing was changed. Lock file: %1</source>
+        <translation>La bibliothèque est utilisée par un autre programme ; rien n&apos;a été modifié. Fichier de verrou : %1</translation>
+    </message>
+    <message>
+        <source>The library can only be read here; nothing was changed. Its lock file %1 cannot be opened: %2</source>
+        <translation>La bibliothèque ne peut être que lue ici ; rien n&apos;a été modifié. Son fichier de verrou %1 ne peut pas être ouvert : %2</translation>
+    </message>
+    <message>
+        <source>Unable to open file: %1                </source>
+        <translation>Impossible d&apos;ouvrir le fichier : %1                </translation>
+    </message>
+    <message>
+        <source>Unable to open file: %1</source>
+        <translation>Impossible d&apos;ouvrir le fichier : %1</translation>
+    </message>
+    <message>
+        <source>Unable to read file: %1</source>
+        <translation>Impossible de lire le fichier : %1</translation>
+    </message>
+    <message>
+        <source>Unable to read %1</source>
+        <translation>Impossible de lire %1</translation>
+    </message>
+    <message>
+        <source>Unable to write %1: %2</source>
+        <translation>Impossible d&apos;écrire %1 : %2</translation>
+    </message>
+    <message>
+        <source>Unable to write %1: the value of %2 holds a line break</source>
+        <translation>Impossible d&apos;écrire %1 : la valeur de %2 contient un saut de ligne</translation>
+    </message>
+    <message>
+        <source>Another process holds %1</source>
+        <translation>Un autre processus tient %1</translation>
+    </message>
+    <message>
+        <source>a saved selection needs a name</source>
+        <translation>une sélection enregistrée doit avoir un nom</translation>
+    </message>
+    <message>
+        <source>the name of a saved selection cannot hold a line break</source>
+        <translation>le nom d&apos;une sélection enregistrée ne peut pas contenir de saut de ligne</translation>
+    </message>
+    <message>
+        <source>a quoted field is not closed where it should be</source>
+        <translation>un champ entre guillemets n&apos;est pas fermé là où il devrait l&apos;être</translation>
+    </message>
+    <message numerus="yes">
+        <source>it has %n field, not 4 to 7</source>
+        <translation>
+            <numerusform>elle a %n champ, pas 4 à 7</numerusform>
+            <numerusform>elle a %n champs, pas 4 à 7</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>it has %n fields, not 4 to 7</source>
+        <translation>
+            <numerusform>elle a %n champ, pas 4 à 7</numerusform>
+            <numerusform>elle a %n champs, pas 4 à 7</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>its second field is &quot;%1&quot;, not all or any</source>
+        <translation>son deuxième champ est « %1 », pas all ni any</translation>
+    </message>
+    <message>
+        <source>its scope names an album without its artist or a song without its album</source>
+        <translation>sa portée nomme un album sans son artiste ou un morceau sans son album</translation>
+    </message>
+    <message>
+        <source>an earlier line has the name %1</source>
+        <translation>une ligne précédente porte le nom %1</translation>
+    </message>
+    <message>
+        <source>the attribute &quot;%1&quot; is no longer in the attribute list (AttribFile.txt)</source>
+        <translation>l&apos;attribut « %1 » n&apos;est plus dans la liste des attributs (AttribFile.txt)</translation>
+    </message>
+    <message>
+        <source>the artist &quot;%1&quot; is no longer in the library</source>
+        <translation>l&apos;artiste « %1 » n&apos;est plus dans la bibliothèque</translation>
+    </message>
+    <message>
+        <source>the album &quot;%1&quot; is no longer in the library</source>
+        <translation>l&apos;album « %1 » n&apos;est plus dans la bibliothèque</translation>
+    </message>
+    <message>
+        <source>the song &quot;%1&quot; is no longer in the library</source>
+        <translation>le morceau « %1 » n&apos;est plus dans la bibliothèque</translation>
+    </message>
+    <message>
+        <source>The saved selection &quot;%1&quot; was not run: %2</source>
+        <translation>La sélection enregistrée « %1 » n&apos;a pas été lancée : %2</translation>
+    </message>
+    <message>
+        <source>Index out of bounds</source>
+        <translation>Index hors limites</translation>
+    </message>
+    <message>
+        <source>Max Songs Exceeded</source>
+        <translation>Nombre maximal de morceaux dépassé</translation>
+    </message>
+    <message>
+        <source>Max Songs per Album: %1 %2</source>
+        <translation>Nombre maximal de morceaux par album : %1 %2</translation>
+    </message>
+    <message>
+        <source>Max Albums per Artist: %1</source>
+        <translation>Nombre maximal d&apos;albums par artiste : %1</translation>
+    </message>
+    <message>
+        <source>Not added, a name or the file name holds a line break: %1</source>
+        <translation>Non ajouté, un nom ou le nom du fichier contient un saut de ligne : %1</translation>
+    </message>
+    <message>
+        <source>Not added, a name or the file name holds a NUL byte: %1</source>
+        <translation>Non ajouté, un nom ou le nom du fichier contient un octet NUL : %1</translation>
+    </message>
+    <message>
+        <source>Currently only %1 Attributes Supported</source>
+        <translation>Actuellement, seuls %1 attributs sont pris en charge</translation>
+    </message>
+    <message>
+        <source>Currently only %1 Attributes Supported on a song; nothing stored for: %2</source>
+        <translation>Actuellement, seuls %1 attributs par morceau sont pris en charge ; rien n&apos;est enregistré pour : %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>Currently only %1 Attributes Supported on a song; %n song(s) did not get them all, the first: %2</source>
+        <translation>
+            <numerusform>Actuellement, seuls %1 attributs par morceau sont pris en charge ; %n morceau ne les a pas tous reçus : %2</numerusform>
+            <numerusform>Actuellement, seuls %1 attributs par morceau sont pris en charge ; %n morceaux ne les ont pas tous reçus, le premier : %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Not read, a name or the file name holds a NUL byte: line %1 of %2</source>
+        <translation>Non lu, un nom ou le nom du fichier contient un octet NUL : ligne %1 de %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>Not read, a name or the file name holds a NUL byte: line %1 and %n more line(s) of %2</source>
+        <translation>
+            <numerusform>Non lu, un nom ou le nom du fichier contient un octet NUL : ligne %1 et %n autre ligne de %2</numerusform>
+            <numerusform>Non lu, un nom ou le nom du fichier contient un octet NUL : ligne %1 et %n autres lignes de %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Song Database saved without %n song(s) whose name or file name holds a line break, the first: %1</source>
+        <translation>
+            <numerusform>Base des morceaux enregistrée sans %n morceau dont le nom ou le nom de fichier contient un saut de ligne : %1</numerusform>
+            <numerusform>Base des morceaux enregistrée sans %n morceaux dont le nom ou le nom de fichier contient un saut de ligne, le premier : %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Unable to save attributes.  File is: %1</source>
+        <translation>Impossible d&apos;enregistrer les attributs.  Fichier : %1</translation>
+    </message>
+    <message>
+        <source>Unable to save attributes.  File is: %1; another process holds %2</source>
+        <translation>Impossible d&apos;enregistrer les attributs.  Fichier : %1 ; un autre processus tient %2</translation>
+    </message>
+    <message>
+        <source>The attributes were not saved: the song %1 of %2 / %3 was renamed or removed by another program</source>
+        <translation>Les attributs n&apos;ont pas été enregistrés : le morceau %1 de %2 / %3 a été renommé ou retiré par un autre programme</translation>
+    </message>
+    <message>
+        <source>The attributes were not saved: the attribute %1 was deleted by another program</source>
+        <translation>Les attributs n&apos;ont pas été enregistrés : l&apos;attribut %1 a été supprimé par un autre programme</translation>
+    </message>
+    <message>
+        <source>The attributes were not saved: the album %1 of %2 is no longer in the library</source>
+        <translation>Les attributs n&apos;ont pas été enregistrés : l&apos;album %1 de %2 n&apos;est plus dans la bibliothèque</translation>
+    </message>
+    <message>
+        <source>The attributes were not saved: the artist %1 is no longer in the library</source>
+        <translation>Les attributs n&apos;ont pas été enregistrés : l&apos;artiste %1 n&apos;est plus dans la bibliothèque</translation>
+    </message>
+    <message>
+        <source>%1 -&gt; %2 Filename: %3</source>
+        <translation>%1 -&gt; %2 Nom de fichier : %3</translation>
+    </message>
+    <message>
+        <source>ERROR! Copy %1 failed: %2.</source>
+        <translation>ERREUR ! La copie de %1 a échoué : %2.</translation>
+    </message>
+    <message>
+        <source>ERROR! Write %1 failed: %2.</source>
+        <translation>ERREUR ! L&apos;écriture de %1 a échoué : %2.</translation>
+    </message>
+    <message>
+        <source>ERROR! Rename %1 failed!</source>
+        <translation>ERREUR ! Le renommage de %1 a échoué !</translation>
+    </message>
+    <message numerus="yes">
+        <source>ERROR! Copy %1 failed: %2. Copying stopped, %n file not copied.</source>
+        <translation>
+            <numerusform>ERREUR ! La copie de %1 a échoué : %2. Copie arrêtée, %n fichier non copié.</numerusform>
+            <numerusform>ERREUR ! La copie de %1 a échoué : %2. Copie arrêtée, %n fichiers non copiés.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ERROR! Copy %1 failed: %2. Copying stopped, %n files not copied.</source>
+        <translation>
+            <numerusform>ERREUR ! La copie de %1 a échoué : %2. Copie arrêtée, %n fichier non copié.</numerusform>
+            <numerusform>ERREUR ! La copie de %1 a échoué : %2. Copie arrêtée, %n fichiers non copiés.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 Attributes</source>
+        <translation>Attributs de %1 %2 %3</translation>
+    </message>
+    <message>
+        <source>%1 NOT found</source>
+        <translation>%1 INTROUVABLE</translation>
+    </message>
+    <message>
+        <source>%1 Missing</source>
+        <translation>%1 manquant</translation>
+    </message>
+    <message>
+        <source>No new songs</source>
+        <translation>Aucun nouveau morceau</translation>
+    </message>
+    <message>
+        <source>No missing songs</source>
+        <translation>Aucun morceau manquant</translation>
+    </message>
+    <message>
+        <source>No new songs: the root music folder %1 cannot be read</source>
+        <translation>Aucun nouveau morceau : le dossier racine de la musique %1 ne peut pas être lu</translation>
+    </message>
+    <message>
+        <source>Checking %1</source>
+        <translation>Vérification de %1</translation>
+    </message>
+    <message>
+        <source>Copy %1  %2</source>
+        <translation>Copie %1  %2</translation>
+    </message>
+    <message>
+        <source>Not copied, a name holding &quot;|&quot; cannot be queued: %1</source>
+        <translation>Non copié, un nom contenant « | » ne peut pas être mis en file : %1</translation>
+    </message>
+    <message>
+        <source>Skipped, the path leads out of %1: %2</source>
+        <translation>Ignoré, le chemin sort de %1 : %2</translation>
+    </message>
+    <message>
+        <source>Not copied, on the export device its name is that of %1: %2</source>
+        <translation>Non copié, sur le périphérique d&apos;exportation son nom est celui de %1 : %2</translation>
+    </message>
+    <message>
+        <source>%1 copied, %2 skipped</source>
+        <translation>copiés : %1, ignorés : %2</translation>
+    </message>
+    <message>
+        <source>%1 copied, %2 skipped, %3 failed</source>
+        <translation>copiés : %1, ignorés : %2, en échec : %3</translation>
+    </message>
+    <message>
+        <source>%1 copied, %2 skipped, %3 not copied</source>
+        <translation>copiés : %1, ignorés : %2, non copiés : %3</translation>
+    </message>
+    <message>
+        <source>%1 copied, %2 skipped, %3 failed, %4 not copied</source>
+        <translation>copiés : %1, ignorés : %2, en échec : %3, non copiés : %4</translation>
+    </message>
+    <message>
+        <source>Export: %1</source>
+        <translation>Exportation : %1</translation>
+    </message>
+    <message>
+        <source>Copy Missing Songs: %1</source>
+        <translation>Copie des morceaux manquants : %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Files to Copy</source>
+        <translation>
+            <numerusform>%n fichier à copier</numerusform>
+            <numerusform>%n fichiers à copier</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>OkCancel</name>
@@ -231,6 +552,14 @@
     <message>
         <source>Unable to save the play list %1: %2</source>
         <translation>Impossible d&apos;enregistrer la liste de lecture %1 : %2</translation>
+    </message>
+    <message>
+        <source>All songs</source>
+        <translation>Tous les morceaux</translation>
+    </message>
+    <message>
+        <source>%1, not %2</source>
+        <translation>%1, sans %2</translation>
     </message>
 </context>
 <context>
@@ -761,6 +1090,14 @@ Puis ajoutez un dossier d&apos;artiste : Fichier &gt; Ajouter à la bibliothèqu
         <source>Select Unwanted Attributes</source>
         <translation>Choisir les attributs non voulus</translation>
     </message>
+    <message>
+        <source>Select Attributes of Album</source>
+        <translation>Choisir les attributs de l&apos;album</translation>
+    </message>
+    <message>
+        <source>Select Attributes of Artist</source>
+        <translation>Choisir les attributs de l&apos;artiste</translation>
+    </message>
 </context>
 <context>
     <name>TFormVLC</name>
@@ -817,6 +1154,137 @@ Puis ajoutez un dossier d&apos;artiste : Fichier &gt; Ajouter à la bibliothèqu
     </message>
 </context>
 <context>
+    <name>TTagWriter</name>
+    <message>
+        <source>it cannot be read back</source>
+        <translation>il ne peut pas être relu</translation>
+    </message>
+    <message>
+        <source>it is read only</source>
+        <translation>il est en lecture seule</translation>
+    </message>
+    <message>
+        <source>its copy cannot be cut to size</source>
+        <translation>sa copie ne peut pas être ramenée à sa taille</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>il ne peut pas être lu</translation>
+    </message>
+    <message>
+        <source>its copy cannot be written</source>
+        <translation>sa copie ne peut pas être écrite</translation>
+    </message>
+    <message>
+        <source>an Ogg stream of a kind TagLib cannot tag</source>
+        <translation>un flux Ogg dont TagLib ne sait pas écrire les étiquettes</translation>
+    </message>
+    <message>
+        <source>a RealMedia file</source>
+        <translation>un fichier RealMedia</translation>
+    </message>
+    <message>
+        <source>a MIDI file</source>
+        <translation>un fichier MIDI</translation>
+    </message>
+    <message>
+        <source>a Flash video file</source>
+        <translation>un fichier vidéo Flash</translation>
+    </message>
+    <message>
+        <source>an ADTS AAC stream</source>
+        <translation>un flux AAC ADTS</translation>
+    </message>
+    <message>
+        <source>MPEG audio</source>
+        <translation>audio MPEG</translation>
+    </message>
+    <message>
+        <source>a file of a kind TagLib does not know</source>
+        <translation>un fichier d&apos;un type que TagLib ne connaît pas</translation>
+    </message>
+    <message>
+        <source>the journal %1 cannot be written: %2</source>
+        <translation>le journal %1 ne peut pas être écrit : %2</translation>
+    </message>
+    <message>
+        <source>a file that cannot be read</source>
+        <translation>un fichier illisible</translation>
+    </message>
+    <message>
+        <source>it cannot be read: %1</source>
+        <translation>il ne peut pas être lu : %1</translation>
+    </message>
+    <message>
+        <source>it is not a file</source>
+        <translation>ce n&apos;est pas un fichier</translation>
+    </message>
+    <message>
+        <source>it is %1, whose tags TagLib cannot write</source>
+        <translation>c&apos;est %1, dont TagLib ne sait pas écrire les étiquettes</translation>
+    </message>
+    <message>
+        <source>TagLib cannot read it as the %1 file it looks like</source>
+        <translation>TagLib ne peut pas le lire comme le fichier %1 dont il a l’air</translation>
+    </message>
+    <message>
+        <source>it has %1 names (hard links), and a new file would carry the tags under one of them only</source>
+        <translation>il a %1 noms (liens physiques), et un nouveau fichier ne porterait les étiquettes que sous l&apos;un d&apos;eux</translation>
+    </message>
+    <message>
+        <source>no copy can be made beside it: %1</source>
+        <translation>aucune copie ne peut être faite à côté : %1</translation>
+    </message>
+    <message>
+        <source>the disk has no room for its copy: %1</source>
+        <translation>le disque n&apos;a pas de place pour sa copie : %1</translation>
+    </message>
+    <message>
+        <source>it cannot be copied: %1</source>
+        <translation>il ne peut pas être copié : %1</translation>
+    </message>
+    <message>
+        <source>TagLib cannot write its tags</source>
+        <translation>TagLib ne peut pas écrire ses étiquettes</translation>
+    </message>
+    <message>
+        <source>its copy does not read back as a %1 file</source>
+        <translation>sa copie ne se relit pas comme un fichier %1</translation>
+    </message>
+    <message>
+        <source>its copy does not read back with the new tags</source>
+        <translation>sa copie ne se relit pas avec les nouvelles étiquettes</translation>
+    </message>
+    <message>
+        <source>its copy does not read back with the same audio</source>
+        <translation>sa copie ne se relit pas avec le même son</translation>
+    </message>
+    <message>
+        <source>it changed while its tags were written</source>
+        <translation>il a changé pendant l’écriture de ses étiquettes</translation>
+    </message>
+    <message>
+        <source>its copy cannot be synced: %1</source>
+        <translation>sa copie ne peut pas être synchronisée : %1</translation>
+    </message>
+    <message>
+        <source>the new file cannot take its place: %1</source>
+        <translation>le nouveau fichier ne peut pas prendre sa place : %1</translation>
+    </message>
+    <message>
+        <source>its folder cannot be synced: %1</source>
+        <translation>son dossier ne peut pas être synchronisé : %1</translation>
+    </message>
+    <message>
+        <source>its tags cannot be read</source>
+        <translation>ses étiquettes ne peuvent pas être lues</translation>
+    </message>
+    <message>
+        <source>its tags changed since the run</source>
+        <translation>ses étiquettes ont changé depuis le passage</translation>
+    </message>
+</context>
+<context>
     <name>TiTunesStepWindow</name>
     <message>
         <source>iTunes Import</source>
@@ -841,6 +1309,81 @@ Puis ajoutez un dossier d&apos;artiste : Fichier &gt; Ajouter à la bibliothèqu
     <message>
         <source>MPD cannot be reached: %1</source>
         <translation>MPD est injoignable : %1</translation>
+    </message>
+    <message>
+        <source>Passed over, it lies directly in the root music folder: %1</source>
+        <translation>Passé, il se trouve directement dans le dossier racine de la musique : %1</translation>
+    </message>
+    <message>
+        <source>Error: %1</source>
+        <translation>Erreur : %1</translation>
+    </message>
+    <message>
+        <source>Adding Loc=%1 Artist=%2, Album=%3, Name=%4 Attr=%5</source>
+        <translation>Ajout Emplacement=%1 Artiste=%2, Album=%3, Nom=%4 Attr=%5</translation>
+    </message>
+    <message>
+        <source>Updating %1 Attributes with %2</source>
+        <translation>Mise à jour des attributs de %1 avec %2</translation>
+    </message>
+    <message>
+        <source>Attribute not added, only %1 are supported: %2</source>
+        <translation>Attribut non ajouté, seuls %1 sont pris en charge : %2</translation>
+    </message>
+    <message>
+        <source>Not started, Match Tags cannot keep its journal: %1</source>
+        <translation>Non lancé, l&apos;accord des étiquettes ne peut pas tenir son journal : %1</translation>
+    </message>
+    <message>
+        <source>no connection to MPD</source>
+        <translation>pas de connexion à MPD</translation>
+    </message>
+    <message>
+        <source>Not started, MPD cannot be reached: %1</source>
+        <translation>Non lancé, MPD est injoignable : %1</translation>
+    </message>
+    <message>
+        <source>Passed over, MPD cannot give its tags: %1</source>
+        <translation>Passé, MPD ne peut pas donner ses étiquettes : %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n songs are not in MPD&apos;s database, MPD cannot read them: </source>
+        <translation>
+            <numerusform>%n morceau n&apos;est pas dans la base de MPD, MPD ne peut pas le lire : </numerusform>
+            <numerusform>%n morceaux ne sont pas dans la base de MPD, MPD ne peut pas les lire : </numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 written, %2 already right, %3 passed over</source>
+        <translation>écrits : %1, déjà justes : %2, passés : %3</translation>
+    </message>
+    <message>
+        <source>Passed over, it lies in no artist folder: %1</source>
+        <translation>Passé, il ne se trouve dans aucun dossier d&apos;artiste : %1</translation>
+    </message>
+    <message>
+        <source>Artist=%1, MyArtist=%2, Album=%3, MyAlbum=%4, Name=%5</source>
+        <translation>Artiste=%1, MonArtiste=%2, Album=%3, MonAlbum=%4, Nom=%5</translation>
+    </message>
+    <message>
+        <source>Written, but its folder cannot be synced: %1: %2</source>
+        <translation>Écrit, mais son dossier ne peut pas être synchronisé : %1 : %2</translation>
+    </message>
+    <message>
+        <source>Already right in its file: %1</source>
+        <translation>Déjà juste dans son fichier : %1</translation>
+    </message>
+    <message>
+        <source>Not written, %1: %2</source>
+        <translation>Non écrit, %1 : %2</translation>
+    </message>
+    <message>
+        <source>Undone: %1</source>
+        <translation>Annulé : %1</translation>
+    </message>
+    <message>
+        <source>Not undone, %1: %2</source>
+        <translation>Non annulé, %1 : %2</translation>
     </message>
 </context>
 <context>
@@ -1013,14 +1556,6 @@ et aucun des attributs non voulus, comme Choisir pour le lecteur les donne au le
 les morceaux dont le fichier manque sont écartés.</translation>
     </message>
     <message>
-        <source>the files of all %1 matching songs are missing</source>
-        <translation>les fichiers des %1 morceaux choisis manquent tous</translation>
-    </message>
-    <message>
-        <source>%1 songs written to %2</source>
-        <translation>%1 morceaux écrits dans %2</translation>
-    </message>
-    <message>
         <source>Copies the songs that have the desired attributes and none of the unwanted ones
 into the export folder, each to the same place below it as below the root music
 folder, as Select for Export does; files already there are kept. Prints a line per
@@ -1043,10 +1578,6 @@ ou le nom de la sélection enregistrée) sauf si Propriétés la désactive.</tr
     <message>
         <source>set it with Properties... in an Orvella program</source>
         <translation>choisissez-le dans Propriétés... d&apos;un programme Orvella</translation>
-    </message>
-    <message>
-        <source>interrupted, %1 copies not made</source>
-        <translation>interrompu, %1 copies non faites</translation>
     </message>
     <message>
         <source>Prints every music file below the root music folder that no library song has,
@@ -1095,6 +1626,27 @@ sont nommées sur la sortie d&apos;erreur.</translation>
     <message>
         <source>Print only the paths, each ended with a zero byte instead of a line feed.</source>
         <translation>Afficher seulement les chemins, chacun terminé par un octet nul au lieu d&apos;un saut de ligne.</translation>
+    </message>
+    <message numerus="yes">
+        <source>the files of all %n matching songs are missing</source>
+        <translation>
+            <numerusform>le fichier du %n morceau choisi manque</numerusform>
+            <numerusform>les fichiers des %n morceaux choisis manquent tous</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n songs written to %1</source>
+        <translation>
+            <numerusform>%n morceau écrit dans %1</numerusform>
+            <numerusform>%n morceaux écrits dans %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>interrupted, %n copies not made</source>
+        <translation>
+            <numerusform>interrompu, %n copie non faite</numerusform>
+            <numerusform>interrompu, %n copies non faites</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "utlIniFile.h"
 
 #include "utlReplaceFile.h"
+#include "util/utlMessages.h"
 
 #include <sys/stat.h>
 
@@ -116,7 +117,7 @@ TIniText Load(const std::string& fileName, bool throwIfUnreadable) {
   if (!in) {
     struct stat st;
     if (throwIfUnreadable && ::stat(fileName.c_str(), &st) == 0)
-      throw std::runtime_error("Unable to read " + fileName);
+      throw std::runtime_error(Compose(MsgUnableToRead, {fileName}));
     return text;
   }
   std::ostringstream all;
@@ -184,7 +185,7 @@ void Store(const std::string& fileName, const TIniText& text) {
   ok = ok && file.Write(bytes) && file.Commit();
   if (!ok) {
     const int err = errno;
-    throw std::runtime_error("Unable to write " + fileName + ": " + std::strerror(err ? err : EIO));
+    throw std::runtime_error(Compose(MsgUnableToWrite, {fileName, std::strerror(err ? err : EIO)}));
   }
 }
 
@@ -234,7 +235,7 @@ std::optional<int> TutlIniFile::ToInteger(std::string_view value) {
 
 void TutlIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
   if (value.find_first_of("\r\n") != std::string::npos)
-    throw std::runtime_error("Unable to write " + FFileName + ": the value of " + key + " holds a line break");
+    throw std::runtime_error(Compose(MsgValueHoldsLineBreak, {FFileName, key}));
   TIniText text = Load(FFileName, true);
   if (!text.Plain) MakePlain(text);
   const std::string cr = text.CrLf ? "\r" : "";

@@ -1,6 +1,7 @@
 #include "util/utlThreadedFile.h"
 
 #include "util/utlReplaceFile.h"
+#include "util/utlMessages.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -278,7 +279,7 @@ int32_t TutlThreadedFile::TagOf(const std::string& line) {
 
 void TutlThreadedFile::Failed(const std::string& source, const std::string& target, int error,
                               const std::string& tagText) {
-  const std::string message = "ERROR! Copy " + source + " failed: " + std::strerror(error) + ".";
+  const std::string message = Compose(MsgCopyFailed, {source, std::strerror(error)});
   const int32_t tag = TagOf("||||" + tagText);
   if (tag != 0) {
     std::lock_guard<std::mutex> g(FHookLock);
@@ -332,7 +333,7 @@ void TutlThreadedFile::WriteText(const std::string& line) {
   int error = ok ? CheckDevice(target, file.Fd()) : 0;  // not onto the folder a pulled device left
   ok = ok && error == 0 && file.Write(make(lost)) && file.Commit();
   if (!ok && error == 0) error = errno ? errno : EIO;
-  const std::string message = ok ? std::string() : "ERROR! Write " + target + " failed: " + std::strerror(error) + ".";
+  const std::string message = ok ? std::string() : Compose(MsgWriteFailed, {target, std::strerror(error)});
   bool said = false;  // the message that stopped the copies of its run says it already
   if (tag != 0) {
     std::lock_guard<std::mutex> g(FHookLock);
@@ -568,7 +569,7 @@ bool TutlThreadedFile::Carry(const std::string& line, double startTime) {
     bool ok = RenameNoReplace(from, to);
     if (!ok && errno == EXDEV && CopyWholeFile(from, to, true)) ok = ::unlink(from.c_str()) == 0;
     if (ok) TutlReplacingFile::SyncFolderOf(to);
-    else Report("ERROR! Rename " + from + " failed!");
+    else Report(Compose(MsgRenameFailed, {from}));
   } else if (command == "WriteText") {
     WriteText(line);
   } else if (command == "FileTimeStamp") {
@@ -861,9 +862,8 @@ void TutlThreadedFile::StopCopying(const std::string& source, int error) {
 }
 
 void TutlThreadedFile::PublishStop(std::unique_lock<std::mutex>& lock) {
-  const std::string message = "ERROR! Copy " + FStopSource + " failed: " + std::strerror(FStopError) +
-                              ". Copying stopped, " + std::to_string(FNotCopied) +
-                              (FNotCopied == 1 ? " file" : " files") + " not copied.";
+  const std::string message =
+      Compose(FNotCopied == 1 ? MsgCopyingStoppedOne : MsgCopyingStopped, {FStopSource, std::strerror(FStopError)}, FNotCopied);
   FStopped = false;
   lock.unlock();
   {

@@ -29,12 +29,21 @@
 #include <fstream>
 #include <future>
 
+#include <QCoreApplication>
+
+#include "util/utlMessages.h"
 #include "util/utlReplaceFile.h"
 #include "util/utlSettingsFolder.h"
 
 namespace {
 
 std::string Errno() { return std::strerror(errno); }
+
+// Why a song was not written, in the user's language: text (marked in context "TTagWriter")
+// with its %1, %2... filled by args as they are (paths, the system's reasons).
+std::string Said(const char* text, std::initializer_list<std::string_view> args = {}) {
+  return Compose(QCoreApplication::translate("TTagWriter", text).toStdString(), args);
+}
 
 // The file a path names, symbolic links followed; the path itself when it cannot be resolved.
 std::string RealPath(const std::string& path) {
@@ -102,7 +111,7 @@ public:
       for (long end = length(); end > tail && FFailure.empty();) {
         const long n = std::min<long>(kChunk, end - tail);
         end -= n;
-        if (ReadAt(end, buffer.data(), n) != n) Fail("it cannot be read back", EIO);
+        if (ReadAt(end, buffer.data(), n) != n) Fail(QT_TRANSLATE_NOOP("TTagWriter", "it cannot be read back"), EIO);
         WriteAt(end + grow, buffer.data(), n);
       }
     } else if (data.size() < replace) {
@@ -115,7 +124,7 @@ public:
     std::vector<char> buffer(kChunk);
     for (long from = static_cast<long>(start + length); from < size && FFailure.empty();) {
       const long n = std::min<long>(kChunk, size - from);
-      if (ReadAt(from, buffer.data(), n) != n) Fail("it cannot be read back", EIO);
+      if (ReadAt(from, buffer.data(), n) != n) Fail(QT_TRANSLATE_NOOP("TTagWriter", "it cannot be read back"), EIO);
       WriteAt(from - static_cast<long>(length), buffer.data(), n);
       from += n;
     }
@@ -134,8 +143,8 @@ public:
   }
   void truncate(long length) override {
     if (!FFailure.empty()) return;
-    if (!FWritable) return Fail("it is read only", EBADF);
-    if (::ftruncate(FFd, length) != 0) Fail("its copy cannot be cut to size", errno);
+    if (!FWritable) return Fail(QT_TRANSLATE_NOOP("TTagWriter", "it is read only"), EBADF);
+    if (::ftruncate(FFd, length) != 0) Fail(QT_TRANSLATE_NOOP("TTagWriter", "its copy cannot be cut to size"), errno);
   }
 
 private:
@@ -145,7 +154,7 @@ private:
     while (done < length) {
       const ssize_t n = ::pread(FFd, data + done, length - done, offset + static_cast<long>(done));
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) Fail("it cannot be read", errno);
+      if (n < 0) Fail(QT_TRANSLATE_NOOP("TTagWriter", "it cannot be read"), errno);
       if (n <= 0) break;
       done += static_cast<unsigned long>(n);
     }
@@ -153,17 +162,17 @@ private:
   }
   bool WriteAt(long offset, const char* data, unsigned long length) {
     if (!FFailure.empty()) return false;
-    if (!FWritable) return Fail("it is read only", EBADF), false;
+    if (!FWritable) return Fail(QT_TRANSLATE_NOOP("TTagWriter", "it is read only"), EBADF), false;
     for (unsigned long done = 0; done < length;) {
       const ssize_t n = ::pwrite(FFd, data + done, length - done, offset + static_cast<long>(done));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return Fail("its copy cannot be written", n < 0 ? errno : ENOSPC), false;
+      if (n <= 0) return Fail(QT_TRANSLATE_NOOP("TTagWriter", "its copy cannot be written"), n < 0 ? errno : ENOSPC), false;
       done += static_cast<unsigned long>(n);
     }
     return true;
   }
   void Fail(const char* what, int error) {
-    if (FFailure.empty()) FFailure = std::string(what) + ": " + std::strerror(error);
+    if (FFailure.empty()) FFailure = Said(what) + ": " + std::strerror(error);
   }
 
   int FFd;
@@ -205,7 +214,7 @@ TSniffed Sniff(TagLib::IOStream& s) {
     if (At(b, packet, "OpusHead", 8)) return {TKind::OggOpus, "Ogg Opus"};
     if (At(b, packet, "\x7f" "FLAC", 5)) return {TKind::OggFlac, "Ogg FLAC"};
     if (At(b, packet, "Speex   ", 8)) return {TKind::OggSpeex, "Ogg Speex"};
-    return {TKind::NotTaggable, "an Ogg stream of a kind TagLib cannot tag"};
+    return {TKind::NotTaggable, QT_TRANSLATE_NOOP("TTagWriter", "an Ogg stream of a kind TagLib cannot tag")};
   }
   if (At(b, 4, "ftyp", 4)) return {TKind::Mp4, "MP4"};
   if (At(b, 0, "RIFF", 4) && At(b, 8, "WAVE", 4)) return {TKind::Wav, "WAV"};
@@ -215,13 +224,13 @@ TSniffed Sniff(TagLib::IOStream& s) {
   if (At(b, 0, "wvpk", 4)) return {TKind::WavPack, "WavPack"};
   if (At(b, 0, "TTA1", 4)) return {TKind::TrueAudio, "TrueAudio"};
   if (At(b, 0, "MPCK", 4) || At(b, 0, "MP+", 3)) return {TKind::Mpc, "Musepack"};
-  if (At(b, 0, ".RMF", 4) || At(b, 0, ".ra\xfd", 4)) return {TKind::NotTaggable, "a RealMedia file"};
-  if (At(b, 0, "MThd", 4) || (At(b, 0, "RIFF", 4) && At(b, 8, "RMID", 4))) return {TKind::NotTaggable, "a MIDI file"};
-  if (At(b, 0, "FLV", 3)) return {TKind::NotTaggable, "a Flash video file"};
-  if (u(0) == 0xff && (u(1) & 0xf6) == 0xf0) return {TKind::NotTaggable, "an ADTS AAC stream"};
-  if (u(0) == 0xff && (u(1) & 0xe0) == 0xe0 && ((u(1) >> 1) & 3) != 0) return {TKind::Mpeg, "MPEG audio"};
-  if (id3v2) return {TKind::Mpeg, "MPEG audio"};  // TagLib looks further for its first frame
-  return {TKind::Unknown, "a file of a kind TagLib does not know"};
+  if (At(b, 0, ".RMF", 4) || At(b, 0, ".ra\xfd", 4)) return {TKind::NotTaggable, QT_TRANSLATE_NOOP("TTagWriter", "a RealMedia file")};
+  if (At(b, 0, "MThd", 4) || (At(b, 0, "RIFF", 4) && At(b, 8, "RMID", 4))) return {TKind::NotTaggable, QT_TRANSLATE_NOOP("TTagWriter", "a MIDI file")};
+  if (At(b, 0, "FLV", 3)) return {TKind::NotTaggable, QT_TRANSLATE_NOOP("TTagWriter", "a Flash video file")};
+  if (u(0) == 0xff && (u(1) & 0xf6) == 0xf0) return {TKind::NotTaggable, QT_TRANSLATE_NOOP("TTagWriter", "an ADTS AAC stream")};
+  if (u(0) == 0xff && (u(1) & 0xe0) == 0xe0 && ((u(1) >> 1) & 3) != 0) return {TKind::Mpeg, QT_TRANSLATE_NOOP("TTagWriter", "MPEG audio")};
+  if (id3v2) return {TKind::Mpeg, QT_TRANSLATE_NOOP("TTagWriter", "MPEG audio")};  // TagLib looks further for its first frame
+  return {TKind::Unknown, QT_TRANSLATE_NOOP("TTagWriter", "a file of a kind TagLib does not know")};
 }
 
 std::unique_ptr<TagLib::File> OpenKind(TKind kind, TagLib::IOStream* s) {
@@ -331,7 +340,7 @@ std::string JournalLine(const TTagChange& c) {
 // Replaces the whole journal with text.
 std::string ReplaceJournal(const std::string& path, const std::string& text) {
   TutlReplacingFile file(path);
-  if (!file.Open() || !file.Write(text) || !file.Commit()) return "the journal " + path + " cannot be written: " + Errno();
+  if (!file.Open() || !file.Write(text) || !file.Commit()) return Said(QT_TRANSLATE_NOOP("TTagWriter", "the journal %1 cannot be written: %2"), {path, Errno()});
   return "";
 }
 
@@ -339,7 +348,7 @@ std::string ReplaceJournal(const std::string& path, const std::string& text) {
 
 TSongKind SniffSongKind(const std::string& path) {
   TFd fd(::open(RealPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return {"a file that cannot be read", false};
+  if (fd.get() < 0) return {QT_TRANSLATE_NOOP("TTagWriter", "a file that cannot be read"), false};
   TFdStream s(fd.get(), path, false);
   const TSniffed k = Sniff(s);
   return {k.Name, k.Kind != TKind::Unknown && k.Kind != TKind::NotTaggable};
@@ -391,31 +400,31 @@ bool Prepare(TPrepared& p) {
   p.Target = RealPath(p.Job->Path);
   p.In = std::make_unique<TFd>(::open(p.Target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   const int in = p.In->get();
-  if (in < 0) return notWritten("it cannot be read: " + Errno());
-  if (::fstat(in, &p.Before) != 0) return notWritten("it cannot be read: " + Errno());
-  if (!S_ISREG(p.Before.st_mode)) return notWritten("it is not a file");
+  if (in < 0) return notWritten(Said(QT_TRANSLATE_NOOP("TTagWriter", "it cannot be read: %1"), {Errno()}));
+  if (::fstat(in, &p.Before) != 0) return notWritten(Said(QT_TRANSLATE_NOOP("TTagWriter", "it cannot be read: %1"), {Errno()}));
+  if (!S_ISREG(p.Before.st_mode)) return notWritten(Said(QT_TRANSLATE_NOOP("TTagWriter", "it is not a file")));
 
   // The song's own tags, read as what its content is.
   TFdStream stream(in, p.Target, false);
   const TSniffed kind = Sniff(stream);
   if (kind.Kind == TKind::Unknown || kind.Kind == TKind::NotTaggable)
-    return notWritten("it is " + kind.Name + ", whose tags TagLib cannot write");
+    return notWritten(Said(QT_TRANSLATE_NOOP("TTagWriter", "it is %1, whose tags TagLib cannot write"), {Said(kind.Name.c_str())}));
   std::unique_ptr<TagLib::File> f = OpenKind(kind.Kind, &stream);
-  if (!ReadState(f.get(), p.Old)) return notWritten("TagLib cannot read it as the " + kind.Name + " file it looks like");
+  if (!ReadState(f.get(), p.Old)) return notWritten(Said(QT_TRANSLATE_NOOP("TTagWriter", "TagLib cannot read it as the %1 file it looks like"), {Said(kind.Name.c_str())}));
   if (!stream.Failure().empty()) return notWritten(stream.Failure());
   if (p.Old.Artist == p.Job->Artist && p.Old.Album == p.Job->Album) return stop(TTagWrite::AlreadyRight, "");
 
   if (p.Before.st_nlink > 1)
-    return notWritten("it has " + std::to_string(p.Before.st_nlink) +
-                      " names (hard links), and a new file would carry the tags under one of them only");
+    return notWritten(Said(QT_TRANSLATE_NOOP("TTagWriter", "it has %1 names (hard links), and a new file would carry the tags under one of them only"),
+                           {std::to_string(p.Before.st_nlink)}));
   p.Out = std::make_unique<TutlReplacingFile>(p.Target);
-  if (!p.Out->Open(true)) return notWritten("no copy can be made beside it: " + Errno());
+  if (!p.Out->Open(true)) return notWritten(Said(QT_TRANSLATE_NOOP("TTagWriter", "no copy can be made beside it: %1"), {Errno()}));
   const int out = p.Out->Fd();
   // The copy's room is taken before anything is written: a full disk or a quota stops here.
   if (::fallocate(out, FALLOC_FL_KEEP_SIZE, 0, p.Before.st_size + kTagRoom) != 0 && errno != EOPNOTSUPP &&
       errno != ENOSYS)
-    return notWritten("the disk has no room for its copy: " + Errno());
-  if (!CopyBytes(in, out, p.Before.st_size)) return notWritten("it cannot be copied: " + Errno());
+    return notWritten(Said(QT_TRANSLATE_NOOP("TTagWriter", "the disk has no room for its copy: %1"), {Errno()}));
+  if (!CopyBytes(in, out, p.Before.st_size)) return notWritten(Said(QT_TRANSLATE_NOOP("TTagWriter", "it cannot be copied: %1"), {Errno()}));
   ::fchmod(out, p.Before.st_mode & 07777);
   if (::fchown(out, p.Before.st_uid, p.Before.st_gid) != 0) {
     // Only the owner's group may be given away: the file stays the writer's own.
@@ -427,7 +436,7 @@ bool Prepare(TPrepared& p) {
   f->tag()->setAlbum(Utf8(p.Job->Album));
   const bool saved = SaveKeepingKinds(kind.Kind, *f);
   if (!stream.Failure().empty()) return notWritten(stream.Failure());
-  if (!saved) return notWritten("TagLib cannot write its tags");
+  if (!saved) return notWritten(Said(QT_TRANSLATE_NOOP("TTagWriter", "TagLib cannot write its tags")));
   ::ftruncate(out, stream.length());  // gives back the room taken beyond the end
   f.reset();
 
@@ -435,11 +444,11 @@ bool Prepare(TPrepared& p) {
   TFdStream copy(out, p.Target, false);
   TSongState now;
   if (!ReadState(OpenKind(kind.Kind, &copy).get(), now) || !copy.Failure().empty())
-    return notWritten("its copy does not read back as a " + kind.Name + " file");
+    return notWritten(Said(QT_TRANSLATE_NOOP("TTagWriter", "its copy does not read back as a %1 file"), {Said(kind.Name.c_str())}));
   if (now.Artist != p.Job->Artist || now.Album != p.Job->Album)
-    return notWritten("its copy does not read back with the new tags");
+    return notWritten(Said(QT_TRANSLATE_NOOP("TTagWriter", "its copy does not read back with the new tags")));
   if (now.LengthMs != p.Old.LengthMs || now.SampleRate != p.Old.SampleRate || now.Channels != p.Old.Channels)
-    return notWritten("its copy does not read back with the same audio");
+    return notWritten(Said(QT_TRANSLATE_NOOP("TTagWriter", "its copy does not read back with the same audio")));
   p.Waiting = true;
   return true;
 }
@@ -489,7 +498,7 @@ void CommitGroup(const std::vector<TPrepared*>& group, const TBeforeTagCommits& 
       continue;
     }
     p->Waiting = false;
-    p->Outcome = Ended(TTagWrite::NotWritten, "it changed while its tags were written");
+    p->Outcome = Ended(TTagWrite::NotWritten, Said(QT_TRANSLATE_NOOP("TTagWriter", "it changed while its tags were written")));
   }
   if (waiting.empty()) return;
   std::vector<TTagChange> changes;
@@ -511,11 +520,12 @@ void CommitGroup(const std::vector<TPrepared*>& group, const TBeforeTagCommits& 
     if (!refused.empty()) {
       p.Outcome = Ended(TTagWrite::NotWritten, refused);
     } else if (syncErrors[i] != 0) {
-      p.Outcome = Ended(TTagWrite::NotWritten, std::string("its copy cannot be synced: ") + std::strerror(syncErrors[i]));
+      p.Outcome = Ended(TTagWrite::NotWritten,
+                        Said(QT_TRANSLATE_NOOP("TTagWriter", "its copy cannot be synced: %1"), {std::strerror(syncErrors[i])}));
     } else if (!StillTheSong(p)) {
-      p.Outcome = Ended(TTagWrite::NotWritten, "it changed while its tags were written");
+      p.Outcome = Ended(TTagWrite::NotWritten, Said(QT_TRANSLATE_NOOP("TTagWriter", "it changed while its tags were written")));
     } else if (!p.Out->Place(false)) {
-      p.Outcome = Ended(TTagWrite::NotWritten, "the new file cannot take its place: " + Errno());
+      p.Outcome = Ended(TTagWrite::NotWritten, Said(QT_TRANSLATE_NOOP("TTagWriter", "the new file cannot take its place: %1"), {Errno()}));
     } else {
       const std::string folder = FolderOf(p.Target);
       if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
@@ -542,7 +552,7 @@ void CommitGroup(const std::vector<TPrepared*>& group, const TBeforeTagCommits& 
     if (p->Outcome.Result != TTagWrite::Written) continue;
     const size_t i = static_cast<size_t>(std::find(folders.begin(), folders.end(), FolderOf(p->Target)) - folders.begin());
     if (folderProblems[i].empty()) continue;
-    p->Outcome.Why = "its folder cannot be synced: " + folderProblems[i];
+    p->Outcome.Why = Said(QT_TRANSLATE_NOOP("TTagWriter", "its folder cannot be synced: %1"), {folderProblems[i]});
     p->Outcome.FolderProblem = folderProblems[i];
   }
 }
@@ -618,7 +628,7 @@ std::vector<TTagWriteOutcome> TTagJournal::Write(const std::vector<TTagWriteJob>
       if (ok) done += static_cast<size_t>(n);
     }
     ok = ok && ::fdatasync(fd.get()) == 0;
-    return ok ? "" : "the journal " + FPath + " cannot be written: " + Errno();
+    return ok ? "" : Said(QT_TRANSLATE_NOOP("TTagWriter", "the journal %1 cannot be written: %2"), {FPath, Errno()});
   });
 }
 
@@ -640,16 +650,17 @@ void TTagJournal::Undo(const std::function<void(const TTagChange&, const std::st
   for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
     std::string artist, album, problem;
     if (!ReadArtistAlbum(it->Path, artist, album))
-      problem = "its tags cannot be read";
+      problem = Said(QT_TRANSLATE_NOOP("TTagWriter", "its tags cannot be read"));
     else if (artist == it->OldArtist && album == it->OldAlbum)
       ;  // never replaced (the run was killed, or the song changed, before it took its place)
     else if (artist != it->NewArtist || album != it->NewAlbum)
-      problem = "its tags changed since the run";
+      problem = Said(QT_TRANSLATE_NOOP("TTagWriter", "its tags changed since the run"));
     else {
       // Checked again inside the write: a change made meanwhile is kept.
       const TTagWriteOutcome back =
           WriteArtistAlbum(it->Path, it->OldArtist, it->OldAlbum, [&](const std::string& a, const std::string& b) {
-            return a == it->NewArtist && b == it->NewAlbum ? "" : "its tags changed since the run";
+            return a == it->NewArtist && b == it->NewAlbum ? std::string()
+                                                           : Said(QT_TRANSLATE_NOOP("TTagWriter", "its tags changed since the run"));
           });
       if (back.Result == TTagWrite::NotWritten) problem = back.Why;
     }

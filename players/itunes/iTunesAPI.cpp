@@ -22,6 +22,7 @@
 #include "store/SongFolders.h"
 #include "store/utlTextFileRdr.h"
 #include "util/qt/utlNestedWait.h"
+#include "util/utlMessages.h"
 
 namespace {
 
@@ -33,8 +34,13 @@ constexpr const char* kNoAnswer = QT_TRANSLATE_NOOP("Messages", "MPD does not an
 constexpr const char* kRestarted = QT_TRANSLATE_NOOP("Messages", "MPD had ended and was started again");
 // MPD's own error (an output it cannot open, a song it cannot decode), told once, and the
 // now-playing text while it holds MPD.
-constexpr const char* kCannotPlay = "MPD cannot play: ";
-constexpr const char* kNotPlaying = "Not playing: ";
+constexpr const char* kCannotPlay = QT_TRANSLATE_NOOP("Messages", "MPD cannot play: %1");
+constexpr const char* kNotPlaying = QT_TRANSLATE_NOOP("Messages", "Not playing: %1");
+// A message in the user's language: text (marked in context "Messages") with its %1, %2...
+// filled by args byte for byte (paths, MPD's own words).
+std::string Said(const char* text, std::initializer_list<std::string_view> args) {
+  return Compose(QCoreApplication::translate("Messages", text).toStdString(), args);
+}
 // Songs kept before they are handed over at once (else when events run, or before any
 // other operation): more than a library holds, so a selection fills the list once.
 constexpr size_t kSongsPerFill = 50000;
@@ -666,7 +672,7 @@ std::string TiTunesAPI::PathOf(const std::string& uri) const {
 void TiTunesAPI::AddSong(const std::string& fileName) {
   if (!FConnected) return;
   if (EndsWithWma(fileName)) {
-    FRefused.push_back({fileName, "Skipped File " + fileName});
+    FRefused.push_back({fileName, Said(QT_TRANSLATE_NOOP("Messages", "Skipped File %1"), {fileName})});
   } else {
     FPending.push_back(fileName);
     if (FPending.size() >= kSongsPerFill) {
@@ -719,7 +725,7 @@ void TiTunesAPI::AddEach(mpd_connection* c, const std::vector<std::string>& path
       size_t again = 0;
       const bool byPath = UriOf(paths[failed]).rfind("file://", 0) != 0;
       if (!byPath || !SendSongs(c, paths, failed, failed + 1, again, why, true, toQueue))
-        refused.push_back({paths[failed], "Error on " + paths[failed] + ": " + why});
+        refused.push_back({paths[failed], Said(QT_TRANSLATE_NOOP("Messages", "Error on %1: %2"), {paths[failed], why})});
       from = failed + 1;
     }
   }
@@ -903,7 +909,7 @@ void TiTunesAPI::Play() {
   FToldError.clear();
   if (!refused->empty()) {
     FToldError = *refused;
-    Tell(kCannotPlay + *refused);
+    Tell(Said(kCannotPlay, {*refused}));
   }
 }
 
@@ -937,7 +943,7 @@ void TiTunesAPI::NotePlayerError(const std::string& error) {
       return;
     }
     FToldError = error;
-    Tell(kCannotPlay + error);
+    Tell(Said(kCannotPlay, {error}));
   });
 }
 
@@ -961,7 +967,7 @@ std::string TiTunesAPI::AskNowPlaying() {
       NotePlayerError(playerError);
       // Held by its error (stopped at a song it cannot decode, paused at an output it
       // cannot open): not playing, whatever song it names.
-      if (!playerError.empty() && state != MPD_STATE_PLAY) return kNotPlaying + playerError;
+      if (!playerError.empty() && state != MPD_STATE_PLAY) return Said(kNotPlaying, {playerError});
       ok = true;
       // After stop MPD still names a current song.
       if (state == MPD_STATE_PLAY || state == MPD_STATE_PAUSE) {

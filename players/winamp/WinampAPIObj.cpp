@@ -13,7 +13,7 @@
 
 #include "players/ChildProcess.h"
 
-const std::string kWinampNotFound = "Winamp not found";
+const std::string kWinampNotFound = QT_TRANSLATE_NOOP("Messages", "Winamp not found");
 const std::string kNoSessionBus = QT_TRANSLATE_NOOP(
     "Messages",
     "There is no D-Bus session bus, so Audacious cannot be reached: start Orvella Winamp Edition "
@@ -33,6 +33,8 @@ constexpr uint kNoPosition = 0xFFFFFFFFu;
 constexpr const char* kNoAnswer = QT_TRANSLATE_NOOP("Messages", "Audacious does not answer");
 
 bool IsReply(const QDBusMessage& m) { return m.type() == QDBusMessage::ReplyMessage; }
+// The now-playing text while Audacious is absent, in the user's language.
+std::string NotFound() { return QCoreApplication::translate("Messages", kWinampNotFound.c_str()).toStdString(); }
 }  // namespace
 
 TWinampAPIObj::TWinampAPIObj(TWinampOptions options, QDBusConnection bus)
@@ -221,13 +223,13 @@ std::string TWinampAPIObj::NowPlaying() { return FPoll.Get(); }
 std::string TWinampAPIObj::AskNowPlaying() {
   if (!FFound) {
     EnsureWindow();  // so that the next call may succeed
-    return kWinampNotFound;
+    return NotFound();
   }
   const QDBusMessage position = Call("Position");
-  if (!IsReply(position)) return FFound ? std::string() : kWinampNotFound;
+  if (!IsReply(position)) return FFound ? std::string() : NotFound();
   const uint pos = position.arguments().value(0).toUInt();
   if (pos == kNoPosition) return {};
   const QDBusMessage name = Call("SongFilename", {QVariant::fromValue(pos)});
-  if (!IsReply(name)) return FFound ? std::string() : kWinampNotFound;
+  if (!IsReply(name)) return FFound ? std::string() : NotFound();
   return LocalPath(name.arguments().value(0).toString());
 }

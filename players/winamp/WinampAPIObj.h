@@ -27,7 +27,7 @@
 class QDBusMessage;
 class QTimer;
 
-// What NowPlaying reports while no Audacious answers.
+// What NowPlaying reports while no Audacious answers (in the user's language).
 extern const std::string kWinampNotFound;
 // Told when there is no session bus to reach Audacious on.
 extern const std::string kNoSessionBus;

@@ -7,16 +7,21 @@
 #include "store/Songs.h"
 #include "util/qt/utlCaption.h"
 #include "util/qt/utlDialogButtons.h"
+#include "util/i18n/utlShownText.h"
 #include "util/qt/utlFormSave.h"
 
 namespace {
 
-// The captions the selection rules give the chooser (they compare them, so they stay English
+// The captions the selection rules and the library give the chooser (they compare them, so they stay English
 // there): translated here, where they are shown.
 [[maybe_unused]] constexpr const char* kRuleCaptions[] = {
     QT_TRANSLATE_NOOP("TFormSongSearch", "Select Desired Attributes (leave blank for ALL)"),
     QT_TRANSLATE_NOOP("TFormSongSearch", "Select Unwanted Attributes"),
+    QT_TRANSLATE_NOOP("TFormSongSearch", "Select Attributes of Album"),
+    QT_TRANSLATE_NOOP("TFormSongSearch", "Select Attributes of Artist"),
 };
+// The caption the library gives the chooser of one song's attributes.
+constexpr TComposedMessage kSongCaption[] = {{MsgSongAttributesCaption}};
 
 constexpr int kOk = 1;
 constexpr int kCancel = 2;
@@ -85,7 +90,9 @@ int TFormSongSearch::Execute(const std::string& caption, const TAttributeList& n
   FNames = &names;
   FMode = mode;
   CreateBoxes();
-  setWindowTitle(tr(caption.c_str()));
+  const QString fixed = tr(caption.c_str());
+  setWindowTitle(fixed != QString::fromStdString(caption) ? fixed
+                                                          : QString::fromStdString(ShownText(caption, kSongCaption)));
   ArrangeBoxes();
   if (FMode == 0) FSelection.clear();
   ApplySelection();

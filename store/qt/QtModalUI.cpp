@@ -11,6 +11,7 @@
 #include <QStyle>
 
 #include "store/qt/FSongSearch.h"
+#include "util/i18n/utlShownText.h"
 #include "util/qt/utlAppTitle.h"
 #include "util/qt/utlNestedWait.h"
 #include "util/qt/utlSelectFolder.h"
@@ -18,7 +19,8 @@
 namespace {
 
 // The fixed messages of the library and of the selection rules, which know no Qt: shown in
-// the user's language here (a message with a name or a reason in it stays as it is).
+// the user's language here, as are the messages they compose (util/utlMessages.h); a name or
+// a reason in a message stays as it is.
 [[maybe_unused]] constexpr const char* kRuleMessages[] = {
     QT_TRANSLATE_NOOP("Messages", "No matching songs"),
     QT_TRANSLATE_NOOP("Messages", "Please set the export folder"),
@@ -33,7 +35,7 @@ namespace {
     QT_TRANSLATE_NOOP("Messages", "Attributes not saved: the library was changed on disk and has been read again"),
     QT_TRANSLATE_NOOP("Messages", "Please install iTunes"),
 };
-QString Shown(const std::string& text) { return QCoreApplication::translate("Messages", text.c_str()); }
+QString Shown(const std::string& text) { return QString::fromStdString(ShownText(text)); }
 
 // Lines a message box shows itself; a longer text (a list of songs) shows its first lines
 // and the whole text under "Show Details...", where it scrolls.

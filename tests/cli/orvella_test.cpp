@@ -684,4 +684,34 @@ TEST_F(OrvellaTest, SpeaksTheDesktopsLanguage) {
   }
 }
 
+// The messages made from parts at run time follow the language too, English as ever; the
+// report lines other programs read stay English.
+TEST_F(OrvellaTest, ComposedMessagesFollowTheLanguage) {
+  const std::string selections = dir.write("Music/Selections.txt", "Gone, all, Rock, , Nobody\r\nBroken, all\r\n");
+  struct Case {
+    QStringList args;
+    int code;
+    std::string english, german;
+  } cases[] = {
+      {{"saved"}, 0, "orvella: " + selections + " line 2 skipped: it has 2 fields, not 4 to 7\n",
+       "orvella: " + selections + " Zeile 2 übersprungen: sie hat 2 Felder, nicht 4 bis 7\n"},
+      {{"select", "--saved", "Gone"}, 2,
+       "orvella: The saved selection \"Gone\" was not run: the artist \"Nobody\" is no longer in the library\n",
+       "orvella: Die gespeicherte Auswahl „Gone“ wurde nicht ausgeführt: der Interpret „Nobody“ ist nicht mehr in der "
+       "Bibliothek\n"},
+      {{"new"}, 0, "orvella: No new songs\n", "orvella: Keine neuen Titel\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const TRun english = Run(c.args), german = Run(c.args, "de");
+    EXPECT_EQ(english.code, c.code);
+    EXPECT_EQ(english.err, c.english);
+    EXPECT_EQ(german.code, c.code);
+    EXPECT_EQ(german.err, c.german);
+    EXPECT_EQ(german.out, english.out);
+  }
+  const TRun missing = Run({"missing"}, "de");
+  EXPECT_EQ(missing.out, Song("Enya/Abbey Road/Gone.mp3") + " Missing\n");
+}
+
 }  // namespace

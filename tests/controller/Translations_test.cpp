@@ -5,13 +5,22 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "BuildInfo.h"
 #include "controller/FAbout.h"
@@ -19,9 +28,15 @@
 #include "controller/FProperties.h"
 #include "controller/FSavedSelections.h"
 #include "controller/MainWindowFixture.h"
+#include "controller/MaintenanceCore.h"
+#include "controller/ProgressWindow.h"
+#include "players/PlayerThread.h"
+#include "store/LibraryLock.h"
+#include "store/SavedSelections.h"
 #include "store/qt/FFieldName.h"
 #include "store/qt/FSongSearch.h"
 #include "store/qt/QtModalUI.h"
+#include "support/FakeModalUI.h"
 #include "support/WidgetWalk.h"
 #include "support/SmallScreen.h"
 
@@ -165,6 +180,130 @@ TEST_F(Translations, FixedMessagesAreShownInTheLanguage) {
     shown.ShowMessage(text);
     EXPECT_EQ(seen.toStdString(), expected.toStdString());
   }
+}
+
+// The text a message box shows for a message.
+QString Boxed(const std::string& text) {
+  TQtModalUI shown;
+  QString seen;
+  WhenModal<QMessageBox>([&seen](QMessageBox* box) {
+    seen = box->text();
+    box->accept();
+  });
+  shown.ShowMessage(text);
+  return seen;
+}
+
+// The messages the library, its rules and the file worker compose, made by the code itself:
+// English exactly as ever, in German with the names, paths and the system's reasons as they are.
+TEST_F(Translations, ComposedMessagesAreShownInTheLanguage) {
+  // A lock file held by another open file, and one that cannot be opened (a link to itself).
+  const std::string held = music.write("held/.SongList.lock", "");
+  const int fd = ::open(held.c_str(), O_RDWR);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  const TLibraryLock busy(held, std::chrono::milliseconds(0));
+  ::close(fd);
+  std::filesystem::create_directories(music.file("loop"));
+  const std::string loop = music.file("loop/.SongList.lock");
+  std::filesystem::create_symlink(".SongList.lock", loop);
+  const TLibraryLock unopenable(loop, std::chrono::milliseconds(0));
+  // A line of Selections.txt with two fields, and a saved selection whose artist is gone.
+  music.write("broken/Selections.txt", "Broken, all\r\n");
+  const TSavedSelections broken = TSavedSelections::Load(music.file("broken/Selections.txt"));
+  ASSERT_EQ(broken.Damaged().size(), 1u);
+  FakeModalUI told;
+  TSongs songs(music.str(), told);
+  TSongScope scope;
+  std::string desired, unwanted, why;
+  EXPECT_FALSE(ResolveSavedSelection(songs, {"Evening", false, "", "", "Nobody"}, scope, desired, unwanted, why));
+  // A copy whose source is gone, and the total of an export that copied nothing.
+  std::string failure;
+  {
+    TutlThreadedFile worker(true);
+    worker.SetOnError([&failure](const std::string& m) { failure = m; });
+    worker.Start();
+    worker.QueueCopy(music.file("gone.mp3"), music.file("out/gone.mp3"), false, nullptr, 0);
+    for (int i = 0; i < 5000 && worker.PendingCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const std::string gone = music.file("gone.mp3");
+  TExportRun run;
+  run.Skipped = 2;
+  TutlThreadedFile::TCopyTally tally;
+  tally.Copied = 5;
+  tally.Failed = 1;
+
+  const struct {
+    std::string made, english, german;
+  } cases[] = {
+      {busy.Error(), "The library is in use by another program; nothing was changed. Lock file: " + held,
+       "Die Bibliothek wird von einem anderen Programm benutzt; nichts wurde geändert. Sperrdatei: " + held},
+      {unopenable.Error(),
+       "The library can only be read here; nothing was changed. Its lock file " + loop +
+           " cannot be opened: Too many levels of symbolic links",
+       "Die Bibliothek kann hier nur gelesen werden; nichts wurde geändert. Ihre Sperrdatei " + loop +
+           " lässt sich nicht öffnen: Too many levels of symbolic links"},
+      {SavedSelectionNameProblem("  "), "a saved selection needs a name", "eine gespeicherte Auswahl braucht einen Namen"},
+      {broken.Damaged()[0].Why, "it has 2 fields, not 4 to 7", "sie hat 2 Felder, nicht 4 bis 7"},
+      {SavedSelectionNotRunText("Evening", why),
+       "The saved selection \"Evening\" was not run: the artist \"Nobody\" is no longer in the library",
+       "Die gespeicherte Auswahl „Evening“ wurde nicht ausgeführt: der Interpret „Nobody“ ist nicht mehr in der Bibliothek"},
+      {failure, "ERROR! Copy " + gone + " failed: No such file or directory.",
+       "FEHLER! Kopieren von " + gone + " fehlgeschlagen: No such file or directory."},
+      {ExportTotal(run, tally), "5 copied, 2 skipped, 1 failed", "5 kopiert, 2 übersprungen, 1 fehlgeschlagen"},
+      {FilesToCopyText(1), "1 Files to Copy", "1 Datei zu kopieren"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.made, c.english);
+    ASSERT_TRUE(UseLanguage("en"));
+    EXPECT_EQ(Boxed(c.made).toStdString(), c.english);
+    ASSERT_TRUE(UseLanguage("de"));
+    EXPECT_EQ(Boxed(c.made).toStdString(), c.german);
+  }
+
+  // A player's messages are made in the language.
+  ASSERT_TRUE(UseLanguage("de"));
+  EXPECT_EQ(RefusedSongsMessage({{"/a.wma", "Skipped File /a.wma"}, {"/b.mp3", "Error on /b.mp3: No such song"}}),
+            "2 Titel wurden nicht zum Player hinzugefügt:\nSkipped File /a.wma\nError on /b.mp3: No such song");
+  EXPECT_EQ(SongsNotSentMessage("MPD does not answer", 1), "MPD antwortet nicht: 1 Titel wurde womöglich nicht zum Player hinzugefügt");
+
+  // The reports' lines in the progress window: the fixed part in the language, the path as it is.
+  const std::string fresh = music.write("Band/Album/new.mp3", "x");
+  Open();
+  form->FindNewSongs1->trigger();
+  form->FindMissingSongs1->trigger();  // into the same window
+  TProgressWindow& progress = form->Tasks().ProgressWindow();
+  ASSERT_NE(progress.Memo(), nullptr);
+  EXPECT_EQ(progress.Memo()->toPlainText().toStdString(), fresh + " NICHT gefunden\nKeine fehlenden Titel");
+}
+
+// A copy stopped by a read-only disk says so once, in the language, with the number of copies
+// not made in its plural.
+TEST_F(Translations, AStopOfTheCopyingIsToldInTheLanguage) {
+  // A tmpfs in a mount namespace of this process's own, made before the worker's thread starts.
+  TempDir disk;
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", disk.str().c_str(), "tmpfs", MS_RDONLY, "size=1m") != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here";
+  const std::string song = music.write("Band/Album/a.mp3", "song");
+  std::string stopped;
+  {
+    TutlThreadedFile worker(true);
+    worker.Start();
+    {
+      TutlThreadedFile::TQueuingRun queuing(worker);
+      for (int i = 0; i < 3; ++i) worker.QueueCopy(song, disk.file(std::to_string(i) + ".mp3"), false, nullptr, 0);
+    }
+    for (int i = 0; i < 5000 && worker.PendingCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stopped = worker.TakeStopMessage();
+  }
+  ::umount2(disk.str().c_str(), MNT_DETACH);
+  ASSERT_EQ(stopped, "ERROR! Copy " + song + " failed: Read-only file system. Copying stopped, 3 files not copied.");
+  ASSERT_TRUE(UseLanguage("de"));
+  EXPECT_EQ(Boxed(stopped).toStdString(),
+            "FEHLER! Kopieren von " + song + " fehlgeschlagen: Read-only file system. Kopieren angehalten, 3 Dateien nicht kopiert.");
+  ASSERT_TRUE(UseLanguage("fr"));
+  EXPECT_EQ(Boxed(stopped).toStdString(),
+            "ERREUR ! La copie de " + song + " a échoué : Read-only file system. Copie arrêtée, 3 fichiers non copiés.");
 }
 
 // Qt's own dialogs and buttons come in the language too (qtbase_<lang>.qm).

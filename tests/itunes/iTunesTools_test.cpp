@@ -33,6 +33,7 @@
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "support/TestQtUI.h"
+#include "support/WidgetWalk.h"
 
 namespace {
 
@@ -193,6 +194,27 @@ TEST_F(ITunesToolsTest, AFullImportAddsAndMergesThenSaves) {
   EXPECT_GT(reread.FindSongByPath(f + "New Band/Second/01 Tagged.mp3"), 0);
   EXPECT_GT(AttributeNames.IndexOf("Summer Hits"), 0);
   EXPECT_NE(ReadFileBytes(form->Tasks().Songs().AttribFilePath()).find("Summer Hits"), std::string::npos);
+}
+
+// The import's log in the language: its words translated, the paths, names and attributes as they are.
+TEST_F(ITunesToolsTest, TheImportsLogFollowsTheLanguage) {
+  ASSERT_TRUE(UseLanguage("de"));
+  QStringList log;
+  ui.confirmAnswers = {false};  // keeps nothing
+  Import(
+      [&](TFormImportiTunes* w) {
+        log = w->MemoAction->toPlainText().split('\n');
+        w->ButtonOk->click();
+      },
+      "Import abgeschlossen");
+  UseLanguage("en");
+  const std::string f = root + "/";
+  EXPECT_EQ(log, QStringList({
+                     QString::fromStdString("Attribute von " + f + "Known Band/First/02 Has None.mp3 werden ergänzt um Rock,Loud"),
+                     QString::fromStdString("Hinzufügen Ort=" + f + "New Band/Loose.mp3 Interpret=New Band, Album=Unknown, Name=Loose Attr="),
+                     QString::fromStdString("Hinzufügen Ort=" + f + "New Band/Second/01 Tagged.mp3 Interpret=Tag Artist, Album=Tag Album, Name=Tagged Attr=Pop,Summer Hits,xxxxx"),
+                     QString::fromStdString("Hinzufügen Ort=" + f + "New Band/Second/02 Bare.mp3 Interpret=New Band, Album=Second, Name=02 Bare Attr="),
+                 }));
 }
 
 TEST_F(ITunesToolsTest, SaveAnsweredWithCancelKeepsTheChangesUnsaved) {
