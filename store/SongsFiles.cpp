@@ -290,7 +290,7 @@ void TSongs::LoadSongLine(std::string_view line) {
           attributesRead = true;
         }
         // A song on two lines may gather more attributes than its one line can carry.
-        if (!MergeSongAttribute(attributes, TrimView(field))) d->NoteOverflow(current);
+        if (!MergeSongAttribute(*FNames, attributes, TrimView(field))) d->NoteOverflow(current);
         break;
     }
     ++n;
@@ -406,7 +406,8 @@ void TSongs::LoadAttributes() {
   const bool exists = d->AttribStamp.Exists;
   TutlTextFileRdr reader(path, !exists, &FUI);
   d->AttribFileUnreadable = exists && !reader.Opened();
-  AttributeNames.Clear();
+  TAttributeList& names = *FNames;
+  names.Clear();
   try {
     std::string line;
     int32_t count = 0;
@@ -417,14 +418,14 @@ void TSongs::LoadAttributes() {
         FUI.ShowMessage("Currently only " + std::to_string(MaxAttributes) + " Attributes Supported");
         break;
       }
-      AttributeNames.Add(std::string(name));
+      names.Add(std::string(name));
     }
   } catch (const std::exception& e) {
     d->AttribFileUnreadable = true;  // read in part: never written over
     FUI.ShowError(e.what());
   }
-  if (AttributeCount() == 0)
-    for (const char* name : DefaultAttributes) AttributeNames.Add(name);
+  if (names.Count() == 1)  // entry 0 only
+    for (const char* name : DefaultAttributes) names.Add(name);
   FAttributesLoaded = true;
 }
 
@@ -444,8 +445,8 @@ bool TSongs::SaveAttributes() {
 
 bool TSongs::WriteAttribFile() {
   std::string text;
-  for (int32_t i = 1; i <= AttributeCount(); ++i) {
-    text += AttributeNames[i];
+  for (int32_t i = 1; i < FNames->Count(); ++i) {
+    text += (*FNames)[i];
     text += "\r\n";
   }
   const std::string path = AttribFilePath(), target = FollowLinks(path);

@@ -359,9 +359,11 @@ std::string AttributesAsLoaded(std::string_view text);
 
 // Adds the one attribute name f to attrText unless it holds it, registering a new name.
 void MergeAttribute(std::string& attrText, std::string_view f);
+void MergeAttribute(TAttributeList& names, std::string& attrText, std::string_view f);
 // The same for a song's attributes, which the song list reads back only up to MaxAttributes
 // fields: false when f is new to attrText and would be one too many (it is not added).
 bool MergeSongAttribute(std::string& attrText, std::string_view f);
+bool MergeSongAttribute(TAttributeList& names, std::string& attrText, std::string_view f);
 // out := the full path of a stored file name (see TSongs::ExpandSongPath).
 void ExpandPathInto(std::string& out, std::string_view fileName, const std::string& dataFolder,
                     std::string_view root);
