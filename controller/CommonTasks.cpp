@@ -50,12 +50,11 @@ TCommonTasks::TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFacto
   FProgress = std::make_unique<TProgressWindow>();
   FMaintenance = std::make_unique<TMaintenance>(*FSongs, *FFileWorker, *FProgress, FUI, FRootMusicFolder,
                                                 FRootExportFolder, std::move(musicExtensions));
-  // Begun once the event loop runs: the window is made and shown first, with the processor
-  // to itself.
-  QMetaObject::invokeMethod(FPosted.get(), [this] { StartLibraryLoad(); }, Qt::QueuedConnection);
 }
 
-void TCommonTasks::StartLibraryLoad() {
+void TCommonTasks::LoadLibrary() {
+  if (FLoadBegun) return;
+  FLoadBegun = true;
   FLoader = std::make_unique<TLibraryLoader>(FPosted.get(), FRootMusicFolder,
                                              [this](std::unique_ptr<TLoadedLibrary> loaded) {
                                                TakeLoadedLibrary(std::move(loaded));

@@ -76,11 +76,12 @@ public:
   TCommonTasks(const TCommonTasks&) = delete;
   TCommonTasks& operator=(const TCommonTasks&) = delete;
 
-  // The library files are read on a thread of their own, begun once the window's event loop
-  // runs; until they are in, Songs() is an empty store that saves nothing, and the commands
+  // Begins reading the library files on a thread of their own (the window calls it once it
+  // is up); until they are in, Songs() is an empty store that saves nothing, and the commands
   // that use the library must wait (the window disables them). Then the store takes the
   // library on the window's thread, the form is told (LibraryLoaded) and the messages of
-  // the reading are shown.
+  // the reading are shown. A second call does nothing.
+  void LoadLibrary();
   bool LibraryLoading() const { return FLoading; }
 
   // The orderly end: writes params.ini (raises when it cannot), then frees the player
@@ -194,7 +195,6 @@ public:
   }
 
 private:
-  void StartLibraryLoad();
   void TakeLoadedLibrary(std::unique_ptr<TLoadedLibrary> loaded);
   void FillTree(QTreeView* tree, bool byArtist);
   QModelIndex SelectedNode() const;
@@ -226,7 +226,7 @@ private:
   std::string FLastPlayListFolder;  // where the last play list was saved
   // Owns what is posted to the event loop: it goes when the controller does.
   std::unique_ptr<QObject> FPosted;
-  bool FLoading = true;
+  bool FLoading = true, FLoadBegun = false;
   std::unique_ptr<TLibraryLoader> FLoader;  // declared after FPosted: it goes first
   // The choices of the last selection made by hand (its Name empty).
   std::optional<TSavedSelection> FLastSelection;

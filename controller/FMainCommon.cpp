@@ -232,6 +232,19 @@ TFormMainCommon::TFormMainCommon(IModalUI& ui, const TEdition& edition, QWidget*
   FTasks->ShowByArtist(TreeView1);
   UpdateStatusBar();
   FormResize();
+  // A window not shown by the time the event loop runs gets its library at once.
+  QTimer::singleShot(0, this, [this] {
+    if (!isVisible()) FTasks->LoadLibrary();
+  });
+}
+
+void TFormMainCommon::LoadLibraryLater(int ms) {
+  QTimer::singleShot(ms, this, [this] { FTasks->LoadLibrary(); });
+}
+
+void TFormMainCommon::paintEvent(QPaintEvent* e) {
+  QMainWindow::paintEvent(e);
+  if (FTasks->LibraryLoading()) LoadLibraryLater(0);  // after the rest of this paint
 }
 
 void TFormMainCommon::NeedsLibrary(QAction* action) {
@@ -663,6 +676,7 @@ void TFormMainCommon::showEvent(QShowEvent* e) {
   if (!FShown) {
     FShown = true;
     Splitter1->setSizes({FTreeWidth, std::max(0, Splitter1->width() - FTreeWidth - Splitter1->handleWidth())});
+    LoadLibraryLater(250);  // also when no paint comes (a window that starts minimised)
   }
 }
 

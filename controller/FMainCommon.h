@@ -212,6 +212,7 @@ protected:
   void resizeEvent(QResizeEvent* e) override;
   void changeEvent(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
   // Runs a command; an error it does not handle itself is reported, the window stays.
@@ -226,6 +227,9 @@ private:
   void ShowFilesLabel(bool visible);
   void ShowFirstSteps();
   void EnableLibraryCommands(bool enabled);
+  // The library is read once the window has been painted (or at once when it is not shown),
+  // so that it appears with the processor to itself.
+  void LoadLibraryLater(int ms);
   // The now-playing text on its button, fitted to the button's width.
   void ShowNowPlaying();
 
