@@ -260,9 +260,11 @@ bool IsWindowsAbsolute(std::string_view f) {
   return drive || f.starts_with("\\\\");
 }
 
-// Replaces every from in s[start..] by to.
+// Replaces every from in s[start..] by to (a plain loop: a path holds a few of them, and a
+// search call for each cost more than the bytes themselves).
 void ReplaceFrom(std::string& s, size_t start, char from, char to) {
-  for (size_t i = start; (i = s.find(from, i)) != std::string::npos; ++i) s[i] = to;
+  for (size_t i = start, n = s.size(); i < n; ++i)
+    if (s[i] == from) s[i] = to;
 }
 
 // Lists song at the end of album (artist: the album's artist name), which must not list it

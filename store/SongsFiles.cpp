@@ -238,8 +238,19 @@ void TSongs::LoadSongLine(std::string_view line) {
   // The song's attributes as this line leaves them, kept once the line is read.
   std::string& attributes = d->LineAttributes;
   bool attributesRead = false;
+  std::string_view rawAttributes;  // the line after its file field, for a song that had none
+  size_t overflowsBefore = 0;
   int32_t n = 1;
   for (; n <= LastFieldRead;) {
+    if (n == 5 && !attributesRead && rawAttributes.empty() && start < len &&
+        d->Songs[current - 1].Attributes.empty()) {
+      rawAttributes = line.substr(start);
+      if (const std::string_view* kept = d->LineAttributesFor(rawAttributes)) {
+        d->Songs[current - 1].Attributes = *kept;
+        return;
+      }
+      overflowsBefore = d->Overflowed.size();
+    }
     if (n == 4 && !joining && from < len && line[from] == '"') {
       size_t end;
       if (ReadQuotedField(line, from, quoted, end)) {
@@ -297,6 +308,9 @@ void TSongs::LoadSongLine(std::string_view line) {
   }
   if (attributesRead && attributes.size() != d->Songs[current - 1].Attributes.size())
     d->Songs[current - 1].Attributes = d->KeepAttributes(attributes);
+  // Read whole and taken whole: the same part on another line gives the same attributes.
+  if (!rawAttributes.empty() && n <= LastFieldRead && d->Overflowed.size() == overflowsBefore)
+    d->RememberLineAttributes(rawAttributes, d->Songs[current - 1].Attributes);
   // A line of more attribute fields than are read: the rest is left out, and said so.
   if (n > LastFieldRead && current > 0) {
     std::string_view more;

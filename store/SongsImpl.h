@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -222,6 +223,25 @@ struct TSongs::Impl {
     if (text != LastAttributes) LastAttributes = Texts.Keep(text);
     return LastAttributes;
   }
+  // The attributes the last few distinct attribute parts of song-list lines ("Rock,Pop" after
+  // the file field) gave a song that had none: a library repeats a few of them on line after
+  // line, and a repeat takes the stored text without merging its names one by one again.
+  struct TLineAttributes {
+    std::string Raw;
+    std::string_view Kept;
+  };
+  TLineAttributes RecentLineAttributes[4];
+  unsigned NextLineAttributes = 0;
+  const std::string_view* LineAttributesFor(std::string_view raw) const {
+    for (const TLineAttributes& r : RecentLineAttributes)
+      if (!r.Raw.empty() && r.Raw == raw) return &r.Kept;
+    return nullptr;
+  }
+  void RememberLineAttributes(std::string_view raw, std::string_view kept) {
+    TLineAttributes& r = RecentLineAttributes[NextLineAttributes++ % std::size(RecentLineAttributes)];
+    r.Raw.assign(raw);
+    r.Kept = kept;
+  }
   int32_t ArtistsUsed = 0, AlbumsUsed = 0, SongsUsed = 0;
   TIndexTable ArtistIndex;              // artist name
   TIndexTable AlbumIndex;               // (artist, album name)
@@ -252,6 +272,7 @@ struct TSongs::Impl {
     ArtistsUsed = AlbumsUsed = SongsUsed = 0;
     Texts.Clear();
     LastAttributes = {};
+    for (TLineAttributes& r : RecentLineAttributes) r.Raw.clear();
     ArtistIndex.Clear();
     AlbumIndex.Clear();
     PathIndex.Clear();
