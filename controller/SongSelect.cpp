@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <span>
 #include <thread>
@@ -35,6 +36,34 @@ void DrawInRandomOrder(const std::vector<int32_t>& indices, std::mt19937& rng,
   }
 }
 
+namespace {
+// A test of a song's attribute text, answered again without a look for a text met lately:
+// songs share their stored attribute texts (a library repeats a few of them), so one text is
+// known by its place.
+template <class Test>
+class TRecentAnswers {
+public:
+  explicit TRecentAnswers(Test test) : FTest(std::move(test)) {}
+  bool operator()(std::string_view text) {
+    for (const Answer& a : FAnswers)
+      if (a.Data == text.data() && a.Size == text.size() && a.Data) return a.Result;
+    const bool result = FTest(text);
+    FAnswers[FNext++ % std::size(FAnswers)] = {text.data(), text.size(), result};
+    return result;
+  }
+
+private:
+  struct Answer {
+    const char* Data = nullptr;
+    size_t Size = 0;
+    bool Result = false;
+  };
+  Test FTest;
+  Answer FAnswers[4];
+  unsigned FNext = 0;
+};
+}  // namespace
+
 int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
                          const TSelectionSteps& steps, std::mt19937& rng, TDesiredMatch match) {
   const bool matchAll = match == TDesiredMatch::All;
@@ -58,9 +87,10 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
   if (r1 == 1) {
     // Many songs share one attribute text; merging the same text twice adds nothing.
     const std::string_view* lastMerged = nullptr;
+    TRecentAnswers wanted([&](std::string_view text) { return AttributesMatch(text, desired, true, matchAll); });
     for (int32_t i = 1; i <= count; ++i) {
       const TSongView& s = songs.Song(i);
-      if (scope.Contains(i, s) && AttributesMatch(s.Attributes, desired, true, matchAll)) {
+      if (scope.Contains(i, s) && wanted(s.Attributes)) {
         if (!lastMerged || *lastMerged != s.Attributes) {
           MergeAttributes(unwanted, s.Attributes);
           lastMerged = &s.Attributes;
@@ -80,10 +110,13 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
   if (r2 == 1) {
     if (steps.Begin) steps.Begin();
     std::vector<int32_t> collected;
+    // The store does not change during this pass: the texts stay where they are.
+    TRecentAnswers takes([&](std::string_view text) {
+      return AttributesMatch(text, desired, true, matchAll) && !AttributesMatch(text, unwanted, false, false);
+    });
     for (int32_t i = 1; i <= songs.SongCount; ++i) {
       const TSongView& s = songs.Song(i);
-      if (scope.Contains(i, s) && AttributesMatch(s.Attributes, desired, true, matchAll) &&
-          !AttributesMatch(s.Attributes, unwanted, false, false)) {
+      if (scope.Contains(i, s) && takes(s.Attributes)) {
         found = true;
         collected.push_back(i);
         if (steps.Collected && steps.Collected()) break;
