@@ -154,6 +154,32 @@ TEST_F(SongFiles, ALibraryReadElsewhereIsTakenOverWhole) {
   EXPECT_TRUE(ui.messages.empty() && loaderUI.messages.empty());
 }
 
+// Lines repeat their attribute parts (the reader takes a part it met lately as it was read
+// then): each song reads as its line read alone would give it, and a song on a second line
+// still gathers that line's attributes.
+TEST_F(SongFiles, RepeatedAttributePartsReadAsEachLineAlone) {
+  const std::vector<std::string> parts = {", Rock, Pop", ", Jazz", "", ", Rock, Pop", ",  Rock ,, rock,", ", Jazz",
+                                          ",  Rock ,, rock,", ", New Age,Pop", ", Jazz", ", Rock, Pop"};
+  std::string list;
+  std::vector<std::string> alone;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string line = "Band, Live, s" + std::to_string(i) + ".mp3, \\Band\\Live\\s" + std::to_string(i) +
+                             ".mp3" + parts[i] + "\r\n";
+    list += line;
+    WriteSongList(line);
+    TSongs& one = Open();
+    ASSERT_EQ(one.SongCount, 1);
+    alone.emplace_back(one.Song(1).Attributes);
+  }
+  list += "Band, Live, s1.mp3, \\Band\\Live\\s1.mp3, Rock, Pop\r\n";  // s1 had Jazz
+  WriteSongList(list);
+  TSongs& all = Open();
+  ASSERT_EQ(all.SongCount, static_cast<int32_t>(parts.size()));
+  for (size_t i = 0; i < parts.size(); ++i)
+    EXPECT_EQ(all.Song(static_cast<int32_t>(i) + 1).Attributes, i == 1 ? "Jazz,Rock,Pop" : alone[i]) << parts[i];
+  EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(SongFiles, LinesAsTheReaderSplitsThem) {
   struct Case { std::string line, dump; } cases[] = {
       {"A, B, C, \\A\\B\\01, Intro.mp3, Rock", "A | B | C | ~/A/B/01, Intro.mp3 | Rock\n"},
