@@ -230,7 +230,7 @@ struct TSongs::Impl {
     std::string Raw;
     std::string_view Kept;
   };
-  TLineAttributes RecentLineAttributes[4];
+  TLineAttributes RecentLineAttributes[16];
   unsigned NextLineAttributes = 0;
   const std::string_view* LineAttributesFor(std::string_view raw) const {
     for (const TLineAttributes& r : RecentLineAttributes)
