@@ -13,6 +13,7 @@
 #include "controller/FMainCommon.h"
 #include "store/SongFolders.h"
 #include "support/FakeModalUI.h"
+#include "support/LibraryLoad.h"
 #include "support/TempDir.h"
 
 inline QApplication& BenchApp() {

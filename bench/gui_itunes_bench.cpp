@@ -71,6 +71,7 @@ void BM_SelectForPlayerIntoMpd(benchmark::State& state) {
     api = p.get();
     return p;
   }));
+  WaitForLibrary(form);
   StoreEveryTrack(form.Tasks().Songs(), lib);
   TimeSelectAll(state, form, ui, [&] { api->SendPendingSongs(); });  // the list complete in MPD
   MpdClient client(lib.mpd.socket());
@@ -180,6 +181,7 @@ struct ToolForm {
           return p;
         })) {
     form.show();
+    WaitForLibrary(form);
   }
 };
 

@@ -35,6 +35,7 @@ void Select(benchmark::State& state, bool vlc, bool jazz = false, bool saved = f
     if (vlc) return std::make_unique<TVLCAPIObj>(ui, std::vector<std::string>{"--aout=dummy", "--no-video", "--quiet"});
     return std::make_unique<CountingPlayer>();
   }));
+  WaitForLibrary(form);
   FillLibrary(form.Tasks().Songs(), music.str(), true);
   int32_t expected = BenchSongs;
   if (!jazz) {

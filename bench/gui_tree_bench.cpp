@@ -2,7 +2,8 @@
 // (2,000 artists, 25 albums each, 20 songs an album; --songs N for another size) read by the
 // window's own start.
 //   start to the shown main window, processor time of a fresh process, against the same with
-//     10 songs (target: <= 1.5x; the same with the song list's own load taken out is printed);
+//     10 songs (target: <= 1.5x; the window's thread's share and the wall time are printed);
+//     the library is read on a thread of its own meanwhile: the time until it is in is printed;
 //   By Artist and By Album shown, each from a click to the repaint (target: < 250 ms each);
 //   opening a branch: an artist, then one of its albums (target: < 50 ms);
 //   resident memory of a started window's process, both views shown (target: < 350 MiB).
@@ -18,8 +19,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 
 #include "controller/LibraryTreeModel.h"
 #include "gui_bench_library.h"
@@ -30,6 +34,25 @@ double CpuMs() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Wall time since this process began (its start time in /proc, in clock ticks since boot).
+double SinceStartMs() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+  }
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return (now.tv_sec + now.tv_nsec / 1e9 - std::stod(field) / sysconf(_SC_CLK_TCK)) * 1e3;
 }
 
 double RssMiB(const char* field) {
@@ -50,41 +73,59 @@ struct Library {
 };
 
 // A fresh process of this program opens the main window over the library its settings name
-// (XDG_CONFIG_HOME is inherited), shows and paints it once and prints the processor time the
-// whole process used, its song count and, both views shown, its resident memory (MiB).
+// (XDG_CONFIG_HOME is inherited), shows and paints it once and prints: the processor time
+// the whole process used until then, the window's thread's share of it, the wall time since
+// the process began; then, once the library (read on a thread of its own) is in, the process's
+// processor time and the wall time again; its song count and, both views shown, its resident
+// memory (MiB).
 int StartWindow() {
   BenchApp();
   BenchUI ui;
   TFormMainCommon form(ui, BenchEdition({}));
   form.show();
   QCoreApplication::processEvents();
-  const double cpu = CpuMs();
+  const double shownCpu = CpuMs(), shownThread = ThreadCpuMs(), shownWall = SinceStartMs();
+  if (!WaitForLibrary(form)) return 1;
+  const double inCpu = CpuMs(), inWall = SinceStartMs();
   form.ByAlbum1Click();  // both views shown once
   form.ByArtist1Click();
   QCoreApplication::processEvents();
-  std::printf("%.1f %d %.1f\n", cpu, form.Tasks().Songs().SongCount, RssMiB("VmRSS:"));
+  std::printf("%.1f %.1f %.1f %.1f %.1f %d %.1f\n", shownCpu, shownThread, shownWall, inCpu, inWall,
+              form.Tasks().Songs().SongCount, RssMiB("VmRSS:"));
   return 0;
 }
 
-// The least processor time of fresh starts of the window; -1 when one failed. rss: the
+// Times of a fresh start of the window, in ms (see StartWindow).
+struct StartTimes {
+  double cpu = 1e30, thread = 1e30, wall = 1e30;  // to the window shown
+  double inCpu = 1e30, inWall = 1e30;             // to the library in
+};
+
+// The least of each figure over fresh starts of the window; cpu -1 when one failed. rss: the
 // least resident memory of those processes.
-double StartMs(int runs, int expected, double* rss = nullptr) {
+StartTimes StartMs(int runs, int expected, double* rss = nullptr) {
+  StartTimes best;
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return -1;
+  if (n <= 0) return {-1};
   self[n] = 0;
-  double best = 1e30;
   for (int i = 0; i < runs; ++i) {
     FILE* child = popen((std::string("'") + self + "' --start-window 2>/dev/null").c_str(), "r");
-    if (!child) return -1;
-    double ms = -1, mib = -1;
+    if (!child) return {-1};
+    StartTimes t;
+    double mib = -1;
     int count = -1;
-    const bool read = std::fscanf(child, "%lf %d %lf", &ms, &count, &mib) == 3;
+    const bool read =
+        std::fscanf(child, "%lf %lf %lf %lf %lf %d %lf", &t.cpu, &t.thread, &t.wall, &t.inCpu, &t.inWall, &count, &mib) == 7;
     if (pclose(child) != 0 || !read || count != expected) {
       std::fprintf(stderr, "the window did not start over the library as expected (%d songs)\n", count);
-      return -1;
+      return {-1};
     }
-    best = std::min(best, ms);
+    best.cpu = std::min(best.cpu, t.cpu);
+    best.thread = std::min(best.thread, t.thread);
+    best.wall = std::min(best.wall, t.wall);
+    best.inCpu = std::min(best.inCpu, t.inCpu);
+    best.inWall = std::min(best.inWall, t.inWall);
     if (rss) *rss = i == 0 ? mib : std::min(*rss, mib);
   }
   return best;
@@ -118,14 +159,15 @@ int main(int argc, char** argv) {
   BenchApp();
   BenchUI ui;
 
-  double smallStart, largeStart, loadMs;
+  StartTimes small, big;
+  double loadMs;
   {
-    Library small(10);
-    smallStart = StartMs(5, 10);
+    Library tiny(10);
+    small = StartMs(5, 10);
   }
   Library large(songs);
   double windowRss = -1;
-  largeStart = StartMs(3, songs, &windowRss);
+  big = StartMs(3, songs, &windowRss);
   {
     FakeModalUI quiet;
     // A first load, as at a start; the store's end is not timed.
@@ -136,6 +178,7 @@ int main(int argc, char** argv) {
   TFormMainCommon form(ui, BenchEdition({}));
   form.show();
   QCoreApplication::processEvents();
+  WaitForLibrary(form);
   const TSongs& s = form.Tasks().Songs();
   TLibraryTreeModel* model = form.TreeModel1;
   QTreeView* tree = form.TreeView1;
@@ -168,13 +211,16 @@ int main(int argc, char** argv) {
   bool met = true;
   std::printf("Library of %d songs: %d artists, %d albums; tree nodes made: %lld\n", s.SongCount, artists, albums,
               static_cast<long long>(model->NodeCount()));
-  const double startRatio = largeStart / smallStart;
-  met = met && smallStart > 0 && largeStart > 0 && startRatio <= 1.5;
-  std::printf("%-46s %7.2fx  (%.0f ms / %.0f ms; target <= 1.5x)\n", "start to main window, processor time",
-              startRatio, largeStart, smallStart);
-  std::printf("%-46s %7.2fx  (%.0f ms; the store's first load alone: %.0f ms)\n",
-              "  the same without the song list's load", (largeStart - loadMs) / smallStart, largeStart - loadMs,
-              loadMs);
+  const double startRatio = big.cpu / small.cpu;
+  met = met && small.cpu > 0 && big.cpu > 0 && startRatio <= 1.5;
+  std::printf("%-46s %7.2fx  (%.0f ms / %.0f ms; target <= 1.5x)\n", "start to main window shown, processor time",
+              startRatio, big.cpu, small.cpu);
+  std::printf("%-46s %7.2fx  (%.0f ms / %.0f ms)\n", "  the window's thread alone", big.thread / small.thread,
+              big.thread, small.thread);
+  std::printf("%-46s %7.2fx  (%.0f ms / %.0f ms)\n", "  wall time since the process began", big.wall / small.wall,
+              big.wall, small.wall);
+  std::printf("%-46s %7.0f ms processor, %.0f ms wall (10 songs: %.0f / %.0f ms; the store's first load alone: %.0f ms)\n",
+              "start to the library in", big.inCpu, big.inWall, small.inCpu, small.inWall, loadMs);
   auto under = [&](const char* what, const Times& t, double target) {
     met = met && t.cpu < target;
     std::printf("%-46s %7.1f ms (wall %.1f ms; target < %.0f ms)\n", what, t.cpu, t.wall, target);

@@ -43,6 +43,7 @@ void BM_SelectForPlayerAudacious(benchmark::State& state) {
   TWinampOptions noStart;
   noStart.Program = "orvella-no-such-player";
   TFormMain form(ui, noStart);
+  WaitForLibrary(form);
   for (int a = 0, n = 0; a < 100; ++a)
     for (int b = 0; b < 10; ++b) {
       const std::string folder = music.str() + "/artist " + std::to_string(a) + "/album #" + std::to_string(b);

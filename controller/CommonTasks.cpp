@@ -1,15 +1,18 @@
 #include "controller/CommonTasks.h"
 
+#include <QTimer>
 #include <QTreeView>
 #include <stdexcept>
 
 #include "controller/FProperties.h"
+#include "controller/LibraryLoader.h"
 #include "controller/Maintenance.h"
 #include "controller/Params.h"
 #include "controller/ProgressWindow.h"
 #include "store/SongFolders.h"
 #include "store/qt/FFieldName.h"
 #include "store/utlTextFileRdr.h"
+#include "util/qt/utlNestedWait.h"
 #include "util/utlIniFile.h"
 #include "util/utlThreadedFile.h"
 
@@ -31,7 +34,7 @@ TCommonTasks::TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFacto
   if (FPlayer)
     FPlayer->Listen({[this](const std::vector<std::string>& songs) { ListTakenSongs(songs); },
                      [this](const std::string& message) { FUI.ShowMessage(message); }});
-  FSongs = std::make_unique<TSongs>(FRootMusicFolder, FUI);
+  FSongs = std::make_unique<TSongs>(FUI);  // the library comes in from the loader
   // Another program or an edit by hand changed the library, and this one read it again
   // before its own change. The tree is built anew once the change in hand is over: its
   // nodes may be in use right now.
@@ -49,7 +52,34 @@ TCommonTasks::TCommonTasks(IMainFormLink& form, IModalUI& ui, const TPlayerFacto
                                                 FRootExportFolder, std::move(musicExtensions));
 }
 
+void TCommonTasks::LoadLibrary() {
+  if (FLoadBegun) return;
+  FLoadBegun = true;
+  FLoader = std::make_unique<TLibraryLoader>(FPosted.get(), FRootMusicFolder,
+                                             [this](std::unique_ptr<TLoadedLibrary> loaded) {
+                                               TakeLoadedLibrary(std::move(loaded));
+                                             });
+}
+
+void TCommonTasks::TakeLoadedLibrary(std::unique_ptr<TLoadedLibrary> loaded) {
+  FLoader.reset();  // its thread has ended or is ending
+  // Inside a command (one waiting for a player, or a dialog of its own) the library and its
+  // messages wait for it to end: no change of the store starts inside another.
+  if (utlNestedWait::CommandUnderWay()) {
+    auto held = std::make_shared<std::unique_ptr<TLoadedLibrary>>(std::move(loaded));
+    QTimer::singleShot(50, FPosted.get(), [this, held] { TakeLoadedLibrary(std::move(*held)); });
+    return;
+  }
+  // A store that could not be made (out of memory) leaves the empty one, which saves nothing.
+  if (loaded->Songs) FSongs->TakeLibrary(*loaded->Songs);
+  loaded->Songs.reset();  // the empty store it got in exchange
+  FLoading = false;
+  FForm.LibraryLoaded();
+  loaded->Messages.ShowOn(FUI);
+}
+
 TCommonTasks::~TCommonTasks() {
+  FLoader.reset();  // waits for a reading under way; what it hands over is dropped with FPosted
   FPosted.reset();
   FMaintenance.reset();
   FProgress.reset();

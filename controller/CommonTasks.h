@@ -29,6 +29,8 @@ class QWidget;
 class TMaintenance;
 class TProgressWindow;
 class TutlThreadedFile;
+class TLibraryLoader;
+struct TLoadedLibrary;
 
 // What the controller needs of the main window, and nothing more.
 class IMainFormLink {
@@ -49,6 +51,8 @@ public:
   virtual void SetTreeWidth(int width) = 0;
   // Parent of the dialogs the controller opens itself.
   virtual QWidget* DialogParent() = 0;
+  // The library read at the start is in (the tree, the counts and the commands follow it).
+  virtual void LibraryLoaded() = 0;
 };
 
 // Makes the edition's player; may throw.
@@ -71,6 +75,14 @@ public:
   ~TCommonTasks();
   TCommonTasks(const TCommonTasks&) = delete;
   TCommonTasks& operator=(const TCommonTasks&) = delete;
+
+  // Begins reading the library files on a thread of their own (the window calls it once it
+  // is up); until they are in, Songs() is an empty store that saves nothing, and the commands
+  // that use the library must wait (the window disables them). Then the store takes the
+  // library on the window's thread, the form is told (LibraryLoaded) and the messages of
+  // the reading are shown. A second call does nothing.
+  void LoadLibrary();
+  bool LibraryLoading() const { return FLoading; }
 
   // The orderly end: writes params.ini (raises when it cannot), then frees the player
   // ("Error Freeing Player" + 24 blanks on failure).
@@ -183,6 +195,7 @@ public:
   }
 
 private:
+  void TakeLoadedLibrary(std::unique_ptr<TLoadedLibrary> loaded);
   void FillTree(QTreeView* tree, bool byArtist);
   QModelIndex SelectedNode() const;
   // Artist, album and song names of a song node (level 2), read in the view in force.
@@ -213,6 +226,8 @@ private:
   std::string FLastPlayListFolder;  // where the last play list was saved
   // Owns what is posted to the event loop: it goes when the controller does.
   std::unique_ptr<QObject> FPosted;
+  bool FLoading = true, FLoadBegun = false;
+  std::unique_ptr<TLibraryLoader> FLoader;  // declared after FPosted: it goes first
   // The choices of the last selection made by hand (its Name empty).
   std::optional<TSavedSelection> FLastSelection;
   // Answers for the two dialogs of the next selection, set while a saved selection runs.

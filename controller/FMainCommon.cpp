@@ -223,9 +223,48 @@ TFormMainCommon::TFormMainCommon(IModalUI& ui, const TEdition& edition, QWidget*
   FTasks = std::make_unique<TCommonTasks>(*this, FUI, edition.MakePlayer, edition.MusicExtensions,
                                           edition.PlayerCreationError);
   FFirstActivate = true;
+  for (QAction* a : {SelectForPlayer, SelectforExport1, SavePlayList1, SavedSelections1->menuAction(),
+                     AddbyArtistFolder1, DefineAttributes1, FindNewSongs1, FindMissingSongs1, CopyMissingSongs1,
+                     Properties1, ByArtist1, ByAlbum1, EditDatabaseFile1, EditAttributeFile1, Attributes1,
+                     SelectiveAddtoPlaylist1, Playnow1, SelectiveExport1, SavePlayList2, SaveSelectionAs2,
+                     ToolButtonAdd, ToolButtonSelect})
+    NeedsLibrary(a);
+  EnableLibraryCommands(!FTasks->LibraryLoading());
   FTasks->ShowByArtist(TreeView1);
   UpdateStatusBar();
   FormResize();
+  // A window not shown by the time the event loop runs gets its library at once.
+  QTimer::singleShot(0, this, [this] {
+    if (!isVisible()) FTasks->LoadLibrary();
+  });
+}
+
+void TFormMainCommon::LoadLibraryLater(int ms) {
+  QTimer::singleShot(ms, this, [this] { FTasks->LoadLibrary(); });
+}
+
+void TFormMainCommon::paintEvent(QPaintEvent* e) {
+  QMainWindow::paintEvent(e);
+  if (FTasks->LibraryLoading()) LoadLibraryLater(0);  // after the rest of this paint
+}
+
+void TFormMainCommon::NeedsLibrary(QAction* action) {
+  FLibraryActions.emplace_back(action);
+  if (FTasks && FTasks->LibraryLoading()) action->setEnabled(false);
+}
+
+void TFormMainCommon::EnableLibraryCommands(bool enabled) {
+  for (QAction* a : FLibraryActions)
+    if (a) a->setEnabled(enabled);
+  ButtonNowPlaying->setEnabled(enabled);
+}
+
+QString TFormMainCommon::LoadingText() { return tr("Loading library…"); }
+
+void TFormMainCommon::LibraryLoaded() {
+  EnableLibraryCommands(true);
+  RefreshTree();
+  emit LibraryIn();
 }
 
 TFormMainCommon::~TFormMainCommon() {
@@ -587,10 +626,11 @@ void TFormMainCommon::RefreshTree() {
 void TFormMainCommon::UpdateStatusBar() {
   if (!FTasks) return;
   const TSongs& s = FTasks->Songs();
-  StatusPanels[0]->setText(tr("%1 Artists").arg(s.ArtistCount));
-  StatusPanels[1]->setText(tr("%1 Albums").arg(s.AlbumCount));
-  StatusPanels[2]->setText(tr("%1 Songs").arg(s.SongCount));
-  StatusPanels[3]->setText(FStatusNote.isEmpty() ? QStringLiteral("Orvella") : FStatusNote);
+  const bool loading = FTasks->LibraryLoading();  // no counts yet
+  StatusPanels[0]->setText(loading ? QString() : tr("%1 Artists").arg(s.ArtistCount));
+  StatusPanels[1]->setText(loading ? QString() : tr("%1 Albums").arg(s.AlbumCount));
+  StatusPanels[2]->setText(loading ? QString() : tr("%1 Songs").arg(s.SongCount));
+  StatusPanels[3]->setText(!FStatusNote.isEmpty() ? FStatusNote : loading ? LoadingText() : QStringLiteral("Orvella"));
   StatusPanels[3]->setToolTip(FStatusNote);
   ShowFirstSteps();
 }
@@ -606,7 +646,9 @@ QString TFormMainCommon::FirstStepsText(bool rootSet) {
 
 void TFormMainCommon::ShowFirstSteps() {
   const bool empty = FTasks->Songs().SongCount == 0 && TreeModel1->rowCount() == 0;
-  if (empty) {
+  if (FTasks->LibraryLoading()) {
+    LabelFirstSteps->setText(LoadingText());
+  } else if (empty) {
     const std::string& root = FTasks->RootMusicFolder();
     LabelFirstSteps->setText(FirstStepsText(!root.empty() && root != "unassigned"));
   }
@@ -635,6 +677,7 @@ void TFormMainCommon::showEvent(QShowEvent* e) {
   if (!FShown) {
     FShown = true;
     Splitter1->setSizes({FTreeWidth, std::max(0, Splitter1->width() - FTreeWidth - Splitter1->handleWidth())});
+    LoadLibraryLater(250);  // also when no paint comes (a window that starts minimised)
   }
 }
 

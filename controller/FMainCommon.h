@@ -97,8 +97,13 @@ public:
   int TreeWidth() const override;
   void SetTreeWidth(int width) override;
   QWidget* DialogParent() override { return this; }
+  void LibraryLoaded() override;
 
   TCommonTasks& Tasks() { return *FTasks; }
+  // A command of an edition that uses the library: disabled while the library is read.
+  void NeedsLibrary(QAction* action);
+  // What the tree and the status bar say while the library is read.
+  static QString LoadingText();
   IModalUI& UI() { return FUI; }
 
   // Handlers, public so that an edition and the tests can reach them.
@@ -199,10 +204,15 @@ public:
   QAction* SavePlayList2 = nullptr;     // "Save Selection as Play List..."
   QAction* SaveSelectionAs2 = nullptr;  // "Save this selection as..."
 
+signals:
+  // The library read at the start is in: shown in the tree, its commands enabled.
+  void LibraryIn();
+
 protected:
   void resizeEvent(QResizeEvent* e) override;
   void changeEvent(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
   // Runs a command; an error it does not handle itself is reported, the window stays.
@@ -216,6 +226,10 @@ private:
   void OpenLibraryFile(const std::string& folder, const std::string& name);
   void ShowFilesLabel(bool visible);
   void ShowFirstSteps();
+  void EnableLibraryCommands(bool enabled);
+  // The library is read once the window has been painted (or at once when it is not shown),
+  // so that it appears with the processor to itself.
+  void LoadLibraryLater(int ms);
   // The now-playing text on its button, fitted to the button's width.
   void ShowNowPlaying();
 
@@ -231,6 +245,7 @@ private:
   QString FStatusNote;  // shown in the last panel for a while, instead of "Orvella"
   QTimer* FStatusNoteTimer = nullptr;
   std::vector<QAction*> FSavedSelectionItems;  // the names listed in SavedSelections1
+  std::vector<QPointer<QAction>> FLibraryActions;  // disabled while the library is read
   QPointer<TFormHelp> FHelpWindow;
   QString FNowPlaying;       // the now-playing text as the player gave it
   QString FNowPlayingShown;  // what the button was given for it

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <new>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <string_view>
@@ -23,8 +25,9 @@ void DrawInRandomOrder(const std::vector<int32_t>& indices, std::mt19937& rng,
                        const std::function<void(int32_t)>& handle) {
   TutlIFifo bag("aSongList", true);
   for (int32_t i : indices) bag.Push(i);
-  while (bag.Count() > 0) {
-    std::uniform_int_distribution<int32_t> pick(0, bag.Count() - 1);
+  // Only this draw takes from the bag: its count is kept here rather than asked twice a song.
+  for (int32_t count = bag.Count(); count > 0; --count) {
+    std::uniform_int_distribution<int32_t> pick(0, count - 1);
     const int32_t r = pick(rng) + 1;
     const int32_t index = bag.Peek(r);
     handle(index);
@@ -33,6 +36,34 @@ void DrawInRandomOrder(const std::vector<int32_t>& indices, std::mt19937& rng,
     bag.Pop();
   }
 }
+
+namespace {
+// A test of a song's attribute text, answered again without a look for a text met lately:
+// songs share their stored attribute texts (a library repeats a few of them), so one text is
+// known by its place.
+template <class Test>
+class TRecentAnswers {
+public:
+  explicit TRecentAnswers(Test test) : FTest(std::move(test)) {}
+  bool operator()(std::string_view text) {
+    for (const Answer& a : FAnswers)
+      if (a.Data == text.data() && a.Size == text.size() && a.Data) return a.Result;
+    const bool result = FTest(text);
+    FAnswers[FNext++ % std::size(FAnswers)] = {text.data(), text.size(), result};
+    return result;
+  }
+
+private:
+  struct Answer {
+    const char* Data = nullptr;
+    size_t Size = 0;
+    bool Result = false;
+  };
+  Test FTest;
+  Answer FAnswers[4];
+  unsigned FNext = 0;
+};
+}  // namespace
 
 int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
                          const TSelectionSteps& steps, std::mt19937& rng, TDesiredMatch match) {
@@ -57,9 +88,10 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
   if (r1 == 1) {
     // Many songs share one attribute text; merging the same text twice adds nothing.
     const std::string_view* lastMerged = nullptr;
+    TRecentAnswers wanted([&](std::string_view text) { return AttributesMatch(text, desired, true, matchAll); });
     for (int32_t i = 1; i <= count; ++i) {
       const TSongView& s = songs.Song(i);
-      if (scope.Contains(i, s) && AttributesMatch(s.Attributes, desired, true, matchAll)) {
+      if (scope.Contains(i, s) && wanted(s.Attributes)) {
         if (!lastMerged || *lastMerged != s.Attributes) {
           MergeAttributes(unwanted, s.Attributes);
           lastMerged = &s.Attributes;
@@ -79,10 +111,13 @@ int32_t RunSongSelection(TSongs& songs, IModalUI& ui, const TSongScope& scope,
   if (r2 == 1) {
     if (steps.Begin) steps.Begin();
     std::vector<int32_t> collected;
+    // The store does not change during this pass: the texts stay where they are.
+    TRecentAnswers takes([&](std::string_view text) {
+      return AttributesMatch(text, desired, true, matchAll) && !AttributesMatch(text, unwanted, false, false);
+    });
     for (int32_t i = 1; i <= songs.SongCount; ++i) {
       const TSongView& s = songs.Song(i);
-      if (scope.Contains(i, s) && AttributesMatch(s.Attributes, desired, true, matchAll) &&
-          !AttributesMatch(s.Attributes, unwanted, false, false)) {
+      if (scope.Contains(i, s) && takes(s.Attributes)) {
         found = true;
         collected.push_back(i);
         if (steps.Collected && steps.Collected()) break;
@@ -201,7 +236,7 @@ bool NothingAt(std::string_view path) {
 // files all exist saves the read that would only report its end. False when the folder
 // itself is not there: none of its files is.
 bool LookUpFolder(const std::vector<std::string_view>& paths, std::string_view folder,
-                  const std::vector<size_t>& members, std::vector<char>& result) {
+                  std::span<const size_t> members, std::vector<char>& result) {
   auto askEach = [&] {
     for (size_t i : members) result[i] = IsFileAt(paths[i]);
   };
@@ -278,15 +313,14 @@ std::string_view MissingTop(std::string_view folder) {
 
 std::vector<char> FilesExist(const std::vector<std::string_view>& paths) {
   std::vector<char> result(paths.size(), 0);
-  // Paths by folder (a library lists a folder's songs together, so most paths join the
-  // folder of the path before them without a look in the map).
-  struct TFolder {
-    std::string_view Path;
-    std::vector<size_t> Members;
-  };
-  std::vector<TFolder> folders;
-  std::unordered_map<std::string_view, size_t> folderAt;
-  size_t last = SIZE_MAX;
+  // Each path's folder, numbered in the order met; the map is asked only where a path's
+  // folder is not the one of the path before (a library lists a folder's songs together).
+  constexpr uint32_t None = UINT32_MAX;
+  std::vector<std::string_view> folders;
+  std::vector<uint32_t> folderOf(paths.size(), None);
+  std::unordered_map<std::string_view, uint32_t> folderAt;
+  folderAt.reserve(paths.size() / 8 + 16);
+  uint32_t last = None;
   for (size_t i = 0; i < paths.size(); ++i) {
     const std::string_view p = paths[i];
     const auto slash = p.rfind('/');
@@ -295,21 +329,35 @@ std::vector<char> FilesExist(const std::vector<std::string_view>& paths) {
       continue;
     }
     const std::string_view folder = p.substr(0, slash + 1);
-    if (last == SIZE_MAX || folders[last].Path != folder) {
-      auto [it, fresh] = folderAt.emplace(folder, folders.size());
-      if (fresh) folders.push_back({folder, {}});
+    if (last == None || folders[last] != folder) {
+      auto [it, fresh] = folderAt.emplace(folder, static_cast<uint32_t>(folders.size()));
+      if (fresh) folders.push_back(folder);
       last = it->second;
     }
-    folders[last].Members.push_back(i);
+    folderOf[i] = last;
   }
-  // Each folder writes only its own members' results, so the folders can be shared out.
+  // The members of each folder side by side in one array (folder f's from first[f] to
+  // first[f + 1]), in the order of paths: no allocation a folder.
+  std::vector<size_t> first(folders.size() + 1, 0);
+  for (uint32_t f : folderOf)
+    if (f != None) ++first[f + 1];
+  for (size_t f = 1; f < first.size(); ++f) first[f] += first[f - 1];
+  std::vector<size_t> members(first.back());
+  {
+    std::vector<size_t> next(first.begin(), first.end() - 1);
+    for (size_t i = 0; i < paths.size(); ++i)
+      if (folderOf[i] != None) members[next[folderOf[i]]++] = i;
+  }
+  // Each folder writes only its own members' results, so the folders can be shared out: each
+  // thread a run of them, so that a missing artist's albums are mostly one thread's to skip.
   const size_t threads = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()),
                                            folders.size() / 64 + 1, 8});
-  auto lookUp = [&](size_t first) {
+  auto lookUp = [&](size_t part) {
     std::string_view missing;  // a folder found missing (ending in "/"), and so all below it
-    for (size_t k = first; k < folders.size(); k += threads) {
-      if (!missing.empty() && folders[k].Path.starts_with(missing)) continue;
-      if (!LookUpFolder(paths, folders[k].Path, folders[k].Members, result)) missing = MissingTop(folders[k].Path);
+    for (size_t k = part * folders.size() / threads, end = (part + 1) * folders.size() / threads; k < end; ++k) {
+      if (!missing.empty() && folders[k].starts_with(missing)) continue;
+      const std::span<const size_t> in(members.data() + first[k], first[k + 1] - first[k]);
+      if (!LookUpFolder(paths, folders[k], in, result)) missing = MissingTop(folders[k]);
     }
   };
   std::vector<std::thread> helpers;

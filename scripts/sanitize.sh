@@ -18,9 +18,10 @@ cc -shared -fPIC -o build-asan/libkeep_loaded.so "$sup/keep_loaded.c"
   ctest --output-on-failure -j2 --timeout 900 -E 'SecondProcessIsRefusedAndRaisesTheFirst|SecondProgramIsRefusedAndRaisesTheFirst')
 
 # The units that run threads: the file worker, the queues, the song selection helpers, the
-# thread player calls run on and the two players driven through it (MPD, Audacious), and the
-# tag writer (a group of songs put in place while the next is written).
-threaded=(utlThreadedFile_test utlReplaceFile_test utlStrFifo_test utlIFifo_test SongFolders_test SongSelect_test Maintenance_test PlayerThread_test iTunesAPI_test WinampAPIObj_test TagWriter_test)
+# thread player calls run on and the two players driven through it (MPD, Audacious), the
+# tag writer (a group of songs put in place while the next is written) and the library read
+# at a window's start on a thread of its own.
+threaded=(utlThreadedFile_test utlReplaceFile_test utlStrFifo_test utlIFifo_test SongFolders_test SongSelect_test Maintenance_test PlayerThread_test iTunesAPI_test WinampAPIObj_test TagWriter_test LibraryLoader_test)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELLA_TSAN=ON -DORVELLA_BENCH=OFF >/dev/null
 cmake --build build-tsan --target "${threaded[@]}"
 # die_after_fork=0: the players are started as children that only exec.

@@ -89,6 +89,9 @@ inline bool SameNameView(std::string_view a, std::string_view b) {
   size_t n = a.size();
   if (n != b.size()) return false;
   const char *p = a.data(), *q = b.data();
+  // Most names compared are spelled alike: one plain comparison, without the word-by-word
+  // folding and the short tail's stall.
+  if (n == 0 || std::memcmp(p, q, n) == 0) return true;
   for (; n >= 8; p += 8, q += 8, n -= 8) {
     const uint64_t x = LoadWord(p), y = LoadWord(q);
     if (x != y && FoldAsciiWord(x) != FoldAsciiWord(y)) return false;

@@ -68,14 +68,16 @@ void TAttributeList::Clear() {
 
 int32_t AttributeCount() { return AttributeNames.Count() - 1; }
 
-void RegisterAttributeNames(const std::string& given) {
+void RegisterAttributeNames(const std::string& given) { RegisterAttributeNames(AttributeNames, given); }
+
+void RegisterAttributeNames(TAttributeList& names, const std::string& given) {
   // A copy: given may be an entry of the list, which an Add can move.
   const std::string text = given;
   size_t start = 0;
   std::string_view f;
   while (NextFieldView(text, start, ",", f)) {
     const std::string name(f);
-    if (AttributeNames.IndexOf(name) < 0) AttributeNames.Add(name);
+    if (names.IndexOf(name) < 0) names.Add(name);
   }
 }
 
@@ -103,9 +105,11 @@ int32_t AttributePos(const std::string& name, std::string_view attrText) {
   return AttributePosView(name, attrText);
 }
 
-void MergeAttribute(std::string& attrText, std::string_view f) {
+void MergeAttribute(std::string& attrText, std::string_view f) { MergeAttribute(AttributeNames, attrText, f); }
+
+void MergeAttribute(TAttributeList& names, std::string& attrText, std::string_view f) {
   if (f.empty()) return;  // a name is never empty: "Rock,,Pop" merges as "Rock,Pop"
-  if (!AttributeNames.Has(f)) AttributeNames.Add(std::string(f));
+  if (!names.Has(f)) names.Add(std::string(f));
   if (AttributePosView(f, attrText) == 0) {
     if (!attrText.empty()) attrText += ',';
     attrText += f;
@@ -117,9 +121,13 @@ int32_t AttributeFieldCount(std::string_view attrText) {
 }
 
 bool MergeSongAttribute(std::string& attrText, std::string_view f) {
+  return MergeSongAttribute(AttributeNames, attrText, f);
+}
+
+bool MergeSongAttribute(TAttributeList& names, std::string& attrText, std::string_view f) {
   if (!f.empty() && AttributeFieldCount(attrText) >= MaxAttributes && AttributePosView(f, attrText) == 0)
     return false;
-  MergeAttribute(attrText, f);
+  MergeAttribute(names, attrText, f);
   return true;
 }
 
@@ -253,9 +261,11 @@ bool IsWindowsAbsolute(std::string_view f) {
   return drive || f.starts_with("\\\\");
 }
 
-// Replaces every from in s[start..] by to.
+// Replaces every from in s[start..] by to (a plain loop: a path holds a few of them, and a
+// search call for each cost more than the bytes themselves).
 void ReplaceFrom(std::string& s, size_t start, char from, char to) {
-  for (size_t i = start; (i = s.find(from, i)) != std::string::npos; ++i) s[i] = to;
+  for (size_t i = start, n = s.size(); i < n; ++i)
+    if (s[i] == from) s[i] = to;
 }
 
 // Lists song at the end of album (artist: the album's artist name), which must not list it
@@ -300,14 +310,31 @@ void AppendRelativePath(std::string& out, std::string_view fileName, const std::
   out += fileName;
 }
 
-TSongs::TSongs(const std::string& dataFolder, IModalUI& ui) : d(std::make_unique<Impl>()), FUI(ui) {
-  AttributeNames.Clear();
+TSongs::TSongs(const std::string& dataFolder, IModalUI& ui) : TSongs(dataFolder, ui, AttributeNames) {}
+
+TSongs::TSongs(const std::string& dataFolder, IModalUI& ui, TAttributeList& names)
+    : d(std::make_unique<Impl>()), FNames(&names), FUI(ui) {
+  FNames->Clear();
   SetDataFolder(dataFolder);
   LoadAttributes();
   LoadSongs(dataFolder);
 }
 
-TSongs::~TSongs() { AttributeNames.Clear(); }
+TSongs::TSongs(IModalUI& ui) : d(std::make_unique<Impl>()), FNames(&AttributeNames), FUI(ui) { FNames->Clear(); }
+
+TSongs::~TSongs() { FNames->Clear(); }
+
+void TSongs::TakeLibrary(TSongs& loaded) {
+  if (FTransactionDepth > 0 || loaded.FTransactionDepth > 0) throw std::logic_error("TakeLibrary during a change");
+  std::swap(d, loaded.d);
+  std::swap(SongCount, loaded.SongCount);
+  std::swap(ArtistCount, loaded.ArtistCount);
+  std::swap(AlbumCount, loaded.AlbumCount);
+  std::swap(FDataFolder, loaded.FDataFolder);
+  std::swap(FSongsLoaded, loaded.FSongsLoaded);
+  std::swap(FAttributesLoaded, loaded.FAttributesLoaded);
+  *FNames = *loaded.FNames;
+}
 
 void TSongs::SetDataFolder(const std::string& folder) {
   FDataFolder = folder;
@@ -424,7 +451,7 @@ int32_t TSongs::StoreSongNames(std::string_view artist, std::string_view album, 
   s = SongCount = d->SongsUsed;
   d->AlbumSongs[b - 1].Insert(songHash, s);
   d->IndexPath(song.FileName, s);
-  if (!attributes.empty()) RegisterAttributeNames(std::string(attributes));
+  if (!attributes.empty()) RegisterAttributeNames(*FNames, std::string(attributes));
   if (SongCount >= MaxSongs) throw ELibraryLimit(MsgMaxSongs);
   ListSong(d->Albums[b - 1], s, d->Artists[a - 1].Name);  // a new song: not listed yet
   return s;

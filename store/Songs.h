@@ -94,6 +94,7 @@ private:
 extern TAttributeList AttributeNames;
 int32_t AttributeCount();
 void RegisterAttributeNames(const std::string& text);
+void RegisterAttributeNames(TAttributeList& names, const std::string& text);
 void CleanName(std::string& s);
 
 // Attribute text routines.
@@ -125,6 +126,11 @@ class TSongs {
 public:
   // Reads the attribute file and the song list; ui shows the store's messages and prompts.
   TSongs(const std::string& dataFolder, IModalUI& ui);
+  // The same with names in place of the program-wide AttributeNames: a library read on
+  // another thread, handed over with TakeLibrary. names must outlive the store.
+  TSongs(const std::string& dataFolder, IModalUI& ui, TAttributeList& names);
+  // An empty store that has read nothing (and saves nothing) until it takes a library.
+  explicit TSongs(IModalUI& ui);
   ~TSongs();
   TSongs(const TSongs&) = delete;
   TSongs& operator=(const TSongs&) = delete;
@@ -176,6 +182,10 @@ public:
   bool SaveAttributes();
   void Reload();
   bool SongsLoaded() const { return FSongsLoaded; }
+  // Takes what loaded read (its records, texts, file stamps, folder and attribute names),
+  // leaving loaded with what this store held; this store keeps its UI, its listener and its
+  // own attribute list (into which loaded's names are copied). Never during a change.
+  void TakeLibrary(TSongs& loaded);
 
   // Changes to the library from several programs at once. A change runs with the library
   // lock held (see LibraryLock.h), on the library as the files on disk hold it now: when
@@ -245,6 +255,7 @@ private:
   // record tables, lookup indices, flags
   struct Impl;
   std::unique_ptr<Impl> d;
+  TAttributeList* FNames;  // what loading the library files fills: AttributeNames but for a store read elsewhere
   std::string FDataFolder;
   bool FSongsLoaded = false;
   bool FAttributesLoaded = false;

@@ -238,8 +238,19 @@ void TSongs::LoadSongLine(std::string_view line) {
   // The song's attributes as this line leaves them, kept once the line is read.
   std::string& attributes = d->LineAttributes;
   bool attributesRead = false;
+  std::string_view rawAttributes;  // the line after its file field, for a song that had none
+  size_t overflowsBefore = 0;
   int32_t n = 1;
   for (; n <= LastFieldRead;) {
+    if (n == 5 && !attributesRead && rawAttributes.empty() && start < len &&
+        d->Songs[current - 1].Attributes.empty()) {
+      rawAttributes = line.substr(start);
+      if (const std::string_view* kept = d->LineAttributesFor(rawAttributes)) {
+        d->Songs[current - 1].Attributes = *kept;
+        return;
+      }
+      overflowsBefore = d->Overflowed.size();
+    }
     if (n == 4 && !joining && from < len && line[from] == '"') {
       size_t end;
       if (ReadQuotedField(line, from, quoted, end)) {
@@ -290,13 +301,16 @@ void TSongs::LoadSongLine(std::string_view line) {
           attributesRead = true;
         }
         // A song on two lines may gather more attributes than its one line can carry.
-        if (!MergeSongAttribute(attributes, TrimView(field))) d->NoteOverflow(current);
+        if (!MergeSongAttribute(*FNames, attributes, TrimView(field))) d->NoteOverflow(current);
         break;
     }
     ++n;
   }
   if (attributesRead && attributes.size() != d->Songs[current - 1].Attributes.size())
     d->Songs[current - 1].Attributes = d->KeepAttributes(attributes);
+  // Read whole and taken whole: the same part on another line gives the same attributes.
+  if (!rawAttributes.empty() && n <= LastFieldRead && d->Overflowed.size() == overflowsBefore)
+    d->RememberLineAttributes(rawAttributes, d->Songs[current - 1].Attributes);
   // A line of more attribute fields than are read: the rest is left out, and said so.
   if (n > LastFieldRead && current > 0) {
     std::string_view more;
@@ -405,7 +419,8 @@ void TSongs::LoadAttributes() {
   const bool exists = d->AttribStamp.Exists;
   TutlTextFileRdr reader(path, !exists, &FUI);
   d->AttribFileUnreadable = exists && !reader.Opened();
-  AttributeNames.Clear();
+  TAttributeList& names = *FNames;
+  names.Clear();
   try {
     std::string line;
     int32_t count = 0;
@@ -416,14 +431,14 @@ void TSongs::LoadAttributes() {
         FUI.ShowMessage(Compose(MsgAttributesSupported, {std::to_string(MaxAttributes)}));
         break;
       }
-      AttributeNames.Add(std::string(name));
+      names.Add(std::string(name));
     }
   } catch (const std::exception& e) {
     d->AttribFileUnreadable = true;  // read in part: never written over
     FUI.ShowError(e.what());
   }
-  if (AttributeCount() == 0)
-    for (const char* name : DefaultAttributes) AttributeNames.Add(name);
+  if (names.Count() == 1)  // entry 0 only
+    for (const char* name : DefaultAttributes) names.Add(name);
   FAttributesLoaded = true;
 }
 
@@ -443,8 +458,8 @@ bool TSongs::SaveAttributes() {
 
 bool TSongs::WriteAttribFile() {
   std::string text;
-  for (int32_t i = 1; i <= AttributeCount(); ++i) {
-    text += AttributeNames[i];
+  for (int32_t i = 1; i < FNames->Count(); ++i) {
+    text += (*FNames)[i];
     text += "\r\n";
   }
   const std::string path = AttribFilePath(), target = FollowLinks(path);

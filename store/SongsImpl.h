@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -223,6 +224,25 @@ struct TSongs::Impl {
     if (text != LastAttributes) LastAttributes = Texts.Keep(text);
     return LastAttributes;
   }
+  // The attributes the last few distinct attribute parts of song-list lines ("Rock,Pop" after
+  // the file field) gave a song that had none: a library repeats a few of them on line after
+  // line, and a repeat takes the stored text without merging its names one by one again.
+  struct TLineAttributes {
+    std::string Raw;
+    std::string_view Kept;
+  };
+  TLineAttributes RecentLineAttributes[16];
+  unsigned NextLineAttributes = 0;
+  const std::string_view* LineAttributesFor(std::string_view raw) const {
+    for (const TLineAttributes& r : RecentLineAttributes)
+      if (!r.Raw.empty() && r.Raw == raw) return &r.Kept;
+    return nullptr;
+  }
+  void RememberLineAttributes(std::string_view raw, std::string_view kept) {
+    TLineAttributes& r = RecentLineAttributes[NextLineAttributes++ % std::size(RecentLineAttributes)];
+    r.Raw.assign(raw);
+    r.Kept = kept;
+  }
   int32_t ArtistsUsed = 0, AlbumsUsed = 0, SongsUsed = 0;
   TIndexTable ArtistIndex;              // artist name
   TIndexTable AlbumIndex;               // (artist, album name)
@@ -253,6 +273,7 @@ struct TSongs::Impl {
     ArtistsUsed = AlbumsUsed = SongsUsed = 0;
     Texts.Clear();
     LastAttributes = {};
+    for (TLineAttributes& r : RecentLineAttributes) r.Raw.clear();
     ArtistIndex.Clear();
     AlbumIndex.Clear();
     PathIndex.Clear();
@@ -360,9 +381,11 @@ std::string AttributesAsLoaded(std::string_view text);
 
 // Adds the one attribute name f to attrText unless it holds it, registering a new name.
 void MergeAttribute(std::string& attrText, std::string_view f);
+void MergeAttribute(TAttributeList& names, std::string& attrText, std::string_view f);
 // The same for a song's attributes, which the song list reads back only up to MaxAttributes
 // fields: false when f is new to attrText and would be one too many (it is not added).
 bool MergeSongAttribute(std::string& attrText, std::string_view f);
+bool MergeSongAttribute(TAttributeList& names, std::string& attrText, std::string_view f);
 // out := the full path of a stored file name (see TSongs::ExpandSongPath).
 void ExpandPathInto(std::string& out, std::string_view fileName, const std::string& dataFolder,
                     std::string_view root);

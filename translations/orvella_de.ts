@@ -876,6 +876,10 @@
         <translation>%1 Titel</translation>
     </message>
     <message>
+        <source>Loading library…</source>
+        <translation>Bibliothek wird geladen…</translation>
+    </message>
+    <message>
         <source>The library is empty.
 
 To fill it, add an artist folder: File &gt; Add to Library by Artist Folder (Ctrl+I).</source>

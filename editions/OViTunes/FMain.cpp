@@ -37,6 +37,8 @@ TFormMain::TFormMain(IModalUI& ui, TiTunesAPI::TOptions playerOptions, QWidget* 
   Song1->insertActions(Properties1, {VerifyTags1, ImportfromiTunes1, N4});
   connect(VerifyTags1, &QAction::triggered, this, [this] { Guarded([this] { VerifyTags1Click(); }); });
   connect(ImportfromiTunes1, &QAction::triggered, this, [this] { Guarded([this] { ImportfromiTunes1Click(); }); });
+  NeedsLibrary(VerifyTags1);
+  NeedsLibrary(ImportfromiTunes1);
 
   // MPD on another machine: where its music folder is seen here.
   Tasks().ShowMpdMusicFolder = true;

@@ -25,6 +25,7 @@
 
 #include "controller/FMainCommon.h"
 #include "store/qt/FFieldName.h"
+#include "support/LibraryLoad.h"
 #include "support/TestQtUI.h"
 
 namespace fs = std::filesystem;
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   TFormMainCommon::TEdition edition{"Orvella\\Concurrent" + role, QRect(0, 0, 600, 400), "OVVLC", "Concurrent",
                                     nullptr, {".mp3"}, ""};
   TFormMainCommon form(ui, edition);
+  if (!WaitForLibrary(form)) return Fail("the library never came in");
   TSongs& songs = form.Tasks().Songs();
   // The slow one's dialog is open; the other has saved.
   const auto open = [&] {

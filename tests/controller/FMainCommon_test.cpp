@@ -295,6 +295,7 @@ TEST_F(MainWindowTest, ErrorCreatingThePlayer) {
   edition.MakePlayer = []() -> std::unique_ptr<TPlayerAPIObj> { throw std::runtime_error("no libvlc"); };
   edition.PlayerCreationError = "Error Creating VLC Object             ";
   form = std::make_unique<TFormMainCommon>(ui, edition);
+  ASSERT_TRUE(WaitForLibrary(*form));
   EXPECT_EQ(ui.messages, std::vector<std::string>{"Error Creating VLC Object             "});
   EXPECT_EQ(form->Tasks().Player(), nullptr);
   for (QAction* a : {form->Play1, form->Pause1, form->Stop1, form->ClearSongs1, form->ToolButtonClear})
@@ -415,4 +416,48 @@ TEST_F(MainWindowTest, FirstStartTellsWhatToDoFirst) {
   form->AddbyArtistFolder1->trigger();
   ASSERT_EQ(form->Tasks().Songs().SongCount, 1);
   EXPECT_FALSE(form->LabelFirstSteps->isVisible());
+}
+
+// The window is up before its library is read (on a thread of its own): meanwhile the tree
+// and the status bar say so, the commands that use the library are disabled and the player's
+// are not; then the library shows, the commands come back and what the reading had to say
+// is said once.
+TEST_F(MainWindowTest, TheLibraryIsReadWhileTheWindowShows) {
+  music.write("SongList.txt", "Band, Live, a.mp3, \\Band\\Live\\a.mp3, Rock\r\n"
+                              "Band, Live, n.mp3, \\Band\\Live\\n" + std::string(1, '\0') + ".mp3\r\n"
+                              "Solo, Alone, e.mp3, \\Solo\\Alone\\e.mp3\r\n");
+  WriteParams(music.str());
+  form = std::make_unique<TFormMainCommon>(ui, Edition(ui, sent, calls));
+  ui.SetParentWidget(form.get());
+  form->show();
+  ASSERT_TRUE(form->Tasks().LibraryLoading());
+  EXPECT_EQ(form->TreeModel1->rowCount(), 0);
+  EXPECT_TRUE(form->LabelFirstSteps->isVisibleTo(form.get()));
+  EXPECT_EQ(form->LabelFirstSteps->text(), TFormMainCommon::LoadingText());
+  EXPECT_EQ(form->StatusPanels[3]->text(), TFormMainCommon::LoadingText());
+  EXPECT_EQ(form->StatusPanels[2]->text(), "");
+  const std::vector<QAction*> library = {form->SelectForPlayer, form->SelectforExport1, form->AddbyArtistFolder1,
+                                         form->DefineAttributes1, form->FindNewSongs1, form->FindMissingSongs1,
+                                         form->CopyMissingSongs1, form->Properties1, form->EditDatabaseFile1,
+                                         form->Attributes1, form->SelectiveAddtoPlaylist1, form->Playnow1,
+                                         form->SelectiveExport1, form->ToolButtonAdd, form->ToolButtonSelect,
+                                         form->SavedSelections1->menuAction()};
+  for (QAction* a : library) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+  for (QAction* a : {form->Play1, form->Stop1, form->Help2, form->About1, form->Exit1})
+    EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+  form->AddbyArtistFolder1->trigger();  // refused: nothing asked
+  EXPECT_TRUE(ui.folderCaptions.empty());
+  EXPECT_TRUE(ui.messages.empty());
+
+  ASSERT_TRUE(WaitForLibrary(*form));
+  EXPECT_EQ(Captions(), (QStringList{"Band", "Solo"}));
+  EXPECT_FALSE(form->LabelFirstSteps->isVisibleTo(form.get()));
+  EXPECT_EQ(form->StatusPanels[2]->text(), "2 Songs");
+  EXPECT_EQ(form->StatusPanels[3]->text(), "Orvella");
+  for (QAction* a : library) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_TRUE(ui.messages[0].starts_with("Not read, a name or the file name holds a NUL byte: line 2")) << ui.messages[0];
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_GE(AttributeNames.IndexOf("Rock"), 1);
 }

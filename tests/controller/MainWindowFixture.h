@@ -15,6 +15,7 @@
 #include "controller/LibraryTreeModel.h"
 #include "store/SongFolders.h"
 #include "players/vlc/VLCAPIObj.h"
+#include "support/LibraryLoad.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "support/TestQtUI.h"
@@ -79,6 +80,7 @@ protected:
   }
   TFormMainCommon& Open() {
     form = std::make_unique<TFormMainCommon>(ui, Edition(ui, sent, calls));
+    EXPECT_TRUE(WaitForLibrary(*form));
     ui.SetParentWidget(form.get());
     return *form;
   }

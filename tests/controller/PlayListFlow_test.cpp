@@ -1,6 +1,7 @@
 // "Save Selection as Play List..." as the user reaches it: the selection pane's songs go,
 // through the save picker, to an M3U8 file that libvlc then plays from start to end.
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QUrl>
 #include <vlc/vlc.h>
@@ -214,7 +215,11 @@ TEST_F(PlayListFlowTest, TheSavePickerAddsTheSuffixAndRemembersTheFolder) {
   // The real picker, proposed beside the last list; a name typed without suffix gets ".m3u8".
   WhenModal<QFileDialog>([](QFileDialog* d) {
     EXPECT_EQ(d->windowTitle(), "Save Selection as Play List");
-    d->selectFile("Morning");
+    // Typed into the name field: selectFile leaves a field that has the focus as it is, and
+    // whether the field has it yet depends on how soon this runs.
+    auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText("Morning");
     static_cast<QDialog*>(d)->accept();  // the dialog's own accept, as its Save button does
   });
   form->SavePlayList1->trigger();

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "controller/FMainCommon.h"
+#include "support/LibraryLoad.h"
 #include "support/TestQtUI.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   TFormMainCommon::TEdition edition{"Orvella\\Shared" + id, QRect(0, 0, 600, 400), "OVVLC", "Shared", nullptr,
                                     {".mp3"}, ""};
   TFormMainCommon form(ui, edition);
+  if (!WaitForLibrary(form)) return Fail("the library never came in");
   TSongs& songs = form.Tasks().Songs();
   const std::string otherProgress = progress + "/" + other;
   std::ofstream mine(progress + "/" + id, std::ios::app);

@@ -8,6 +8,7 @@
 #include "players/vlc/FVlc.h"
 #include "players/vlc/VLCAPIObj.h"
 #include "support/FakeModalUI.h"
+#include "support/LibraryLoad.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "support/WidgetWalk.h"
@@ -22,6 +23,7 @@ QMap<QString, QString> Walk(const QString& lang) {
   QMap<QString, QString> texts;
   {
     TFormMain form(ui, {"--aout=dummy", "--no-video", "--quiet"});
+    EXPECT_TRUE(WaitForLibrary(form));
     form.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
     texts = ShownTexts(&form);

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "support/LibraryLoad.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "support/FakeModalUI.h"
@@ -31,6 +32,7 @@ TEST(OVVLCMainWindow, NewPlayerCaptionAndStartUpCheck) {
   FakeModalUI ui;
   {
     TFormMain form(ui, kQuiet);
+    ASSERT_TRUE(WaitForLibrary(form));
     form.show();
     EXPECT_EQ(form.windowTitle(), "Orvella VLC Edition");
     EXPECT_TRUE(form.VLCInstalled());
@@ -75,6 +77,7 @@ TEST(OVVLCMainWindow, NowPlayingClickOpensThePlayingSongsAttributes) {
   settings.dir().write("Orvella/params.ini", "[System]\nRootMusicFolder=" + music.str() + "\n");
   FakeModalUI ui;
   TFormMain form(ui, kQuiet);
+  ASSERT_TRUE(WaitForLibrary(form));
   ASSERT_EQ(form.Tasks().Songs().SongCount, 1);
   form.Tasks().Player()->AddSong(song);
   form.Tasks().Play();

@@ -24,6 +24,7 @@
 #include "controller/utlUniqueInstance.h"
 #include "support/AudaciousSession.h"
 #include "support/EventLoopGap.h"
+#include "support/LibraryLoad.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "support/TestQtUI.h"
@@ -55,6 +56,7 @@ protected:
     settings.dir().write("Orvella/params.ini",
                          "[System]\nRootMusicFolder=" + music.str() + "\nRootExportFolder=unassigned\n");
     form = std::make_unique<TFormMain>(ui, std::move(options));
+    EXPECT_TRUE(WaitForLibrary(*form));
     ui.SetParentWidget(form.get());
     return *form;
   }

@@ -18,6 +18,7 @@
 #include "controller/utlUniqueInstance.h"
 #include "support/EventLoopGap.h"
 #include "support/PrivateMpd.h"
+#include "support/LibraryLoad.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "support/TestQtUI.h"
@@ -83,6 +84,7 @@ TEST(OViTunesMainWindow, CaptionMenusAboutAndHelp) {
   mpd.Start();
   TestQtUI ui;
   TFormMain form(ui, Silent());
+  ASSERT_TRUE(WaitForLibrary(form));
   ui.SetParentWidget(&form);
   EXPECT_EQ(form.windowTitle(), "Orvella iTunes Edition");
   EXPECT_EQ(form.geometry().size(), QSize(600, 500));
@@ -132,6 +134,7 @@ TEST(OViTunesMainWindow, StartsAPrivateMpdPlaysThroughItAndEndsIt) {
   {
     TestQtUI ui;
     auto form = std::make_unique<TFormMain>(ui, Silent());
+    ASSERT_TRUE(WaitForLibrary(*form));
     ui.SetParentWidget(form.get());
     form->show();
     TiTunesAPI* api = form->iTunes();
@@ -181,6 +184,7 @@ TEST(OViTunesMainWindow, NoMpdAndNoneToStart) {
   EnvVar noMpd("PATH", runtime.str());
   TestQtUI ui;
   TFormMain form(ui, Silent());
+  ASSERT_TRUE(WaitForLibrary(form));
   EXPECT_EQ(ui.messages, std::vector<std::string>{kPleaseInstalliTunes});
   ASSERT_NE(form.iTunes(), nullptr);
   EXPECT_FALSE(form.iTunes()->Connected());
@@ -204,6 +208,7 @@ TEST(OViTunesMainWindow, AStoppedMpdNeverHoldsTheWindow) {
   mpd.Start();
   TestQtUI ui;
   TFormMain form(ui, Silent());
+  ASSERT_TRUE(WaitForLibrary(form));
   ui.SetParentWidget(&form);
   form.show();
   form.Tasks().Songs().StoreSong("A", "B", "song", mpd.file("A/B/song.mp3"), "");
@@ -276,6 +281,7 @@ TEST(OViTunesMainWindow, APrivateMpdThatDiedIsStartedAgain) {
   SetRootMusicFolder(settings, music.str());
   TestQtUI ui;
   auto form = std::make_unique<TFormMain>(ui, Silent());
+  ASSERT_TRUE(WaitForLibrary(*form));
   ui.SetParentWidget(form.get());
   form->Tasks().Songs().StoreSong("A", "B", "song", song, "");
   TiTunesAPI* api = form->iTunes();
@@ -313,6 +319,7 @@ TEST(OViTunesMainWindow, ARootFolderSetWhileRunningBecomesTheMpdMusicFolder) {
   WriteTaggedMp3(music.str() + "/A/B/song.mp3", {"song", "A", "B", "", ""}, 8.0);
   TestQtUI ui;
   auto form = std::make_unique<TFormMain>(ui, Silent());
+  ASSERT_TRUE(WaitForLibrary(*form));
   TiTunesAPI* api = form->iTunes();
   ASSERT_TRUE(api && api->Connected());
   EXPECT_EQ(api->MusicFolder(), "");

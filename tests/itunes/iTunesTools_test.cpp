@@ -30,6 +30,7 @@
 #include "support/EncodedSongs.h"
 #include "support/FakeModalUI.h"
 #include "support/PrivateMpd.h"
+#include "support/LibraryLoad.h"
 #include "support/QtTestApp.h"
 #include "support/TempDir.h"
 #include "support/TestQtUI.h"
@@ -98,6 +99,7 @@ std::unique_ptr<TFormMain> OpenMainWindow(const TempSettings& settings, const st
   ini.setValue("System/RootMusicFolder", QString::fromStdString(root));
   ini.sync();
   auto form = std::make_unique<TFormMain>(ui);
+  EXPECT_TRUE(WaitForLibrary(*form));
   ui.SetParentWidget(form.get());
   return form;
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "StoreFixture.h"
@@ -82,6 +83,31 @@ TEST_F(LibraryLockTest, AChangeIsMadeOnTopOfWhatAnotherProgramSaved) {
   EXPECT_TRUE(s.Change([&](IModalUI&) { return TSongs::SaveSongList; }));
   EXPECT_EQ(reloads, 1);
   EXPECT_TRUE(ui.messages.empty());
+}
+
+// A library read on another thread and taken over later (a window's start) keeps what it
+// read: another program's save in between is read again by the next change, not lost.
+TEST_F(LibraryLockTest, AChangeAfterALibraryReadElsewhereReadsWhatWasSavedMeanwhile) {
+  WriteSongList("A, B, a.mp3, \\A\\B\\a.mp3\r\n");
+  TSongs window(ui);
+  window.SetReloadListener([this] { ++reloads; });
+  TAttributeList names;
+  FakeModalUI loaderUI;
+  std::unique_ptr<TSongs> loaded;
+  std::thread([&] { loaded = std::make_unique<TSongs>(root, loaderUI, names); }).join();
+  OtherProgramAdds("o.mp3");
+  window.TakeLibrary(*loaded);
+  loaded.reset();
+  EXPECT_EQ(window.SongCount, 1);
+  EXPECT_TRUE(window.ChangedOnDisk());
+  EXPECT_TRUE(window.Change([&](IModalUI&) {
+    window.StoreSong("Mine", "Album", "m.mp3", root + "/Mine/m.mp3", "");
+    return TSongs::SaveSongList;
+  }));
+  EXPECT_EQ(SongList(), "A, B, a.mp3, \\A\\B\\a.mp3\r\nOther, Album, o.mp3, \\Other\\o.mp3\r\n"
+                        "Mine, Album, m.mp3, \\Mine\\m.mp3\r\n");
+  EXPECT_EQ(reloads, 1);
+  EXPECT_TRUE(ui.messages.empty() && loaderUI.messages.empty());
 }
 
 TEST_F(LibraryLockTest, AnAttributePromptIsAppliedToTheSongFoundAgain) {

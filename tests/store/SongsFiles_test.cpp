@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "StoreFixture.h"
 #include "store/Songs.h"
@@ -109,6 +110,74 @@ TEST_F(SongFiles, WindowsSongListReadsAndWritesBackUnchanged) {
   s.SaveSongs();
   EXPECT_EQ(ReadFileBytes(RootFile("SongList.txt")), windows);
   EXPECT_EQ(ReadFileBytes(RootFile("SongList.bak")), windows);
+}
+
+// A library read on another thread, into a store with an attribute list of its own, leaves
+// the program-wide list alone; the store that takes it over holds the same library, names
+// and all, reads as unchanged on disk and saves the same bytes.
+TEST_F(SongFiles, ALibraryReadElsewhereIsTakenOverWhole) {
+  const std::string list =
+      "Nightfall Quartet, Blue Harbour, 03 Lanterns.mp3, \\Nightfall Quartet\\Blue Harbour\\03 Lanterns.mp3, "
+      "Jazz,Late Night\r\n"
+      "Solo, Alone, e.mp3, \\Solo\\Alone\\e.mp3, Rock\r\n";
+  WriteSongList(list);
+  dir.write("Music/AttribFile.txt", "Jazz\r\nRock\r\n");
+  TSongs& shown = Open();
+  const std::string expected = Dump(shown);
+  songs.reset();
+
+  TSongs window(ui);  // the window's store: empty, reads nothing
+  EXPECT_FALSE(window.SongsLoaded());
+  AttributeNames.Add("Shown");
+  const std::vector<std::string> before = AttributeNames.Items();
+  TAttributeList names;
+  FakeModalUI loaderUI;
+  std::unique_ptr<TSongs> loaded;
+  std::thread([&] { loaded = std::make_unique<TSongs>(root, loaderUI, names); }).join();
+  EXPECT_EQ(AttributeNames.Items(), before);
+  EXPECT_EQ(names.Items(), (std::vector<std::string>{"", "Jazz", "Rock", "Late Night"}));
+
+  window.TakeLibrary(*loaded);
+  EXPECT_EQ(Dump(window), expected);
+  EXPECT_EQ(AttributeNames.Items(), names.Items());
+  EXPECT_EQ(loaded->SongCount, 0);
+  const std::vector<std::string> taken = names.Items();
+  loaded.reset();
+  EXPECT_EQ(AttributeNames.Items(), taken);  // the store given up clears its own list only
+  EXPECT_EQ(names.Count(), 1);
+  EXPECT_TRUE(window.SongsLoaded());
+  EXPECT_FALSE(window.ChangedOnDisk());
+  EXPECT_TRUE(window.SaveSongs());
+  EXPECT_TRUE(window.SaveAttributes());
+  EXPECT_EQ(ReadFileBytes(RootFile("SongList.txt")), list);
+  EXPECT_EQ(ReadFileBytes(RootFile("AttribFile.txt")), "Jazz\r\nRock\r\nLate Night\r\n");
+  EXPECT_TRUE(ui.messages.empty() && loaderUI.messages.empty());
+}
+
+// Lines repeat their attribute parts (the reader takes a part it met lately as it was read
+// then): each song reads as its line read alone would give it, and a song on a second line
+// still gathers that line's attributes.
+TEST_F(SongFiles, RepeatedAttributePartsReadAsEachLineAlone) {
+  const std::vector<std::string> parts = {", Rock, Pop", ", Jazz", "", ", Rock, Pop", ",  Rock ,, rock,", ", Jazz",
+                                          ",  Rock ,, rock,", ", New Age,Pop", ", Jazz", ", Rock, Pop"};
+  std::string list;
+  std::vector<std::string> alone;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string line = "Band, Live, s" + std::to_string(i) + ".mp3, \\Band\\Live\\s" + std::to_string(i) +
+                             ".mp3" + parts[i] + "\r\n";
+    list += line;
+    WriteSongList(line);
+    TSongs& one = Open();
+    ASSERT_EQ(one.SongCount, 1);
+    alone.emplace_back(one.Song(1).Attributes);
+  }
+  list += "Band, Live, s1.mp3, \\Band\\Live\\s1.mp3, Rock, Pop\r\n";  // s1 had Jazz
+  WriteSongList(list);
+  TSongs& all = Open();
+  ASSERT_EQ(all.SongCount, static_cast<int32_t>(parts.size()));
+  for (size_t i = 0; i < parts.size(); ++i)
+    EXPECT_EQ(all.Song(static_cast<int32_t>(i) + 1).Attributes, i == 1 ? "Jazz,Rock,Pop" : alone[i]) << parts[i];
+  EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(SongFiles, LinesAsTheReaderSplitsThem) {
