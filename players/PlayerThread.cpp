@@ -86,9 +86,11 @@ bool TPlayerThread::Run(std::function<void()> job, int timeoutMs) {
         error = std::current_exception();
       }
       {
+        // Handed over, not shared: this thread keeps no reference to the exception, so the
+        // waiting thread alone reads it and frees it.
         std::lock_guard<std::mutex> lock(wait->Lock);
         wait->Done = true;
-        wait->Error = error;
+        wait->Error = std::move(error);
       }
       wait->Ended.notify_all();
       if (withEvents)
@@ -124,9 +126,13 @@ bool TPlayerThread::Run(std::function<void()> job, int timeoutMs) {
     else
       wait->Ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return wait->Done; });
   }
-  std::lock_guard<std::mutex> lock(wait->Lock);
-  if (!wait->Done) return false;
-  if (wait->Error) std::rethrow_exception(wait->Error);
+  std::exception_ptr error;
+  {
+    std::lock_guard<std::mutex> lock(wait->Lock);
+    if (!wait->Done) return false;
+    error = std::move(wait->Error);
+  }
+  if (error) std::rethrow_exception(error);
   return true;
 }
 
