@@ -169,6 +169,11 @@ TMaintenance::TReportEnd TMaintenance::CopyMissingFrom(const std::string& source
     }
   }
   FTargetFolders.clear();
+  EndCopyRun();
+  return end;
+}
+
+void TMaintenance::EndCopyRun() {
   FRun.Report = FProgress.CurrentReport();
   const TutlThreadedFile::TCopyTally tally = FWorker.Tally(FRun.Tag);
   if (tally.Queued == 0 && tally.Texts == 0) {
@@ -177,7 +182,6 @@ TMaintenance::TReportEnd TMaintenance::CopyMissingFrom(const std::string& source
   } else {
     FRuns.push_back(FRun);
   }
-  return end;
 }
 
 void TMaintenance::ExportSongs(int32_t artist, int32_t album, int32_t song,
@@ -209,15 +213,8 @@ void TMaintenance::ExportSongs(int32_t artist, int32_t album, int32_t song,
   FClaimed.clear();
   FTargetFolders.clear();
   FListEntries.clear();
-  FRun.Report = FProgress.CurrentReport();
+  EndCopyRun();
   FLastExport = FRun;
-  const TutlThreadedFile::TCopyTally tally = FWorker.Tally(FRun.Tag);
-  if (tally.Queued == 0 && tally.Texts == 0) {
-    if (FRun.Chosen > 0) FProgress.AddNote(ExportTotal(FRun, tally));  // nothing to wait for
-    FWorker.ForgetTally(FRun.Tag);
-  } else {
-    FRuns.push_back(FRun);
-  }
   FProgress.FinishProgressWindow();
 }
 

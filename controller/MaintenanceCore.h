@@ -136,6 +136,9 @@ private:
   // Queues one copy, writing its line first; false (and a line) when it cannot be queued.
   bool QueueSongCopy(const std::string& source, const std::string& target, int32_t tag = 0);
   std::string ArtistName(const TSong& song) const;
+  // Ends the queuing of the run in hand (FRun): its total at once when nothing is left to
+  // wait for, else the run is kept for ReportExports.
+  void EndCopyRun();
   // Queues the export's play list behind its copies.
   void QueueExportPlayList(const std::string& listName);
   // Lets pending events run, at most every few milliseconds.
